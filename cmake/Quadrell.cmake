@@ -1,0 +1,35 @@
+# qd_platform_module(<name> [DEPS <targets>...])
+#   A static library qd_<name> from the .cpp files of the current folder (platform/<name>/),
+#   added to qd_platform. Include paths: the repository root, so code writes
+#   #include "platform/xml/xml.h".
+function(qd_platform_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(qd_${name} STATIC ${_src})
+    target_include_directories(qd_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(qd_${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(qd_platform INTERFACE qd_${name})
+endfunction()
+
+# qd_test(<name> SOURCES <files>... LIBS <targets>...)
+#   A QtTest executable test_<name>, registered with CTest. Runs offscreen with its own
+#   XDG_CONFIG_HOME and XDG_RUNTIME_DIR under the build tree, so tests never touch the user's
+#   settings.
+function(qd_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(test_${name} ${ARG_SOURCES})
+    target_link_libraries(test_${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(test_${name} PRIVATE
+        QD_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+        QD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND test_${name})
+    set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(MAKE_DIRECTORY ${_home}/config ${_home}/runtime)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_RUNTIME_DIR=${_home}/runtime"
+        TIMEOUT 600)
+endfunction()
