@@ -1,0 +1,114 @@
+#pragma once
+// The client's test window: one question at a time through the test's page template.
+//
+// Usage by the login window: fill the run state (client/taking/mdlCommonFunction.h), open the test
+// with OpenTest, then `auto *w = new frmTest; w->show();` and only after that set g_Mode to 10.
+// Constructing the window runs its load steps (set-up, result document, first page).
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTabBar;
+class QTimer;
+class QTextDocument;
+
+namespace qd {
+class KioskGuard;
+class PageView;
+} // namespace qd
+
+class frmTest : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTest(QWidget *parent = nullptr);
+    ~frmTest() override;
+
+    // Form-level values shared with the window's other parts.
+    bool IsLoading = false;
+    bool IsAnswered = false;
+    QString MsgTitle;
+    int TimeLimit = 0; // minutes, 0 = none
+    int LastPercent = 0;
+    int ZoomLevel = 100;
+    // One (start, length) per choice row: where the row's answer text stands in rtbQ.
+    std::vector<std::pair<int, int>> AnswerSpans;
+
+    void InitControl();
+    void LoadQuestion(int QNum);
+    void HighLight(int Index, bool On);
+    void ScrollingAnswerArea();
+    void SetZoom(int Percent);
+    void UpdateLang();
+
+    // The clock of a run: started by the load outside review, stopped by the close handling.
+    bool clockRunning() const;
+    // Whether the window runs as a kiosk (full screen, on top, keys swallowed).
+    bool kioskActive() const;
+
+    // The page as built for the question on screen.
+    QTextDocument *pageDocument() const;
+    qd::PageView *questionBox() const { return rtbQ; }
+
+    // Controls the later parts of the window place and fill.
+    qd::PageView *rtbQ = nullptr;
+    qd::PageView *rtbTip = nullptr;
+    qd::PageView *rtbTeoriya = nullptr;
+    QTabBar *TabStrip1 = nullptr;
+    QFrame *frmQuestion = nullptr;
+    QFrame *frmTip = nullptr;
+    QFrame *frmTeoriya = nullptr;
+    QFrame *frmTipComand = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *lblBlink = nullptr;
+    QWidget *pctAnswer = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QWidget *stb1 = nullptr;
+    std::vector<QLabel *> stb1Panels; // panels 1..3 at index 0..2
+    QPushButton *cmdPrevQuest = nullptr;
+    QPushButton *cmdNextQuest = nullptr;
+    QPushButton *cmdFirstNoAnswer = nullptr;
+    QPushButton *cmdPreviosNoAnswer = nullptr;
+    QPushButton *cmdFinish = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *cmdAddZoom = nullptr;
+    QPushButton *cmdRemZoom = nullptr;
+
+signals:
+    // One tick of the run's clock (every 1000 ms).
+    void clockTick();
+    // The learner asked to finish (close box with can_drop_test, or review): the finishing step
+    // connects here.
+    void finishRequested();
+
+public slots:
+    void Command1_Click();
+    void cmdAddZoom_Click();
+    void cmdRemZoom_Click();
+    void cmdFinish_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    void buildControls();
+    void enterKiosk();
+    void leaveKiosk();
+    void showPage(int qNum);
+
+    QTimer *clock_ = nullptr;
+    qd::KioskGuard *kiosk_ = nullptr;
+    bool closingByProgram_ = false;
+};
