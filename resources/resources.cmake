@@ -1,0 +1,32 @@
+# Built-in resources compiled into qd_common (included from common/CMakeLists.txt).
+#
+# The string table is embedded as bytes in a generated source and parsed once at first lookup.
+# The RTF documents among its texts are separate files; one that does not exist yet leaves its
+# id without text (the string-table tests report it) instead of breaking the build.
+
+set(_qd_res ${CMAKE_SOURCE_DIR}/resources)
+set(_qd_table ${_qd_res}/strings/ru.tsv)
+set(_qd_rtf_ids 50 51 55 56 60)
+
+# Re-checked at every build, so a template file that appears or goes away regenerates the table.
+file(GLOB _qd_templates CONFIGURE_DEPENDS ${_qd_res}/templates/*.rtf)
+set(_qd_rtf_args "")
+set(_qd_rtf_deps "")
+foreach(id IN LISTS _qd_rtf_ids)
+    set(_file ${_qd_res}/templates/${id}.rtf)
+    if(_file IN_LIST _qd_templates)
+        list(APPEND _qd_rtf_args "${id}=${_file}")
+        list(APPEND _qd_rtf_deps ${_file})
+    endif()
+endforeach()
+list(JOIN _qd_rtf_args "," _qd_rtf_args)
+
+set(_qd_generated ${CMAKE_BINARY_DIR}/generated/resources/string_data.cpp)
+add_custom_command(
+    OUTPUT ${_qd_generated}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${_qd_generated} -DTABLE=${_qd_table}
+            "-DRTF_FILES=${_qd_rtf_args}" -P ${_qd_res}/strings/embed.cmake
+    DEPENDS ${_qd_table} ${_qd_rtf_deps} ${_qd_res}/strings/embed.cmake
+    COMMENT "Embedding the built-in string table"
+    VERBATIM)
+target_sources(qd_common PRIVATE ${_qd_generated} ${_qd_res}/strings/string_data.h)
