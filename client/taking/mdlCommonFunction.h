@@ -34,7 +34,7 @@ inline std::vector<int> g_AnswOrder2; // entry j-1: right-hand text starting in 
 inline int g_CountAnswer = 0;
 inline bool g_RandomAnsw = false;
 inline QDateTime g_StartTime;
-inline int g_TimeIQ = 0;     // seconds spent on the question on screen
+inline int g_TimeIQ = 0; // seconds spent on the question on screen
 inline bool g_TimeOver = false;
 inline int g_HighLightColour = -1; // &H00BBGGRR, -1 for none
 inline bool g_DisButtPrev = false;
@@ -58,7 +58,7 @@ bool OpenTestText(const QString &xmlText);
 // Reading the opened test. Questions and answers are numbered from 1 by position.
 int GetQuestionCountOfTest();
 int GetAnswerCountOfTest(int qNum);
-int GetTypeQuest(int qNum);               // 0 when the question has no `type`
+int GetTypeQuest(int qNum);                    // 0 when the question has no `type`
 QString GetAnswerText(int qIndex, int aIndex); // "" past the last answer
 QString GetOptionText(const QString &key);     // text of options/<key>, "" when absent
 bool HasOption(const QString &key);

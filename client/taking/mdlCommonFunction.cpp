@@ -1,0 +1,227 @@
+#include "client/taking/mdlCommonFunction.h"
+
+#include "client/taking/answer_order.h"
+#include "client/taking/random_source.h"
+#include "client/taking/run_texts.h"
+#include "common/MsgBox.h"
+#include "common/mdlLanguage.h"
+#include "platform/codepage/codepage.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QSysInfo>
+#include <QWidget>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#ifndef QD_WEBSITE
+#define QD_WEBSITE ""
+#endif
+
+using qd::xml::Node;
+
+namespace mdlCommonFunction {
+
+namespace {
+
+Node questionNode(int qNum) {
+    if (qNum < 1)
+        return {};
+    return g_oTest.selectSingleNode(QStringLiteral("test/questions/quest[%1]").arg(qNum));
+}
+
+Node optionsNode() {
+    return g_oTest.selectSingleNode(u"test/options");
+}
+
+int toInt(const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Element with one text node, appended as the last child; the nodes come from the result document.
+Node addNode(Node parent, const QString &name, const QString &text) {
+    Node e = g_oResult.createElement(name);
+    e.appendChild(g_oResult.createTextNode(text));
+    return parent.appendChild(e);
+}
+
+// Digest text of a node's serialisation: MD5 of its ANSI bytes as 32 upper-case hex digits,
+// streamed so that a large test is never copied whole.
+QString digestText(const Node &node) {
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    node.writeAnsi([&md5](const char *data, qsizetype size) { md5.addData({data, size}); });
+    return QString::fromLatin1(md5.result().toHex().toUpper());
+}
+
+} // namespace
+
+bool OpenTestText(const QString &xmlText) {
+    g_oTest = qd::xml::Document();
+    if (!g_oTest.loadXml(xmlText))
+        return false;
+    if (g_oTest.documentElement().isNull())
+        return false;
+    const QString version = GetOptionText(QStringLiteral("version"));
+    if (version != u"1" && version != u"2" && version != u"3") {
+        const QString text =
+            mdlLanguage::GetLangString(1150) + QStringLiteral("\r\n") +
+            mdlLanguage::GetLangStringFormat(1151, "|1", QStringLiteral(QD_WEBSITE));
+        qd::msgBoxText(text, qd::MsgIcon::Critical, qd::MsgButtons::Ok,
+                       mdlLanguage::GetLangString(1152), nullptr, 1150, 1152);
+        return false;
+    }
+    // Nothing could be asked: the caller reports the file as one that cannot be opened.
+    if (GetQuestionCountOfTest() < 1)
+        return false;
+    return true;
+}
+
+int GetQuestionCountOfTest() {
+    return g_oTest.selectSingleNode(u"test/questions").children(u"quest").size();
+}
+
+int GetAnswerCountOfTest(int qNum) {
+    return questionNode(qNum).children(u"answer").size();
+}
+
+int GetTypeQuest(int qNum) {
+    return toInt(questionNode(qNum).child(u"type").text());
+}
+
+QString GetAnswerText(int qIndex, int aIndex) {
+    if (aIndex < 1)
+        return {};
+    const auto answers = questionNode(qIndex).children(u"answer");
+    if (aIndex > answers.size())
+        return {};
+    return answers.at(aIndex - 1).child(u"text").text();
+}
+
+QString GetOptionText(const QString &key) {
+    return optionsNode().child(key).text();
+}
+
+bool HasOption(const QString &key) {
+    return !optionsNode().child(key).isNull();
+}
+
+double GetAllPoint() {
+    double sum = 0.0;
+    for (int q : g_QuestOrder)
+        sum += qd::parseDecimal(questionNode(q).child(u"point").text());
+    return std::round(sum * 10000.0) / 10000.0;
+}
+
+void ShuffleAnswers(int qNum) {
+    g_CountAnswer = GetAnswerCountOfTest(qNum);
+    g_AnswOrder =
+        qd::shuffleAnswers(g_CountAnswer, GetTypeQuest(qNum) == 4 || g_RandomAnsw, qd::rng());
+}
+
+void ShuffleCompliance(int qNum) {
+    g_CountAnswer = GetAnswerCountOfTest(qNum);
+    std::vector<int> left = g_AnswOrder;
+    left.resize(g_CountAnswer, 0);
+    g_AnswOrder2 = qd::shuffleCompliance(left, qd::rng());
+}
+
+void CreateResult() {
+    g_oResult = qd::xml::Document();
+    g_oResult.appendChild(g_oResult.createProcessingInstruction(QStringLiteral("xml"),
+                                                                QStringLiteral("version=\"1.0\"")));
+    Node results = g_oResult.appendChild(g_oResult.createElement(QStringLiteral("results")));
+    results.appendChild(g_oResult.createTextNode(QStringLiteral("\r\n\t")));
+    Node result = results.appendChild(g_oResult.createElement(QStringLiteral("result")));
+    result.appendChild(g_oResult.createTextNode(QStringLiteral("\r\n\t")));
+    Node info = addNode(result, QStringLiteral("info"), {});
+
+    addNode(info, QStringLiteral("version"), QStringLiteral("1"));
+    addNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
+    addNode(info, QStringLiteral("endtime"), {});
+    addNode(info, QStringLiteral("testname"), g_TestName);
+    addNode(info, QStringLiteral("testhash"), digestText(g_oTest.node()));
+    addNode(info, QStringLiteral("compname"), GetCompName());
+    addNode(info, QStringLiteral("nt_username"), GetNTUserName());
+    addNode(info, QStringLiteral("username"), g_UserName);
+    addNode(info, QStringLiteral("usergroup"), g_UserGroup);
+    addNode(info, QStringLiteral("point"), QStringLiteral("0"));
+    addNode(info, QStringLiteral("all_point"), qd::decimalText(GetAllPoint()));
+    addNode(info, QStringLiteral("good_q"), QStringLiteral("0"));
+    addNode(info, QStringLiteral("verdikt"), {});
+    addNode(info, QStringLiteral("q_without_a"), QStringLiteral("0"));
+    addNode(info, QStringLiteral("count_tip_used"), QStringLiteral("0"));
+    addNode(info, QStringLiteral("point_tip"), QStringLiteral("0"));
+
+    const Node options = optionsNode();
+    const Node storedQ = options.child(u"soft_hash_q");
+    addNode(info, QStringLiteral("soft_hash_q"),
+            storedQ ? storedQ.text() : digestText(g_oTest.selectSingleNode(u"test/questions")));
+    const Node category = g_oTest.documentElement().child(u"category");
+    if (category) {
+        const Node storedC = options.child(u"soft_hash_c");
+        addNode(info, QStringLiteral("soft_hash_c"),
+                storedC ? storedC.text() : digestText(category));
+    }
+
+    for (int q : g_QuestOrder) {
+        Node quest = addNode(result, QStringLiteral("quest"), {});
+        addNode(quest, QStringLiteral("time_iq"), QStringLiteral("0"));
+        addNode(quest, QStringLiteral("point"), QStringLiteral("0"));
+        addNode(quest, QStringLiteral("rn"), QString::number(q));
+        addNode(quest, QStringLiteral("is_used_tip"), QStringLiteral("0"));
+        ShuffleAnswers(q);
+        ShuffleCompliance(q);
+        const int type = GetTypeQuest(q);
+        for (int j = 1; j <= g_CountAnswer; ++j) {
+            Node a = addNode(quest, QStringLiteral("a"), {});
+            const QString row = QString::number(j);
+            addNode(a, QStringLiteral("pos"), QString::number(g_AnswOrder[j - 1]));
+            switch (type) {
+            case 2:
+                addNode(a, QStringLiteral("sel"), {});
+                break;
+            case 3:
+                addNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder2[j - 1]));
+                addNode(a, QStringLiteral("val1"), row);
+                addNode(a, QStringLiteral("val2"), row);
+                break;
+            case 4:
+                addNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder[j - 1]));
+                addNode(a, QStringLiteral("val1"), row);
+                break;
+            default:
+                addNode(a, QStringLiteral("sel"), QStringLiteral("0"));
+                break;
+            }
+        }
+    }
+}
+
+QString GetCompName() {
+    QString name = QSysInfo::machineHostName().trimmed();
+    while (name.endsWith(QChar(0)))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString GetNTUserName() {
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+bool IsFormLoaded(const QString &formName) {
+    const auto widgets = QApplication::topLevelWidgets();
+    for (const QWidget *w : widgets) {
+        if (w->objectName().compare(formName, Qt::CaseInsensitive) == 0 ||
+            QString::fromLatin1(w->metaObject()->className())
+                    .compare(formName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace mdlCommonFunction
