@@ -1,0 +1,389 @@
+#include "platform/winmsg/winmsg.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QWidget>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qd::winmsg {
+
+namespace {
+
+// A request or a reply larger than this is not ours; the peer is dropped.
+constexpr quint32 kMaxFrame = 64u * 1024u * 1024u;
+const QString kSocketPrefix = QStringLiteral("quadrell-");
+const QString kSocketSuffix = QStringLiteral(".sock");
+
+// A folder we own and nobody else may enter; created when missing.
+bool ensurePrivateDir(const QByteArray &path) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QByteArray frame(const QByteArray &payload) {
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), out.data());
+    return out + payload;
+}
+
+// Takes one whole frame off the front of `buffer`; false when it is not complete yet. `bad` is set
+// when the declared length is out of bounds.
+bool takeFrame(QByteArray &buffer, QByteArray &payload, bool &bad) {
+    bad = false;
+    if (buffer.size() < 4)
+        return false;
+    const quint32 len = qFromBigEndian<quint32>(buffer.constData());
+    if (len > kMaxFrame) {
+        bad = true;
+        return false;
+    }
+    if (quint32(buffer.size()) - 4 < len)
+        return false;
+    payload = buffer.mid(4, len);
+    buffer.remove(0, 4 + len);
+    return true;
+}
+
+QByteArray request(const QString &verb, const QString &caption = {}, const QByteArray &bytes = {}) {
+    QByteArray out;
+    QDataStream ds(&out, QIODevice::WriteOnly);
+    ds.setVersion(QDataStream::Qt_6_4);
+    ds << verb << caption << bytes;
+    return out;
+}
+
+// One synchronous exchange with an endpoint. nullopt when it cannot be reached or does not answer
+// in time; `refused` tells a socket nobody listens on any more.
+std::optional<QByteArray> exchange(const QString &socketPath, const QByteArray &payload,
+                                   int timeoutMs, bool *refused = nullptr) {
+    if (refused)
+        *refused = false;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs)) {
+        if (refused)
+            *refused = socket.error() == QLocalSocket::ConnectionRefusedError ||
+                       socket.error() == QLocalSocket::ServerNotFoundError;
+        return std::nullopt;
+    }
+    socket.write(frame(payload));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return std::nullopt;
+    QByteArray buffer;
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QByteArray reply;
+        bool bad = false;
+        if (takeFrame(buffer, reply, bad))
+            return reply;
+        if (bad || deadline.hasExpired())
+            return std::nullopt;
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return std::nullopt;
+        buffer += socket.readAll();
+    }
+}
+
+struct EndpointFile {
+    QString path;
+    QString program;
+    qint64 pid = 0;
+    QDateTime modified;
+};
+
+QList<EndpointFile> endpointFiles() {
+    QList<EndpointFile> out;
+    const QString dir = runtimeDir();
+    if (dir.isEmpty())
+        return out;
+    const QFileInfoList entries = QDir(dir).entryInfoList(
+        {kSocketPrefix + QStringLiteral("*") + kSocketSuffix}, QDir::System | QDir::Files);
+    for (const QFileInfo &fi : entries) {
+        // quadrell-<program>-<pid>.sock
+        const QString stem = fi.fileName().mid(kSocketPrefix.size()).chopped(kSocketSuffix.size());
+        const qsizetype dash = stem.lastIndexOf(u'-');
+        if (dash <= 0)
+            continue;
+        bool ok = false;
+        const qint64 pid = stem.mid(dash + 1).toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        out.append({fi.filePath(), stem.left(dash), pid, fi.lastModified()});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const EndpointFile &a, const EndpointFile &b) {
+        return a.modified > b.modified;
+    });
+    return out;
+}
+
+bool processAlive(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+QString runtimeDir() {
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty()) {
+        struct stat st {};
+        if (::stat(xdg.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+            const QByteArray mine = xdg + "/quadrell";
+            if (ensurePrivateDir(mine))
+                return QString::fromLocal8Bit(mine);
+        }
+    }
+    const QByteArray fallback = "/tmp/quadrell-" + QByteArray::number(::getuid());
+    if (ensurePrivateDir(fallback))
+        return QString::fromLocal8Bit(fallback);
+    return {};
+}
+
+// ---- InstanceLock ----
+
+InstanceLock::~InstanceLock() {
+    unlock();
+}
+
+bool InstanceLock::tryLock(const QString &name) {
+    if (m_fd >= 0)
+        return true;
+    const QString dir = runtimeDir();
+    if (dir.isEmpty() || name.isEmpty() || name.contains(u'/'))
+        return false;
+    const QByteArray path = QFile::encodeName(dir + u'/' + name + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void InstanceLock::unlock() {
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+// ---- Endpoint ----
+
+Endpoint::Endpoint(const QString &program, QObject *parent)
+    : QObject(parent), m_program(program), m_captions(&Endpoint::visibleCaptions) {
+    m_raiser = [](const QString &caption) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == caption)
+                return raiseWidget(w);
+        }
+        return false;
+    };
+}
+
+Endpoint::~Endpoint() {
+    if (m_server) {
+        const QString path = m_server->fullServerName();
+        m_server->close();
+        QFile::remove(path);
+    }
+}
+
+QString Endpoint::socketPath() const {
+    const QString dir = runtimeDir();
+    if (dir.isEmpty())
+        return {};
+    return dir + u'/' + kSocketPrefix + m_program + u'-' +
+           QString::number(QCoreApplication::applicationPid()) + kSocketSuffix;
+}
+
+bool Endpoint::listen() {
+    if (m_server && m_server->isListening())
+        return true;
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    m_server = std::make_unique<QLocalServer>();
+    // The folder is private already; the socket is too, in case the folder's mode is changed.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path); // a socket left by a dead process of the same pid
+    if (!m_server->listen(path)) {
+        m_server.reset();
+        return false;
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, &Endpoint::onConnection);
+    return true;
+}
+
+void Endpoint::setCaptionSource(std::function<QStringList()> source) {
+    m_captions = std::move(source);
+}
+
+void Endpoint::setRaiser(std::function<bool(const QString &)> raiser) {
+    m_raiser = std::move(raiser);
+}
+
+QStringList Endpoint::visibleCaptions() {
+    QStringList out;
+    // The active window first: it is the one a user would expect to come forward.
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        out.append(active->windowTitle());
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isWindow() && w != QApplication::activeWindow() &&
+            !w->windowTitle().isEmpty())
+            out.append(w->windowTitle());
+    }
+    return out;
+}
+
+bool Endpoint::raiseWidget(QWidget *widget) {
+    if (!widget)
+        return false;
+    if (widget->isMinimized())
+        widget->setWindowState((widget->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+    return true;
+}
+
+void Endpoint::onConnection() {
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        if (socket->bytesAvailable())
+            onReadyRead(socket);
+    }
+}
+
+void Endpoint::onReadyRead(QLocalSocket *socket) {
+    QByteArray buffer = socket->property("qd_buffer").toByteArray() + socket->readAll();
+    QByteArray payload;
+    bool bad = false;
+    if (!takeFrame(buffer, payload, bad)) {
+        if (bad) {
+            socket->abort();
+            return;
+        }
+        socket->setProperty("qd_buffer", buffer);
+        return;
+    }
+    // One request per connection: the reply ends it.
+    socket->setProperty("qd_buffer", QByteArray());
+    socket->write(frame(handle(payload)));
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+QByteArray Endpoint::handle(const QByteArray &payload) {
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    QString verb, caption;
+    QByteArray bytes;
+    in >> verb >> caption >> bytes;
+    if (in.status() != QDataStream::Ok)
+        return "0";
+    QStringList captions = m_captions ? m_captions() : QStringList();
+    if (verb == u"list") {
+        QByteArray out;
+        QDataStream ds(&out, QIODevice::WriteOnly);
+        ds.setVersion(QDataStream::Qt_6_4);
+        ds << captions;
+        return out;
+    }
+    if (verb == u"raise") {
+        emit raiseRequested(caption);
+        return m_raiser && m_raiser(caption) ? "1" : "0";
+    }
+    if (verb == u"send") {
+        if (!captions.contains(caption))
+            return "0";
+        // Answered first and delivered from the event loop, so a receiver that shows a box does not
+        // keep the sender waiting into its timeout.
+        QMetaObject::invokeMethod(
+            this, [this, caption, bytes] { emit received(caption, bytes); }, Qt::QueuedConnection);
+        return "1";
+    }
+    return "0";
+}
+
+// ---- the sending side ----
+
+QList<WindowRef> listWindows(int timeoutMs) {
+    QList<WindowRef> out;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const EndpointFile &ep : endpointFiles()) {
+        if (ep.pid == self)
+            continue;
+        bool refused = false;
+        const auto reply = exchange(ep.path, request(QStringLiteral("list")), timeoutMs, &refused);
+        if (!reply) {
+            if (refused && !processAlive(ep.pid))
+                QFile::remove(ep.path);
+            continue;
+        }
+        QDataStream in(*reply);
+        in.setVersion(QDataStream::Qt_6_4);
+        QStringList captions;
+        in >> captions;
+        if (in.status() != QDataStream::Ok)
+            continue;
+        for (const QString &c : captions)
+            out.append({ep.path, ep.program, ep.pid, c});
+    }
+    return out;
+}
+
+std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &match,
+                                    int timeoutMs) {
+    for (const WindowRef &w : listWindows(timeoutMs)) {
+        if (match(w.caption))
+            return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs) {
+    return findWindow([&](const QString &c) { return c == caption; }, timeoutMs);
+}
+
+bool raise(const WindowRef &window, int timeoutMs) {
+    const auto reply =
+        exchange(window.socket, request(QStringLiteral("raise"), window.caption), timeoutMs);
+    return reply && *reply == "1";
+}
+
+bool send(const QString &caption, const QByteArray &bytes, int timeoutMs) {
+    const auto window = findWindowByCaption(caption, timeoutMs);
+    if (!window)
+        return false;
+    const auto reply =
+        exchange(window->socket, request(QStringLiteral("send"), caption, bytes), timeoutMs);
+    return reply && *reply == "1";
+}
+
+} // namespace qd::winmsg

@@ -1,0 +1,105 @@
+#pragma once
+// Messages between our running programs (the stand-in for window messages and WM_COPYDATA), finding
+// a window by caption among them, bringing it to the front, and the per-user single-instance lock.
+//
+// Every running program opens one Endpoint: a local socket in the per-user runtime folder, which
+// only its owner can reach. Other programs of the same user ask it for its window captions, ask it
+// to raise one of them, or hand it bytes addressed to a caption.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace qd::winmsg {
+
+// The per-user runtime folder: $XDG_RUNTIME_DIR when it is ours, otherwise /tmp/quadrell-<uid>
+// created with mode 0700. Empty when no safe folder can be had.
+QString runtimeDir();
+
+// An exclusive lock on a file of the runtime folder, held while this object (or the process)
+// lives; the kernel drops it when the process dies, however it dies.
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // True when this object now holds the lock `name` (or already did). False when another
+    // process holds it or the lock file cannot be opened.
+    bool tryLock(const QString &name);
+    bool isLocked() const { return m_fd >= 0; }
+    void unlock();
+
+private:
+    int m_fd = -1;
+};
+
+// One top-level window of one of our running programs.
+struct WindowRef {
+    QString socket;  // the endpoint that owns it
+    QString program; // "client", "admin", "report"
+    qint64 pid = 0;
+    QString caption;
+};
+
+// The receiving end of a program. Answers "list", "raise" and "send" requests from our other
+// programs on the thread of the event loop.
+class Endpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit Endpoint(const QString &program, QObject *parent = nullptr);
+    ~Endpoint() override;
+
+    // Opens the socket; false when the runtime folder or the socket cannot be had.
+    bool listen();
+    QString socketPath() const;
+
+    // Captions offered to other programs; by default the visible top-level widgets' titles,
+    // topmost first as far as the toolkit knows.
+    void setCaptionSource(std::function<QStringList()> source);
+    // Raising a caption; by default the visible top-level widget with that title is restored when
+    // minimised, raised and activated. Returns whether a window was found.
+    void setRaiser(std::function<bool(const QString &caption)> raiser);
+
+    static QStringList visibleCaptions();
+    static bool raiseWidget(QWidget *widget);
+
+signals:
+    void raiseRequested(const QString &caption);
+    // Bytes another program sent to one of our windows; copied, so the sender may go on at once.
+    void received(const QString &caption, const QByteArray &bytes);
+
+private:
+    void onConnection();
+    void onReadyRead(QLocalSocket *socket);
+    QByteArray handle(const QByteArray &request);
+
+    QString m_program;
+    std::unique_ptr<QLocalServer> m_server;
+    std::function<QStringList()> m_captions;
+    std::function<bool(const QString &)> m_raiser;
+};
+
+// Every window of our running programs of this user, endpoint by endpoint (newest endpoint first),
+// each endpoint's windows in its own order. Endpoints of dead programs are removed. This process's
+// own endpoint is skipped.
+QList<WindowRef> listWindows(int timeoutMs = 1000);
+// The first window whose caption satisfies `match`.
+std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &match,
+                                    int timeoutMs = 1000);
+std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs = 1000);
+// Asks the owner of `window` to restore and raise it; true when it said it did.
+bool raise(const WindowRef &window, int timeoutMs = 1000);
+// Hands `bytes` to the window with exactly this caption; true when a program took them.
+bool send(const QString &caption, const QByteArray &bytes, int timeoutMs = 1000);
+
+} // namespace qd::winmsg
