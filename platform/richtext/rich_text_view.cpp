@@ -1,0 +1,124 @@
+#include "platform/richtext/richtext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace qd {
+
+RichTextView::RichTextView(QWidget *parent)
+    : QAbstractScrollArea(parent), document_(new QTextDocument(this)) {
+    setObjectName(QStringLiteral("RichTextBox"));
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &RichTextView::updateScrollBars);
+    connect(layout, &QAbstractTextDocumentLayout::update, viewport(),
+            [this](const QRectF &) { viewport()->update(); });
+    relayout();
+}
+
+QString RichTextView::TextRTF() const {
+    return rtf::writeString(*document_);
+}
+
+void RichTextView::setTextRTF(const QString &rtf) {
+    rtf::read(*document_, rtf);
+    document_->clearUndoRedoStacks();
+    viewport()->update();
+}
+
+bool RichTextView::setZoom(int numerator, int denominator) {
+    if (numerator == 0 && denominator == 0) {
+        numerator_ = denominator_ = 0;
+    } else {
+        if (numerator <= 0 || denominator <= 0)
+            return false;
+        const double ratio = double(numerator) / double(denominator);
+        if (!(ratio > 1.0 / 64.0 && ratio < 64.0))
+            return false;
+        numerator_ = numerator;
+        denominator_ = denominator;
+    }
+    relayout();
+    return true;
+}
+
+double RichTextView::zoomFactor() const {
+    return denominator_ == 0 ? 1.0 : double(numerator_) / double(denominator_);
+}
+
+void RichTextView::scrollToTop() {
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+QColor RichTextView::BackColor() const {
+    return viewport()->palette().color(QPalette::Base);
+}
+
+void RichTextView::setBackColor(const QColor &color) {
+    QPalette p = viewport()->palette();
+    const QColor c = color.isValid() ? color : QPalette().color(QPalette::Base);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, c);
+    viewport()->setPalette(p);
+}
+
+QSizeF RichTextView::contentSize() const {
+    return document_->size() * zoomFactor();
+}
+
+void RichTextView::relayout() {
+    // The text wraps at the window's edge at any zoom, so it is laid out at the unzoomed width.
+    const double zoom = zoomFactor();
+    document_->setTextWidth(std::max(1.0, viewport()->width() / zoom));
+    updateScrollBars();
+    viewport()->update();
+}
+
+void RichTextView::updateScrollBars() {
+    const QSizeF size = contentSize();
+    const QSize room = viewport()->size();
+    QScrollBar *v = verticalScrollBar();
+    v->setRange(0, std::max(0, int(std::ceil(size.height())) - room.height()));
+    v->setPageStep(std::max(1, room.height()));
+    v->setSingleStep(std::max(1, int(20 * zoomFactor())));
+    QScrollBar *h = horizontalScrollBar();
+    h->setRange(0, std::max(0, int(std::ceil(size.width())) - room.width()));
+    h->setPageStep(std::max(1, room.width()));
+    h->setSingleStep(std::max(1, int(20 * zoomFactor())));
+    viewport()->update();
+}
+
+void RichTextView::paintEvent(QPaintEvent *event) {
+    QPainter painter(viewport());
+    const double zoom = zoomFactor();
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    painter.scale(zoom, zoom);
+    // The exposed area in document coordinates, a pixel wider so no edge is left unpainted.
+    const QRectF exposed = QRectF(event->rect()).translated(offset).adjusted(-1, -1, 1, 1);
+    const QRectF clip(exposed.topLeft() / zoom, exposed.size() / zoom);
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.clip = clip;
+    document_->documentLayout()->draw(&painter, context);
+}
+
+void RichTextView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void RichTextView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+} // namespace qd

@@ -1,0 +1,144 @@
+#pragma once
+// The rich-text widgets: an editable box with the properties the programs use on their rich
+// texts (TextRTF, SelStart, SelBold, ...), and a read-only view that zooms everything it shows.
+// Both keep their content in a QTextDocument, so the qd::rtf operations work on document().
+#include "platform/rtf/rtf.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QTextEdit>
+
+#include <optional>
+
+class QTextDocument;
+
+namespace qd {
+
+// True for RichTextBox and RichTextView: windows that give every control one font leave these
+// alone, since their text carries its own fonts.
+bool isRichTextBox(const QObject *object);
+
+// The editable rich-text box. Positions are document positions (a paragraph break counts one
+// character). Selection formats read as nullopt where the selection mixes values.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "RichTextBox")
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    // The whole content as a complete RTF document; setting it takes plain text as plain text,
+    // leaves an insertion point at the start and forgets the undo history.
+    QString TextRTF() const;
+    void setTextRTF(const QString &rtf);
+    // The whole content as plain text, CR LF between paragraphs. Setting it replaces the content
+    // (CR LF, CR or LF break paragraphs). Hides QTextEdit::setText, which guesses at HTML.
+    QString Text() const;
+    void setText(const QString &text);
+
+    int SelStart() const;
+    // Puts the insertion point at start (clamped to the text), with no selection.
+    void setSelStart(int start);
+    int SelLength() const;
+    // Selects length characters from SelStart (clamped to the text).
+    void setSelLength(int length);
+    // The selection as plain text (CR LF between paragraphs); setting replaces it by plain text in
+    // the format of its first character and leaves the insertion point after it.
+    QString SelText() const;
+    void setSelText(const QString &text);
+    // The selection as a complete RTF document; setting replaces it by an RTF fragment (or by a
+    // plain text, which takes the selection's format) and leaves the insertion point after it.
+    QString SelRTF() const;
+    void setSelRTF(const QString &rtf);
+
+    std::optional<bool> SelBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> SelItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> SelUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<QString> SelFontName() const;
+    void setSelFontName(const QString &name);
+    std::optional<double> SelFontSize() const; // points
+    void setSelFontSize(double points);
+    // An invalid colour is the automatic text colour.
+    std::optional<QColor> SelColor() const;
+    void setSelColor(const QColor &color);
+    std::optional<rtf::Alignment> SelAlignment() const;
+    void setSelAlignment(rtf::Alignment alignment);
+
+    QColor BackColor() const;
+    void setBackColor(const QColor &color);
+
+    // A locked box takes no typing, pasting or dropping; the text stays selectable and the
+    // properties above still change it.
+    bool Locked() const;
+    void setLocked(bool locked);
+
+signals:
+    // Every change of the content (typed, pasted or set through a property).
+    void Change();
+    // The selection or the insertion point moved.
+    void SelChange();
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    // Clipboard and drag and drop carry RTF (text/rtf) and plain text.
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void selectionMoved();
+    void applyToSelection(const rtf::RangeFormat &format);
+
+    int lastAnchor_ = 0;
+    int lastPosition_ = 0;
+};
+
+// The read-only view of a page (question page, result sheet, preview). Its zoom scales the whole
+// rendering, text of any size and pictures alike, and the text wraps at the zoomed width.
+class RichTextView : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "RichTextBox")
+public:
+    explicit RichTextView(QWidget *parent = nullptr);
+
+    QTextDocument *document() const { return document_; }
+
+    QString TextRTF() const;
+    void setTextRTF(const QString &rtf);
+
+    // Zoom as numerator / denominator, as the rich-text control took it: 0/0 switches zoom off;
+    // otherwise both must be positive and the ratio lie strictly between 1/64 and 64. Returns
+    // false and keeps the zoom for any other pair.
+    bool setZoom(int numerator, int denominator);
+    int zoomNumerator() const { return numerator_; }
+    int zoomDenominator() const { return denominator_; }
+    double zoomFactor() const;
+
+    void scrollToTop();
+
+    QColor BackColor() const;
+    void setBackColor(const QColor &color);
+
+    // Size of the rendered content in pixels at the current zoom.
+    QSizeF contentSize() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void relayout();
+    void updateScrollBars();
+
+    QTextDocument *document_;
+    int numerator_ = 0;
+    int denominator_ = 0;
+};
+
+} // namespace qd
