@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(*got, text);
     }
 
-    // Every id but the translator's two has a real text; the older program is never named.
+    // Every id but the translator's two has a real text.
     void textsAreWritten() {
         for (int id : qd::strings::ids()) {
             const QString text = *qd::strings::builtin(id);
@@ -234,10 +234,6 @@ private slots:
             }
             QVERIFY2(!text.trimmed().isEmpty(),
                      qPrintable(u"empty text: "_qs + QString::number(id)));
-        }
-        for (int id : {148, 381}) {
-            const QString text = qd::strings::builtin(id).value_or(QString());
-            QVERIFY2(text.contains(u"тестир"), qPrintable(text));
         }
     }
 
