@@ -4,7 +4,6 @@
 // Usage by the login window: fill the run state (client/taking/mdlCommonFunction.h), open the test
 // with OpenTest, then `auto *w = new frmTest; w->show();` and only after that set g_Mode to 10.
 // Constructing the window runs its load steps (set-up, result document, first page).
-#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -12,15 +11,17 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTextDocument;
 
 namespace qd {
 class KioskGuard;
-class PageView;
+class RichTextView;
 } // namespace qd
 
 class frmTest : public QWidget {
@@ -36,7 +37,7 @@ public:
     int TimeLimit = 0; // minutes, 0 = none
     int LastPercent = 0;
     int ZoomLevel = 100;
-    // One (start, length) per choice row: where the row's answer text stands in rtbQ.
+    // One (start, length) per displayed row: where the row's answer text stands in rtbQ.
     std::vector<std::pair<int, int>> AnswerSpans;
 
     void InitControl();
@@ -46,32 +47,52 @@ public:
     void SetZoom(int Percent);
     void UpdateLang();
 
+    // Closes the window as the program (finishing, time over): no refusal, the clock stops and
+    // the kiosk ends.
+    void closeByProgram();
+
     // The clock of a run: started by the load outside review, stopped by the close handling.
     bool clockRunning() const;
     // Whether the window runs as a kiosk (full screen, on top, keys swallowed).
-    bool kioskActive() const;
+    bool kioskActive() const { return kiosk_ != nullptr; }
+    qd::KioskGuard *kiosk() const { return kiosk_; }
+    // Whether Ctrl with the mouse wheel zooms the question box (the window outside kiosk mode).
+    bool wheelZoomEnabled() const { return wheelZoom_; }
 
     // The page as built for the question on screen.
     QTextDocument *pageDocument() const;
-    qd::PageView *questionBox() const { return rtbQ; }
 
-    // Controls the later parts of the window place and fill.
-    qd::PageView *rtbQ = nullptr;
-    qd::PageView *rtbTip = nullptr;
-    qd::PageView *rtbTeoriya = nullptr;
+    // Controls; the answer area, navigation and clock parts of the window fill and place them.
+    qd::RichTextView *rtbQ = nullptr;
+    qd::RichTextView *rtbTip = nullptr;
+    qd::RichTextView *rtbTeoriya = nullptr;
     QTabBar *TabStrip1 = nullptr;
+    QStackedWidget *tabPages = nullptr;
     QFrame *frmQuestion = nullptr;
     QFrame *frmTip = nullptr;
     QFrame *frmTeoriya = nullptr;
     QFrame *frmTipComand = nullptr;
+    QFrame *frmInputText = nullptr;
+    QFrame *frmManual = nullptr;
+    QLineEdit *Text1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
     QLabel *Label8 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
     QLabel *Label15 = nullptr;
     QLabel *lblBlink = nullptr;
     QWidget *pctAnswer = nullptr;
     QScrollBar *VScroll1 = nullptr;
+    std::vector<QWidget *> chkAnswer; // choice rows of the answer area (type 0)
+    std::vector<QWidget *> optAnswer; // (type 1)
+    std::vector<QWidget *> pA;        // review marks beside the rows
     QWidget *stb1 = nullptr;
     std::vector<QLabel *> stb1Panels; // panels 1..3 at index 0..2
     QPushButton *cmdPrevQuest = nullptr;
@@ -80,15 +101,18 @@ public:
     QPushButton *cmdPreviosNoAnswer = nullptr;
     QPushButton *cmdFinish = nullptr;
     QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
     QPushButton *cmdAddZoom = nullptr;
     QPushButton *cmdRemZoom = nullptr;
 
 signals:
     // One tick of the run's clock (every 1000 ms).
     void clockTick();
-    // The learner asked to finish (close box with can_drop_test, or review): the finishing step
-    // connects here.
+    // The learner asked to finish (the close box with can_drop_test, or in review): the finishing
+    // step connects here.
     void finishRequested();
+    // The hard time limit passed while the window's refusal box was open.
+    void emergencyExitRequested();
 
 public slots:
     void Command1_Click();
@@ -99,6 +123,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -106,9 +131,10 @@ private:
     void buildControls();
     void enterKiosk();
     void leaveKiosk();
-    void showPage(int qNum);
+    void TabStrip1_Click(int index);
 
     QTimer *clock_ = nullptr;
     qd::KioskGuard *kiosk_ = nullptr;
+    bool wheelZoom_ = false;
     bool closingByProgram_ = false;
 };

@@ -28,11 +28,12 @@ namespace {
 Node questionNode(int qNum) {
     if (qNum < 1)
         return {};
-    return g_oTest.selectSingleNode(QStringLiteral("test/questions/quest[%1]").arg(qNum));
+    return g_oTest.documentElement().selectSingleNode(
+        QStringLiteral("questions/quest[%1]").arg(qNum));
 }
 
 Node optionsNode() {
-    return g_oTest.selectSingleNode(u"test/options");
+    return g_oTest.documentElement().child(u"options");
 }
 
 int toInt(const QString &text) {
@@ -80,7 +81,7 @@ bool OpenTestText(const QString &xmlText) {
 }
 
 int GetQuestionCountOfTest() {
-    return g_oTest.selectSingleNode(u"test/questions").children(u"quest").size();
+    return g_oTest.documentElement().child(u"questions").children(u"quest").size();
 }
 
 int GetAnswerCountOfTest(int qNum) {
@@ -158,7 +159,7 @@ void CreateResult() {
     const Node options = optionsNode();
     const Node storedQ = options.child(u"soft_hash_q");
     addNode(info, QStringLiteral("soft_hash_q"),
-            storedQ ? storedQ.text() : digestText(g_oTest.selectSingleNode(u"test/questions")));
+            storedQ ? storedQ.text() : digestText(g_oTest.documentElement().child(u"questions")));
     const Node category = g_oTest.documentElement().child(u"category");
     if (category) {
         const Node storedC = options.child(u"soft_hash_c");

@@ -1,0 +1,206 @@
+// The question page of the test window: the page built from the test's templates, its status
+// texts and tabs, the zoom and the highlighting of chosen answers.
+#include "client/taking/frmTest.h"
+
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/page_zoom.h"
+#include "client/taking/run_texts.h"
+#include "common/TemplateFiller.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+#include "platform/rtf/rtf.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextDocument>
+
+#include <cmath>
+
+using namespace mdlCommonFunction;
+using mdlLanguage::GetLangString;
+using mdlLanguage::GetLangStringFormat;
+
+namespace {
+
+int toInt(const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+int twipsToPixels(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+qd::xml::Node testQuestion(int qNum) {
+    return g_oTest.documentElement().selectSingleNode(
+        QStringLiteral("questions/quest[%1]").arg(qNum));
+}
+
+qd::xml::Node runRecord(int index) {
+    return g_oResult.selectSingleNode(QStringLiteral("results/result/quest[%1]").arg(index));
+}
+
+bool isChoiceType(int type) {
+    return type < 2 || type > 4;
+}
+
+int hintId(bool upDown, bool link) {
+    if (!upDown)
+        return 1054;
+    return link ? 1052 : 1053;
+}
+
+} // namespace
+
+void frmTest::LoadQuestion(int QNum) {
+    IsAnswered = false;
+    stb1Panels[1]->setText(GetLangStringFormat(337, "|1", g_CurIndex, "|2", g_CountQuest));
+
+    QString pageTemplate = GetOptionText(QStringLiteral("template_common"));
+    // An empty page would hide the question itself; the built-in page shows it.
+    if (pageTemplate.trimmed().isEmpty())
+        pageTemplate = mdlLanguage::GetLangStringLong(55);
+    const int type = GetTypeQuest(QNum);
+    const qd::xml::Node question = testQuestion(QNum);
+    const qd::xml::NodeList rows = runRecord(g_CurIndex).children(u"a");
+    const int n = static_cast<int>(rows.size());
+
+    qd::QuestionPage page;
+    page.pageTemplate = pageTemplate;
+    page.answerTemplate = GetOptionText(QStringLiteral("template_answer"));
+    page.question = question.child(u"question").text();
+    page.withAnswerBlock = isChoiceType(type);
+    if (page.withAnswerBlock) {
+        for (const auto &row : rows)
+            page.answers << GetAnswerText(QNum, toInt(row.child(u"pos").text()));
+    }
+
+    rtbQ->hide();
+    const auto spans = qd::buildQuestionPage(*rtbQ->document(), page);
+    AnswerSpans.assign(n, {0, 0});
+    for (int k = 0; k < n && k < static_cast<int>(spans.size()); ++k)
+        AnswerSpans[k] = spans[k];
+    Label1->setVisible(page.withAnswerBlock);
+    pctAnswer->setVisible(page.withAnswerBlock);
+    VScroll1->setVisible(page.withAnswerBlock);
+
+    if (type == 3) {
+        Label15->setText(GetLangString(hintId(g_ComplButtonUD, g_ComplButtonLink)));
+    } else if (type == 4) {
+        Label15->setText(GetLangString(hintId(g_OrderButtonUD, g_OrderButtonLink)));
+    }
+    Label15->setVisible(type == 3 || type == 4);
+    frmInputText->setVisible(type == 2);
+
+    rtbQ->show();
+    rtbQ->scrollToTop();
+
+    stb1Panels[0]->setText(GetLangStringFormat(1111, "|1", question.child(u"point").text()));
+    g_TimeIQ = toInt(runRecord(g_CurIndex).child(u"time_iq").text());
+
+    // Tabs: the tip left of the question, the theory part only in review.
+    const QSignalBlocker block(TabStrip1);
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    const qd::xml::Node tip = question.child(u"tip");
+    if (!g_DisableTip && tip && !tip.text().isEmpty()) {
+        rtbTip->setTextRTF(tip.text());
+        const qd::xml::Node tipPoint = question.child(u"tip_point");
+        if (tipPoint && tipPoint.text() != u"0" && g_Mode != ModeReview) {
+            frmTipComand->show();
+            rtbTip->hide();
+            Label7->setText(tipPoint.text());
+            Label8->setText(qd::decimalText(qd::parseDecimal(question.child(u"point").text()) -
+                                            qd::parseDecimal(tipPoint.text())));
+        } else {
+            frmTipComand->hide();
+            rtbTip->show();
+        }
+        const int t = TabStrip1->addTab(g_RenameTip);
+        TabStrip1->setTabData(t, QStringLiteral("t"));
+    }
+    const int q = TabStrip1->addTab(GetLangString(125));
+    TabStrip1->setTabData(q, QStringLiteral("q"));
+    if (g_Mode == ModeReview) {
+        const qd::xml::Node instruction = question.child(u"instruction");
+        if (instruction && !instruction.text().isEmpty()) {
+            const int i = TabStrip1->addTab(g_RenameTeory);
+            TabStrip1->setTabData(i, QStringLiteral("i"));
+            rtbTeoriya->setTextRTF(instruction.text());
+        }
+    }
+    TabStrip1->setCurrentIndex(q);
+    TabStrip1_Click(q);
+}
+
+void frmTest::HighLight(int Index, bool On) {
+    if (g_HighLightColour == -1)
+        return;
+    if (Index < 0 || Index >= static_cast<int>(AnswerSpans.size()))
+        return;
+    const auto [start, length] = AnswerSpans[Index];
+    if (length <= 0)
+        return;
+    QTextDocument &doc = *rtbQ->document();
+    if (On)
+        qd::rtf::setBackground(doc, start, start + length,
+                               qd::rtf::colorFromOle(g_HighLightColour));
+    else
+        qd::rtf::clearBackground(doc, start, start + length);
+    rtbQ->viewport()->update();
+}
+
+void frmTest::ScrollingAnswerArea() {
+    const int v = VScroll1->value();
+    const int type = g_QuestOrder.empty() ? 0 : GetTypeQuest(g_QuestOrder[g_CurIndex - 1]);
+    auto place = [v](const std::vector<QWidget *> &rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i])
+                rows[i]->move(rows[i]->x(), twipsToPixels(120 + 480 * static_cast<int>(i) - v));
+        }
+    };
+    if (type == 0)
+        place(chkAnswer);
+    else if (type == 1)
+        place(optAnswer);
+    if (g_Mode == ModeReview && (type == 0 || type == 1))
+        place(pA);
+}
+
+void frmTest::SetZoom(int Percent) {
+    const auto ratio = qd::zoomRatio(Percent);
+    if (!ratio)
+        return;
+    rtbQ->setZoom(ratio->first, ratio->second);
+}
+
+void frmTest::UpdateLang() {
+    Text1->setText(GetLangString(1100));
+    Label4->setText(GetLangString(1101));
+    cmdPrevQuest->setText(GetLangString(1102));
+    cmdPreviosNoAnswer->setToolTip(GetLangString(1103));
+    cmdFirstNoAnswer->setToolTip(GetLangString(1104));
+    cmdFinish->setText(GetLangString(1105));
+    cmdFinish->setToolTip(GetLangString(1106));
+    Command1->setText(GetLangString(1107));
+    Command1->setToolTip(GetLangString(1108));
+    cmdNextQuest->setText(GetLangString(1109));
+    stb1->setToolTip(GetLangString(1110));
+    stb1Panels[2]->setToolTip(GetLangString(1112));
+    lblBlink->setText(QString());
+    lblBlink->setToolTip(GetLangString(1114));
+    Label2->setText(GetLangString(1115));
+    Label1->setText(GetLangString(1116));
+    Label5->setText(GetLangString(1134));
+    Label6->setText(GetLangString(1131));
+    Command2->setText(GetLangString(1132).trimmed());
+    Label11->setText(GetLangString(1133));
+    Label12->setText(GetLangString(1400));
+    Label13->setText(GetLangString(1401));
+    Label14->setText(GetLangString(1153));
+}

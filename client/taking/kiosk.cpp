@@ -1,0 +1,73 @@
+#include "client/taking/kiosk.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace qd {
+
+bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return alt;
+    case Qt::Key_Escape:
+        return alt || ctrl;
+    case Qt::Key_Super_L:
+        return true;
+    case Qt::Key_Meta:
+        return nativeScanCode == 133;
+    default:
+        return false;
+    }
+}
+
+KioskGuard::KioskGuard(QWidget *window) : QObject(window), window_(window) {
+    qApp->installEventFilter(this);
+    installed_ = true;
+}
+
+KioskGuard::~KioskGuard() {
+    release();
+}
+
+void KioskGuard::grab() {
+    if (grabbed_ || !window_ || !window_->isVisible())
+        return;
+    // Only X11 lets a client take the keyboard from the desktop's shortcuts.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window_->grabKeyboard();
+    grabbed_ = true;
+}
+
+void KioskGuard::release() {
+    if (grabbed_ && window_)
+        window_->releaseKeyboard();
+    grabbed_ = false;
+    if (installed_ && qApp)
+        qApp->removeEventFilter(this);
+    installed_ = false;
+}
+
+bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isKioskBlockedKey(key->key(), key->modifiers(), key->nativeScanCode())) {
+            ++swallowed_;
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qd

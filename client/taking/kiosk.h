@@ -1,0 +1,41 @@
+#pragma once
+// Full-screen test window as a kiosk: the keys that switch away from the window are swallowed
+// for the whole application, and on X11 the keyboard is grabbed so the desktop never sees them.
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace qd {
+
+// Alt+Tab (also with Shift), Alt+Esc, Ctrl+Esc and the left Super key. The right Super key
+// passes. nativeScanCode is the X11 key code (133 left Super, 134 right) for a key Qt reports
+// only as Meta.
+bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
+
+class KioskGuard : public QObject {
+    Q_OBJECT
+public:
+    // Installs the application-wide key filter for window.
+    explicit KioskGuard(QWidget *window);
+    ~KioskGuard() override;
+
+    // Grabs the keyboard for the window where the platform allows it (X11); call once shown.
+    void grab();
+    bool grabbed() const { return grabbed_; }
+    // Releases the grab and removes the filter.
+    void release();
+
+    int swallowed() const { return swallowed_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> window_;
+    bool installed_ = false;
+    bool grabbed_ = false;
+    int swallowed_ = 0;
+};
+
+} // namespace qd

@@ -1,0 +1,58 @@
+#pragma once
+// Filling the page templates of a test: the question page of the client and the editor's preview.
+//
+// A template is an RTF document holding four-character tokens ("?01?"). Each replacement takes the
+// first remaining occurrence of its token. Tokens are looked for only in template text: the texts
+// put in for a question or an answer are never searched again, so a question that itself contains
+// "?02?" keeps it as written and cannot swallow the answer block.
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class QTextDocument;
+
+namespace qd {
+
+// The answer block of n answer lines: n copies of the answer template spliced into one RTF group.
+// Each further copy loses its opening brace and the text so far its closing one. Anything after
+// the template's last closing brace (a line break a rich-text box may add) is left out first, so
+// the splice always meets two braces. A template that is not RTF is repeated as it is. Empty for
+// n < 1 or an empty template.
+QString joinAnswerBlock(const QString &answerTemplate, int n);
+
+// A rich-text document being filled from a template.
+class TemplateFiller {
+public:
+    explicit TemplateFiller(QTextDocument &doc);
+
+    // Replaces the whole document by the template (RTF, or plain text when it is not RTF).
+    void load(const QString &templateText);
+
+    // Replaces the first occurrence of token outside the values put in so far by value (RTF with
+    // its own formats, or plain text in the token's format). Returns the inserted value's range
+    // (start, length); (-1, 0) when the token is not found, which changes nothing.
+    // With protect false the value stays searchable (the answer block's own tokens).
+    std::pair<int, int> replace(const QString &token, const QString &value, bool protect = true);
+
+private:
+    bool insideValue(int from, int to) const;
+
+    QTextDocument &doc_;
+    std::vector<std::pair<int, int>> values_; // [start, end) of protected values, ascending
+};
+
+struct QuestionPage {
+    QString pageTemplate;   // template_common
+    QString answerTemplate; // template_answer
+    QString question;       // text of the question (RTF)
+    QStringList answers;    // answer texts in display order
+    bool withAnswerBlock = true;
+};
+
+// Builds the page into doc. Returns one (start, length) per answer: where its text stands; (0, 0)
+// for an answer whose line has no "?02?" (or every answer without the block).
+std::vector<std::pair<int, int>> buildQuestionPage(QTextDocument &doc, const QuestionPage &page);
+
+} // namespace qd

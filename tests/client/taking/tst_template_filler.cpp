@@ -1,0 +1,202 @@
+// The page builder's token rules: first remaining occurrence, tokens split across formatting runs,
+// and values put in never searched again.
+#include "common/TemplateFiller.h"
+#include "platform/rtf/rtf.h"
+
+#include <QFile>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace qd;
+
+namespace {
+const char *kHeader =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}}";
+
+QString rtfOf(const QString &body) {
+    return QString::fromLatin1(kHeader) + body + u'}';
+}
+
+// Paragraphs of the page's plain text.
+QStringList lines(const QTextDocument &doc) {
+    return rtf::plainText(doc).split(QStringLiteral("\r\n"));
+}
+
+QString textAt(const QTextDocument &doc, std::pair<int, int> span) {
+    return rtf::plainText(doc, span.first, span.first + span.second);
+}
+
+QString pageTemplate() {
+    return rtfOf(QStringLiteral("\\f0\\fs24 ?01?\\par\\qc\\b Answers:\\b0\\par\\ql ?02?\\par"));
+}
+QString answerTemplate() {
+    return rtfOf(QStringLiteral("\\tab\\b No ?01?\\b0\\par ?02?\\par"));
+}
+
+QStringList rtfAnswers(const QStringList &plain) {
+    QStringList out;
+    for (const QString &p : plain)
+        out << rtfOf(p);
+    return out;
+}
+} // namespace
+
+class TestTemplateFiller : public QObject {
+    Q_OBJECT
+private slots:
+    void joinAnswerBlock_data() {
+        QTest::addColumn<QString>("answerTemplate");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("one copy whole") << "{\\rtf1 a}" << 1 << "{\\rtf1 a}";
+        QTest::newRow("three spliced") << "{\\rtf1 a}" << 3 << "{\\rtf1 a\\rtf1 a\\rtf1 a}";
+        QTest::newRow("line break after the brace") << "{\\rtf1 a}\r\n"
+                                                    << 2 << "{\\rtf1 a\\rtf1 a}";
+        QTest::newRow("no rows") << "{\\rtf1 a}" << 0 << "";
+        QTest::newRow("empty template") << "" << 3 << "";
+        QTest::newRow("plain template repeated") << "x " << 3 << "x x x ";
+    }
+    void joinAnswerBlock() {
+        QFETCH(QString, answerTemplate);
+        QFETCH(int, n);
+        QFETCH(QString, block);
+        QCOMPARE(qd::joinAnswerBlock(answerTemplate, n), block);
+    }
+
+    void choicePageFillsEveryRowInDisplayOrder() {
+        QTextDocument doc;
+        QuestionPage page{pageTemplate(), answerTemplate(), rtfOf(QStringLiteral("Which?")),
+                          rtfAnswers({"red", "green", "blue", "black"}), true};
+        const auto spans = buildQuestionPage(doc, page);
+        QCOMPARE(lines(doc), (QStringList{"Which?", "Answers:", "\tNo 1", "red", "\tNo 2", "green",
+                                          "\tNo 3", "blue", "\tNo 4", "black", "", ""}));
+        QCOMPARE(static_cast<int>(spans.size()), 4);
+        const QStringList expected{"red", "green", "blue", "black"};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(textAt(doc, spans[k]), expected[k]);
+    }
+
+    // Values that contain tokens must not take what belongs to the template.
+    void tokensInsideValuesStayAsWritten_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("?02? in the question")
+            << "Is ?02? a token?" << QStringList{"yes", "no"}
+            << QStringList{"Is ?02? a token?", "Answers:", "\tNo 1", "yes", "\tNo 2", "no", "", ""};
+        QTest::newRow("?01? in the question")
+            << "Number ?01?" << QStringList{"a", "b"}
+            << QStringList{"Number ?01?", "Answers:", "\tNo 1", "a", "\tNo 2", "b", "", ""};
+        QTest::newRow("tokens in an answer")
+            << "Q" << QStringList{"see ?01? and ?02?", "plain"}
+            << QStringList{"Q",      "Answers:", "\tNo 1", "see ?01? and ?02?",
+                           "\tNo 2", "plain",    "",       ""};
+    }
+    void tokensInsideValuesStayAsWritten() {
+        QFETCH(QString, question);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, expected);
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(
+            doc, {pageTemplate(), answerTemplate(), rtfOf(question), rtfAnswers(answers), true});
+        QCOMPARE(lines(doc), expected);
+        for (int k = 0; k < answers.size(); ++k)
+            QCOMPARE(textAt(doc, spans[k]), answers[k]);
+    }
+
+    void tokenSplitAcrossFormattingRuns() {
+        QTextDocument doc;
+        const QString page = rtfOf(QStringLiteral("{\\b ?0}1{\\i ?} end\\par ?{\\b 02}?\\par"));
+        buildQuestionPage(doc, {page, answerTemplate(), rtfOf("Q"), rtfAnswers({"x"}), true});
+        QCOMPARE(lines(doc), (QStringList{"Q end", "\tNo 1", "x", "", ""}));
+    }
+
+    void plainValueTakesTheTokensFormat() {
+        QTextDocument doc;
+        TemplateFiller filler(doc);
+        filler.load(rtfOf(QStringLiteral("a {\\b ?01?} b")));
+        const auto [start, length] = filler.replace(QStringLiteral("?01?"), QStringLiteral("42"));
+        QCOMPARE(rtf::plainText(doc), QStringLiteral("a 42 b"));
+        QCOMPARE(length, 2);
+        QCOMPARE(rtf::rangeFormat(doc, start, start + length).bold, std::optional<bool>(true));
+    }
+
+    void pageWithoutAnswerBlock() {
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(
+            doc, {pageTemplate(), answerTemplate(), rtfOf("Type it"), {"accepted"}, false});
+        QCOMPARE(lines(doc), (QStringList{"Type it", "Answers:", "", ""}));
+        QVERIFY(spans.empty());
+    }
+
+    void onlyTheFirstOccurrenceIsReplaced() {
+        QTextDocument doc;
+        TemplateFiller filler(doc);
+        filler.load(rtfOf(QStringLiteral("?01? and ?01?")));
+        QCOMPARE(filler.replace(QStringLiteral("?01?"), QStringLiteral("x")).first, 0);
+        QCOMPARE(rtf::plainText(doc), QStringLiteral("x and ?01?"));
+        QCOMPARE(filler.replace(QStringLiteral("?03?"), QStringLiteral("y")).first, -1);
+        QCOMPARE(rtf::plainText(doc), QStringLiteral("x and ?01?"));
+    }
+
+    void answerLineWithoutTokens_data() {
+        QTest::addColumn<QString>("answerLine");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("spansSet");
+        QTest::newRow("no ?02?") << "\\b No ?01?\\par"
+                                 << QStringList{"Q", "Answers:", "No 1", "No 2", "", ""} << false;
+        QTest::newRow("no ?01?") << "?02?\\par" << QStringList{"Q", "Answers:", "a", "b", "", ""}
+                                 << true;
+        QTest::newRow("empty answer template")
+            << "" << QStringList{"Q", "Answers:", "", ""} << false;
+    }
+    void answerLineWithoutTokens() {
+        QFETCH(QString, answerLine);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, spansSet);
+        QTextDocument doc;
+        const QString answer = answerLine.isEmpty() ? QString() : rtfOf(answerLine);
+        const auto spans = buildQuestionPage(
+            doc, {pageTemplate(), answer, rtfOf("Q"), rtfAnswers({"a", "b"}), true});
+        QCOMPARE(lines(doc), expected);
+        QCOMPARE(spans[0].second > 0, spansSet);
+        QCOMPARE(spans[1].second > 0, spansSet);
+    }
+
+    void templatesThatAreNotRtf() {
+        QTextDocument doc;
+        const auto spans =
+            buildQuestionPage(doc, {QStringLiteral("Q: ?01?\n?02?"), QStringLiteral("[?01?] ?02?;"),
+                                    rtfOf("Why"), rtfAnswers({"a", "b"}), true});
+        QCOMPARE(rtf::plainText(doc), QStringLiteral("Q: Why\r\n[1] a;[2] b;"));
+        QCOMPARE(textAt(doc, spans[1]), QStringLiteral("b"));
+        QTextDocument empty;
+        QVERIFY(buildQuestionPage(empty, {QString(), QString(), rtfOf("Q"), {}, true}).empty());
+        QCOMPARE(rtf::plainText(empty), QString());
+    }
+
+    void defaultTemplates() {
+        auto read = [](const char *name) {
+            QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/templates/") + QLatin1String(name));
+            if (!f.open(QIODevice::ReadOnly))
+                return QString();
+            return QString::fromLatin1(f.readAll());
+        };
+        const QString page = read("55.rtf");
+        const QString answer = read("56.rtf");
+        if (page.isEmpty() || answer.isEmpty())
+            QSKIP("default templates not in the tree");
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(
+            doc, {page, answer, rtfOf("Q ?02?"), rtfAnswers({"one", "two", "three"}), true});
+        const QString text = rtf::plainText(doc);
+        QVERIFY2(!text.contains(QStringLiteral("?01?")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("?02?")), 1);
+        QVERIFY(text.startsWith(QStringLiteral("Q ?02?")));
+        QCOMPARE(textAt(doc, spans[2]), QStringLiteral("three"));
+        QVERIFY(text.indexOf(QStringLiteral("one")) < text.indexOf(QStringLiteral("two")));
+    }
+};
+
+QTEST_MAIN(TestTemplateFiller)
+#include "tst_template_filler.moc"
