@@ -372,6 +372,20 @@ bool deleteSetting(const QString &section, const QString &key) {
     return modify([&](Document &doc) { return deleteIn(doc, section, key); });
 }
 
+QStringList sections() {
+    QStringList out;
+    for (const Line &line : readDocument(filePath())) {
+        if (line.kind != Line::Section)
+            continue;
+        bool known = false;
+        for (const QString &s : std::as_const(out))
+            known = known || sameName(s, line.name);
+        if (!known)
+            out << line.name;
+    }
+    return out;
+}
+
 int applyCodePage() {
     if (const auto stored = value(QStringLiteral("Language"), QStringLiteral("CodePage"))) {
         bool ok = false;

@@ -5,6 +5,7 @@
 // without regard to case. Every write re-reads the file under a lock and replaces it atomically,
 // so programs writing at the same time keep each other's values. Values are any text.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,9 @@ QString getSetting(const QString &section, const QString &key, const QString &de
 bool saveSetting(const QString &section, const QString &key, const QString &value);
 // Deletes one value; an empty key deletes the whole section. True when nothing of it is left.
 bool deleteSetting(const QString &section, const QString &key = {});
+
+// Names of the sections in the file, in file order (each once).
+QStringList sections();
 
 // Applies the code page stored as "CodePage" of section "Language"; without a valid one the
 // code page stays as it is (1251 by default). Returns the code page in use.
