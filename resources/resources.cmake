@@ -10,22 +10,24 @@ set(_qd_rtf_ids 50 51 55 56 60)
 
 # Re-checked at every build, so a template file that appears or goes away regenerates the table.
 file(GLOB _qd_templates CONFIGURE_DEPENDS ${_qd_res}/templates/*.rtf)
-set(_qd_rtf_args "")
+set(_qd_rtf_present "")
 set(_qd_rtf_deps "")
 foreach(id IN LISTS _qd_rtf_ids)
     set(_file ${_qd_res}/templates/${id}.rtf)
     if(_file IN_LIST _qd_templates)
-        list(APPEND _qd_rtf_args "${id}=${_file}")
+        list(APPEND _qd_rtf_present ${id})
         list(APPEND _qd_rtf_deps ${_file})
     endif()
 endforeach()
-list(JOIN _qd_rtf_args "," _qd_rtf_args)
+# In the command line, so that a file appearing or going away reruns the step.
+list(JOIN _qd_rtf_present "," _qd_rtf_present)
 
 set(_qd_generated ${CMAKE_BINARY_DIR}/generated/resources/string_data.cpp)
 add_custom_command(
     OUTPUT ${_qd_generated}
     COMMAND ${CMAKE_COMMAND} -DOUT=${_qd_generated} -DTABLE=${_qd_table}
-            "-DRTF_FILES=${_qd_rtf_args}" -P ${_qd_res}/strings/embed.cmake
+            -DTEMPLATE_DIR=${_qd_res}/templates "-DRTF_IDS=${_qd_rtf_present}"
+            -P ${_qd_res}/strings/embed.cmake
     DEPENDS ${_qd_table} ${_qd_rtf_deps} ${_qd_res}/strings/embed.cmake
     COMMENT "Embedding the built-in string table"
     VERBATIM)

@@ -1,6 +1,6 @@
 # Writes a C++ source holding the string table and the RTF documents as byte arrays.
-# cmake -DOUT=<file.cpp> -DTABLE=<ru.tsv> -DRTF_FILES=<id>=<path>,... -P embed.cmake
-# RTF_FILES lists only files that exist; an id without a file simply has no text.
+# cmake -DOUT=<file.cpp> -DTABLE=<ru.tsv> -DTEMPLATE_DIR=<dir> -DRTF_IDS=<id>,<id>... -P embed.cmake
+# RTF_IDS lists the ids whose file <dir>/<id>.rtf exists; an id without a file has no text.
 
 function(qd_bytes_literal path out_var)
     file(READ "${path}" hex HEX)
@@ -11,7 +11,8 @@ function(qd_bytes_literal path out_var)
     endif()
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
     # Break the one long line every 24 bytes so compilers and diff tools stay happy.
-    string(REGEX REPLACE "((0x..,){24})" "\\1\n" body "${body}")
+    string(REPEAT "0x..," 24 row)
+    string(REGEX REPLACE "(${row})" "\\1\n" body "${body}")
     set(${out_var} "${body}" PARENT_SCOPE)
 endfunction()
 
@@ -21,15 +22,12 @@ file(SIZE "${TABLE}" table_size)
 set(defs "")
 set(entries "")
 set(count 0)
-string(REPLACE "," ";" rtf_list "${RTF_FILES}")
-foreach(item IN LISTS rtf_list)
-    if(item STREQUAL "")
+string(REPLACE "," ";" rtf_ids "${RTF_IDS}")
+foreach(id IN LISTS rtf_ids)
+    if(id STREQUAL "")
         continue()
     endif()
-    string(FIND "${item}" "=" eq)
-    string(SUBSTRING "${item}" 0 ${eq} id)
-    math(EXPR start "${eq} + 1")
-    string(SUBSTRING "${item}" ${start} -1 path)
+    set(path "${TEMPLATE_DIR}/${id}.rtf")
     qd_bytes_literal("${path}" bytes)
     file(SIZE "${path}" size)
     string(APPEND defs "static const unsigned char rtf${id}[] = {\n${bytes}\n};\n")
