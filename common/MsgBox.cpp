@@ -1,0 +1,160 @@
+#include "common/MsgBox.h"
+
+#include "common/mdlLanguage.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <vector>
+
+namespace qd {
+
+namespace {
+
+Prompter *g_prompter = nullptr;
+
+QString programTitle() {
+    return QCoreApplication::applicationName();
+}
+
+QString titleOf(int titleId) {
+    return titleId == 0 ? programTitle() : mdlLanguage::GetLangString(titleId);
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    MsgResult result;
+};
+
+std::vector<ButtonSpec> buttonsOf(MsgButtons buttons) {
+    using B = QMessageBox;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {{B::Ok, MsgResult::Ok}};
+    case MsgButtons::OkCancel:
+        return {{B::Ok, MsgResult::Ok}, {B::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{B::Yes, MsgResult::Yes}, {B::No, MsgResult::No}};
+    case MsgButtons::YesNoCancel:
+        return {{B::Yes, MsgResult::Yes}, {B::No, MsgResult::No}, {B::Cancel, MsgResult::Cancel}};
+    case MsgButtons::RetryCancel:
+        return {{B::Retry, MsgResult::Retry}, {B::Cancel, MsgResult::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{B::Abort, MsgResult::Abort},
+                {B::Retry, MsgResult::Retry},
+                {B::Ignore, MsgResult::Ignore}};
+    }
+    return {{B::Ok, MsgResult::Ok}};
+}
+
+// What a box gives when no one can answer it: the most cautious button, never a silent "Yes".
+MsgResult cautiousAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgResult::Abort;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool canShowWidgets() {
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+Prompter *setPrompter(Prompter *prompter) {
+    Prompter *old = g_prompter;
+    g_prompter = prompter;
+    return old;
+}
+
+MsgResult msgBox(int textId, MsgIcon icon, MsgButtons buttons, int titleId, QWidget *parent) {
+    return msgBoxText(mdlLanguage::GetLangString(textId), icon, buttons, titleOf(titleId), parent,
+                      textId, titleId);
+}
+
+MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                     QWidget *parent, int textId, int titleId) {
+    MsgRequest request;
+    request.text = text;
+    request.title = title.isEmpty() && titleId == 0 ? programTitle() : title;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.textId = textId;
+    request.titleId = titleId;
+    if (g_prompter)
+        return g_prompter->message(request);
+    if (!canShowWidgets()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.text));
+        return cautiousAnswer(buttons);
+    }
+
+    QMessageBox box(qtIcon(icon), request.title, request.text, QMessageBox::NoButton, parent);
+    const std::vector<ButtonSpec> specs = buttonsOf(buttons);
+    for (const ButtonSpec &spec : specs)
+        box.addButton(spec.button);
+    box.setDefaultButton(specs.front().button);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const ButtonSpec &spec : specs) {
+        if (spec.button == clicked)
+            return spec.result;
+    }
+    return cautiousAnswer(buttons);
+}
+
+std::optional<QString> inputBox(int promptId, int titleId, const QString &defaultText,
+                                bool password, QWidget *parent) {
+    InputRequest request;
+    request.prompt = mdlLanguage::GetLangString(promptId);
+    request.title = titleOf(titleId);
+    request.defaultText = defaultText;
+    request.password = password;
+    request.promptId = promptId;
+    request.titleId = titleId;
+    return inputBoxText(request, parent);
+}
+
+std::optional<QString> inputBoxText(const InputRequest &request, QWidget *parent) {
+    InputRequest r = request;
+    if (r.title.isEmpty() && r.titleId == 0)
+        r.title = programTitle();
+    if (g_prompter)
+        return g_prompter->input(r);
+    if (!canShowWidgets())
+        return std::nullopt;
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, r.title, r.prompt,
+                                               r.password ? QLineEdit::Password : QLineEdit::Normal,
+                                               r.defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace qd
