@@ -1,0 +1,216 @@
+#include "picture.h"
+
+#include "keywords.h"
+#include "rtf.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace qd::rtf::detail {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kMaxShown = 20000.0; // pixels; beyond this a size is nonsense
+constexpr int kMaxPlaceholder = 1024; // pixels of a placeholder's bitmap
+constexpr qint64 kMaxBitmapBytes = 256ll << 20;
+
+quint32 le32(const QByteArray &b, int at) {
+    if (at + 4 > b.size())
+        return 0;
+    const auto *u = reinterpret_cast<const unsigned char *>(b.constData() + at);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+quint16 le16(const QByteArray &b, int at) {
+    if (at + 2 > b.size())
+        return 0;
+    const auto *u = reinterpret_cast<const unsigned char *>(b.constData() + at);
+    return quint16(u[0] | u[1] << 8);
+}
+
+QImage decodeWithReader(const QByteArray &bytes, const char *format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return reader.read();
+}
+
+// A device-independent bitmap lacks only the file header of a .bmp.
+QImage decodeDib(const QByteArray &dib) {
+    const quint32 headerSize = le32(dib, 0);
+    if (headerSize < 12 || headerSize > quint32(dib.size()))
+        return {};
+    quint32 paletteBytes = 0;
+    if (headerSize >= 40) {
+        const quint16 bitCount = le16(dib, 14);
+        const quint32 compression = le32(dib, 16);
+        const quint32 used = le32(dib, 32);
+        if (bitCount <= 8)
+            paletteBytes = (used ? std::min<quint32>(used, 256) : (1u << bitCount)) * 4;
+        if (headerSize == 40 && compression == 3)
+            paletteBytes += 12;
+    } else {
+        const quint16 bitCount = le16(dib, 10);
+        if (bitCount <= 8)
+            paletteBytes = (1u << bitCount) * 3;
+    }
+    QByteArray file("BM", 2);
+    const quint32 total = quint32(dib.size()) + 14;
+    const quint32 offset = 14 + headerSize + paletteBytes;
+    const char fields[12] = {
+        char(total),  char(total >> 8),  char(total >> 16),  char(total >> 24), 0, 0, 0, 0,
+        char(offset), char(offset >> 8), char(offset >> 16), char(offset >> 24)};
+    file.append(fields, 12);
+    file.append(dib);
+    return decodeWithReader(file, "BMP");
+}
+
+// A device-dependent bitmap: raw rows, top-down. Only the simple depths are shown.
+QImage decodeWbitmap(const PictureInfo &info) {
+    const int w = info.picw, h = info.pich, bpp = info.bitsPixel;
+    if (w <= 0 || h <= 0 || w > 30000 || h > 30000 || (bpp != 1 && bpp != 24 && bpp != 32))
+        return {};
+    const qint64 minStride = (qint64(w) * bpp + 7) / 8;
+    const qint64 stride = info.widthBytes > 0 ? info.widthBytes : ((minStride + 1) / 2) * 2;
+    if (stride < minStride || stride * h > info.data.size() || qint64(w) * h * 4 > kMaxBitmapBytes)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const auto *bits = reinterpret_cast<const unsigned char *>(info.data.constData());
+    for (int y = 0; y < h; ++y) {
+        const unsigned char *row = bits + stride * y;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (bpp == 1)
+                out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            else {
+                const unsigned char *px = row + x * (bpp / 8);
+                out[x] = qRgb(px[2], px[1], px[0]);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QSizeF displaySize(const PictureInfo &info, const QImage &decoded) {
+    double w = 0, h = 0;
+    const bool metafile = info.kind == PicEmf || info.kind == PicWmf || info.kind == PicOther;
+    if (info.goalw > 0 && info.goalh > 0) {
+        w = info.goalw / kTwipsPerPixel;
+        h = info.goalh / kTwipsPerPixel;
+    } else if (!metafile && info.picw > 0 && info.pich > 0) {
+        w = info.picw;
+        h = info.pich;
+    } else if (metafile && info.picw > 0 && info.pich > 0) {
+        // Metafile extents are in hundredths of a millimetre.
+        w = info.picw / 2540.0 * 96.0;
+        h = info.pich / 2540.0 * 96.0;
+    } else if (!decoded.isNull()) {
+        w = decoded.width();
+        h = decoded.height();
+    } else {
+        w = h = 32;
+    }
+    const double sx = info.scalex > 0 ? info.scalex / 100.0 : 1.0;
+    const double sy = info.scaley > 0 ? info.scaley / 100.0 : 1.0;
+    return QSizeF(std::clamp(w * sx, 1.0, kMaxShown), std::clamp(h * sy, 1.0, kMaxShown));
+}
+
+QImage placeholderImage(QSizeF size) {
+    const int w = std::clamp(int(size.width() + 0.5), 1, kMaxPlaceholder);
+    const int h = std::clamp(int(size.height() + 0.5), 1, kMaxPlaceholder);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(0xF0, 0xF0, 0xF0));
+    const QRgb frame = qRgb(0xA0, 0xA0, 0xA0);
+    for (int x = 0; x < w; ++x) {
+        image.setPixel(x, 0, frame);
+        image.setPixel(x, h - 1, frame);
+    }
+    for (int y = 0; y < h; ++y) {
+        image.setPixel(0, y, frame);
+        image.setPixel(w - 1, y, frame);
+    }
+    return image;
+}
+
+QImage decodePicture(const PictureInfo &info) {
+    switch (info.kind) {
+    case PicPng:
+        return decodeWithReader(info.data, "PNG");
+    case PicJpeg:
+        return decodeWithReader(info.data, "JPEG");
+    case PicDib:
+        return decodeDib(info.data);
+    case PicWbitmap:
+        return decodeWbitmap(info);
+    default:
+        return {};
+    }
+}
+
+QString addImageResource(QTextDocument &doc, const QImage &image) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("qdrtf-picture:%1").arg(++counter);
+    doc.addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
+    return name;
+}
+
+QImage resourceImage(const QTextDocument &doc, const QString &name) {
+    return doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+}
+
+QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
+                               const QTextCharFormat &base) {
+    QImage image = decodePicture(info);
+    const QSizeF size = displaySize(info, image);
+    if (image.isNull())
+        image = placeholderImage(size);
+    QTextImageFormat format;
+    format.merge(base);
+    format.setObjectType(QTextFormat::ImageObject);
+    format.setName(addImageResource(doc, image));
+    format.setWidth(size.width());
+    format.setHeight(size.height());
+    format.setProperty(PropPicData, info.data);
+    format.setProperty(PropPicHeader, info.header);
+    format.setProperty(PropPicKind, info.kind);
+    return format;
+}
+
+} // namespace qd::rtf::detail
+
+namespace qd::rtf {
+
+void insertPicture(QTextCursor &cursor, const QImage &image) {
+    if (image.isNull() || !cursor.document())
+        return;
+    detail::PictureInfo info;
+    info.kind = detail::PicPng;
+    QBuffer buffer(&info.data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    info.picw = image.width();
+    info.pich = image.height();
+    info.goalw = image.width() * 15;
+    info.goalh = image.height() * 15;
+    info.header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
+                      .arg(info.picw)
+                      .arg(info.pich)
+                      .arg(info.goalw)
+                      .arg(info.goalh);
+    QTextCharFormat base = cursor.charFormat();
+    cursor.insertImage(detail::pictureFormat(*cursor.document(), info, base));
+}
+
+} // namespace qd::rtf

@@ -1,0 +1,931 @@
+// RTF reader: tokenizer -> group-state stack -> QTextCursor on a document.
+#include "rtf.h"
+
+#include "keywords.h"
+#include "picture.h"
+#include "reader_state.h"
+#include "rtf_internal.h"
+#include "tokenizer.h"
+
+#include "platform/codepage/codepage.h"
+
+#include <QFont>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace qd::rtf::detail {
+namespace {
+
+// Deeper groups share the state of the last real level, so a flood of braces costs no memory.
+constexpr int kMaxDepth = 1 << 16;
+constexpr int kMaxUc = 1000;
+
+int codePageOfCharset(int charset, int documentCodePage) {
+    switch (charset) {
+    case 0:
+    case 2: // symbol fonts: their bytes are glyph numbers; Latin-1-like is the best guess
+        return 1252;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return documentCodePage;
+    }
+}
+
+struct Font {
+    QString name;
+    int charset = -1;
+};
+
+struct Field {
+    QString instruction;
+};
+
+class Reader final : public Listener {
+public:
+    explicit Reader(QTextDocument &doc) : doc_(doc), cursor_(&doc) {}
+
+    void finish();
+
+    // Listener
+    void groupStart() override;
+    void groupEnd() override;
+    void controlWord(std::string_view name, bool hasParam, int param) override;
+    void controlSymbol(char symbol) override;
+    void hexByte(unsigned char byte) override;
+    void text(std::string_view bytes) override;
+    void binary(std::string_view bytes) override;
+    bool finished() const override { return done_; }
+
+private:
+    GroupState &top() { return stack_.back(); }
+    bool skipOne();
+    void appendChar(char32_t c);
+    void appendDecoded(std::string_view bytes);
+    void flush();
+    void endParagraph();
+    void finishPicture(const GroupState &group);
+    void textWord(const Keyword &k, bool hasParam, int param);
+    void destination(const Keyword &k);
+    const std::array<char16_t, 256> &decodeTable();
+    QTextCharFormat charFormat(const CharState &state);
+    QTextBlockFormat blockFormat(const ParaState &state) const;
+    static QString hyperlinkOf(const QString &instruction);
+    void noteContent() { pairTaken_ = 0; }
+
+    QTextDocument &doc_;
+    QTextCursor cursor_;
+    std::vector<GroupState> stack_;
+    int overflow_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+    int skip_ = 0; // characters still to skip after \uN
+
+    int codePage_ = 1252;
+    int deff_ = 0;
+    std::map<int, Font> fonts_;
+    std::vector<QColor> colors_;
+    std::vector<Field> fields_;
+    std::vector<QString> links_;
+
+    // font table entry being read
+    int fontNumber_ = 0;
+    int fontCharset_ = -1;
+    QByteArray fontName_;
+    // colour table entry being read
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+
+    PictureInfo pict_;
+    int nibble_ = -1;
+    int pairTaken_ = 0;
+
+    QString pending_;
+    CharState pendingState_;
+    bool paraHasContent_ = false;
+    ParaState blockPara_; // what the current block's format already is
+    CharState endChr_;
+    ParaState endPara_;
+
+    int decodeCodePage_ = -1; // -1: the table must be looked up again
+    int decodeFont_ = 0;
+    const std::array<char16_t, 256> *decode_ = nullptr;
+    std::map<int, std::array<char16_t, 256>> tables_;
+    bool formatValid_ = false;
+    CharState formatState_;
+    QTextCharFormat format_;
+};
+
+const std::array<char16_t, 256> &Reader::decodeTable() {
+    const int font = top().chr.font >= 0 ? top().chr.font : deff_;
+    if (decodeCodePage_ >= 0 && font == decodeFont_)
+        return *decode_;
+    int cp = codePage_;
+    const auto it = fonts_.find(font);
+    if (it != fonts_.end())
+        cp = codePageOfCharset(it->second.charset, codePage_);
+    decodeFont_ = font;
+    decodeCodePage_ = cp;
+    auto [slot, fresh] = tables_.try_emplace(cp);
+    if (fresh) {
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString chars = codepage::toUnicode(all, cp);
+        for (int b = 0; b < 256; ++b)
+            slot->second[std::size_t(b)] = chars.at(b).unicode();
+    }
+    decode_ = &slot->second;
+    return *decode_;
+}
+
+bool Reader::skipOne() {
+    if (skip_ > 0) {
+        --skip_;
+        return true;
+    }
+    return false;
+}
+
+void Reader::appendChar(char32_t c) {
+    // Characters that would change the document's structure or mean nothing as text.
+    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0xFFFE ||
+        c == 0xFFFF || c == 0x2029)
+        return;
+    if (!pending_.isEmpty() && !(pendingState_ == top().chr))
+        flush();
+    pendingState_ = top().chr;
+    pending_.append(QChar(char16_t(c)));
+    noteContent();
+}
+
+void Reader::appendDecoded(std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    const auto &table = decodeTable();
+    if (!pending_.isEmpty() && !(pendingState_ == top().chr))
+        flush();
+    pendingState_ = top().chr;
+    const qsizetype base = pending_.size();
+    pending_.resize(base + qsizetype(bytes.size()));
+    QChar *out = pending_.data() + base;
+    qsizetype n = 0;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 && b != '\t')
+            continue;
+        out[n++] = QChar(table[b]);
+    }
+    pending_.resize(base + n);
+    noteContent();
+}
+
+QTextCharFormat Reader::charFormat(const CharState &s) {
+    if (formatValid_ && formatState_ == s)
+        return format_;
+    QTextCharFormat f;
+    const auto font = fonts_.find(s.font >= 0 ? s.font : deff_);
+    if (font != fonts_.end() && !font->second.name.isEmpty())
+        f.setFontFamilies(QStringList{font->second.name});
+    f.setFontPointSize(s.fs > 0 ? s.fs / 2.0 : 12.0);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    if (s.strike)
+        f.setFontStrikeOut(true);
+    if (s.underline) {
+        f.setFontUnderline(true);
+        f.setUnderlineStyle(underlineStyleOf(s.underline));
+        if (s.underline != 1)
+            f.setProperty(PropUnderlineKind, s.underline);
+    }
+    if (s.fg > 0 && s.fg < int(colors_.size()) && colors_[std::size_t(s.fg)].isValid())
+        f.setForeground(colors_[std::size_t(s.fg)]);
+    if (s.bg > 0 && s.bg < int(colors_.size()) && colors_[std::size_t(s.bg)].isValid())
+        f.setBackground(colors_[std::size_t(s.bg)]);
+    if (s.vertical > 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (s.vertical < 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (s.link >= 0 && s.link < int(links_.size())) {
+        f.setAnchor(true);
+        f.setAnchorHref(links_[std::size_t(s.link)]);
+    }
+    formatValid_ = true;
+    formatState_ = s;
+    format_ = f;
+    return f;
+}
+
+QTextBlockFormat Reader::blockFormat(const ParaState &p) const {
+    QTextBlockFormat f;
+    f.setAlignment(alignmentToQt(Alignment(p.align)));
+    if (p.li)
+        f.setLeftMargin(p.li / kTwipsPerPixel);
+    if (p.ri)
+        f.setRightMargin(p.ri / kTwipsPerPixel);
+    if (p.fi)
+        f.setTextIndent(p.fi / kTwipsPerPixel);
+    if (p.sb)
+        f.setTopMargin(p.sb / kTwipsPerPixel);
+    if (p.sa)
+        f.setBottomMargin(p.sa / kTwipsPerPixel);
+    if (p.sl != 0) {
+        if (p.slmult)
+            f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.sl < 0)
+            f.setLineHeight(-p.sl / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+        else
+            f.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+    }
+    return f;
+}
+
+void Reader::flush() {
+    if (pending_.isEmpty())
+        return;
+    cursor_.insertText(pending_, charFormat(pendingState_));
+    pending_.clear();
+    paraHasContent_ = true;
+}
+
+void Reader::endParagraph() {
+    flush();
+    const GroupState &g = top();
+    if (!(g.para == blockPara_)) {
+        cursor_.setBlockFormat(blockFormat(g.para));
+        blockPara_ = g.para;
+    }
+    if (!paraHasContent_)
+        cursor_.setBlockCharFormat(charFormat(g.chr));
+    cursor_.insertBlock();
+    paraHasContent_ = false;
+    noteContent();
+}
+
+void Reader::finish() {
+    if (!stack_.empty()) {
+        endChr_ = top().chr;
+        endPara_ = top().para;
+    }
+    flush();
+    if (!(endPara_ == blockPara_))
+        cursor_.setBlockFormat(blockFormat(endPara_));
+    if (!paraHasContent_)
+        cursor_.setBlockCharFormat(charFormat(endChr_));
+}
+
+QString Reader::hyperlinkOf(const QString &instruction) {
+    static const QRegularExpression re(
+        QStringLiteral(R"re(^\s*HYPERLINK\s+(?:"([^"]*)"|(\S+))?(?:.*?\\l\s+"([^"]*)")?)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(instruction);
+    if (!m.hasMatch())
+        return {};
+    QString address = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+    if (address.startsWith(QLatin1Char('\\')))
+        address.clear(); // a switch, not an address
+    if (!m.captured(3).isEmpty())
+        address += QLatin1Char('#') + m.captured(3);
+    return address;
+}
+
+void Reader::groupStart() {
+    skip_ = 0;
+    if (!started_) {
+        started_ = true;
+        stack_.emplace_back();
+        return;
+    }
+    if (int(stack_.size()) >= kMaxDepth) {
+        ++overflow_;
+        return;
+    }
+    GroupState next = top();
+    next.star = false;
+    next.ownsPict = false;
+    next.pairGroup = false;
+    stack_.push_back(next);
+}
+
+void Reader::groupEnd() {
+    skip_ = 0;
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
+    if (stack_.empty()) {
+        done_ = true;
+        return;
+    }
+    const GroupState closing = top();
+    if (closing.dest == Dest::FontTable && !fontName_.isEmpty()) {
+        // an entry without its closing ';'
+        text(";");
+    }
+    if (stack_.size() == 1) {
+        endChr_ = closing.chr;
+        endPara_ = closing.para;
+        stack_.pop_back();
+        done_ = true;
+        return;
+    }
+    stack_.pop_back();
+    if (closing.dest == Dest::FontTable || closing.dest == Dest::ColorTable) {
+        formatValid_ = false;
+        decodeCodePage_ = -1;
+    }
+    if (closing.ownsPict)
+        finishPicture(closing);
+    if (closing.pairGroup)
+        pairTaken_ = closing.pairKind;
+}
+
+void Reader::finishPicture(const GroupState &group) {
+    const Dest outer = top().dest;
+    if (outer != Dest::Text)
+        return;
+    flush();
+    QTextImageFormat format = pictureFormat(doc_, pict_, charFormat(group.chr));
+    pict_ = PictureInfo{};
+    cursor_.insertImage(format);
+    paraHasContent_ = true;
+    noteContent();
+}
+
+void Reader::destination(const Keyword &k) {
+    GroupState &g = top();
+    switch (k.id) {
+    case Kw::Fonttbl:
+        g.dest = Dest::FontTable;
+        fontName_.clear();
+        fontCharset_ = -1;
+        break;
+    case Kw::Colortbl:
+        g.dest = Dest::ColorTable;
+        colors_.clear();
+        red_ = green_ = blue_ = 0;
+        colorSet_ = false;
+        formatValid_ = false;
+        break;
+    case Kw::Pict:
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            break;
+        }
+        g.dest = Dest::Pict;
+        g.ownsPict = true;
+        pict_ = PictureInfo{};
+        nibble_ = -1;
+        break;
+    case Kw::Field:
+        fields_.emplace_back();
+        g.field = int(fields_.size()) - 1;
+        break;
+    case Kw::Fldinst:
+        g.dest = g.field >= 0 ? Dest::FieldInst : Dest::Skip;
+        break;
+    case Kw::Fldrslt:
+        if (g.field >= 0) {
+            const QString address = hyperlinkOf(fields_[std::size_t(g.field)].instruction);
+            if (!address.isEmpty()) {
+                links_.push_back(address);
+                g.chr.link = int(links_.size()) - 1;
+            }
+        }
+        break;
+    case Kw::Shppict:
+    case Kw::Nonshppict: {
+        const int kind = k.id == Kw::Shppict ? 1 : 2;
+        if (pairTaken_ && pairTaken_ != kind) {
+            g.dest = Dest::Skip;
+        } else {
+            g.pairGroup = true;
+            g.pairKind = kind;
+        }
+        break;
+    }
+    case Kw::Upr:
+        g.uprOuter = g.dest;
+        g.inUpr = true;
+        g.dest = Dest::Skip;
+        break;
+    case Kw::Ud:
+        if (g.inUpr)
+            g.dest = g.uprOuter;
+        break;
+    case Kw::Skip:
+    default:
+        g.dest = Dest::Skip;
+        break;
+    }
+}
+
+void Reader::controlWord(std::string_view name, bool hasParam, int param) {
+    if (stack_.empty())
+        return;
+    GroupState &g = top();
+    const Keyword *k = findKeyword(name);
+    if (g.star) {
+        g.star = false;
+        if (!k || k->kind != Kind::Destination) {
+            g.dest = Dest::Skip;
+            return;
+        }
+    }
+    if (g.dest == Dest::Skip) {
+        if (k && k->id == Kw::Ud && g.inUpr)
+            destination(*k);
+        return;
+    }
+    if (g.dest == Dest::Pict) {
+        if (k && k->kind == Kind::Destination) {
+            g.dest = Dest::Skip;
+            return;
+        }
+        // Every word of the picture is kept to be written back as it came.
+        pict_.header += QLatin1Char('\\') + QLatin1String(name.data(), qsizetype(name.size()));
+        if (hasParam)
+            pict_.header += QString::number(param);
+        if (!k)
+            return;
+        switch (k->id) {
+        case Kw::Blip:
+            pict_.kind = k->arg;
+            break;
+        case Kw::Picw:
+            pict_.picw = param;
+            break;
+        case Kw::Pich:
+            pict_.pich = param;
+            break;
+        case Kw::Picwgoal:
+            pict_.goalw = param;
+            break;
+        case Kw::Pichgoal:
+            pict_.goalh = param;
+            break;
+        case Kw::Picscalex:
+            pict_.scalex = param;
+            break;
+        case Kw::Picscaley:
+            pict_.scaley = param;
+            break;
+        case Kw::Wbmbitspixel:
+            pict_.bitsPixel = param;
+            break;
+        case Kw::Wbmwidthbytes:
+            pict_.widthBytes = param;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (!k)
+        return;
+    if (k->kind == Kind::Destination) {
+        destination(*k);
+        return;
+    }
+    if (g.dest == Dest::FontTable) {
+        if (k->id == Kw::F) {
+            if (!fontName_.isEmpty())
+                text(";");
+            fontNumber_ = param;
+            fontCharset_ = -1;
+        } else if (k->id == Kw::Fcharset) {
+            fontCharset_ = param;
+        }
+        return;
+    }
+    if (g.dest == Dest::ColorTable) {
+        const int v = std::clamp(param, 0, 255);
+        if (k->id == Kw::Red)
+            red_ = v, colorSet_ = true;
+        else if (k->id == Kw::Green)
+            green_ = v, colorSet_ = true;
+        else if (k->id == Kw::Blue)
+            blue_ = v, colorSet_ = true;
+        return;
+    }
+    if (k->id == Kw::U) {
+        int v = param;
+        if (v < 0 && v >= -32768)
+            v += 65536;
+        if (v > 0 && v <= 0xFFFF) {
+            if (g.dest == Dest::FieldInst) {
+                if (g.field >= 0)
+                    fields_[std::size_t(g.field)].instruction.append(QChar(char16_t(v)));
+            } else if (g.dest == Dest::Text) {
+                appendChar(char32_t(v));
+            }
+        }
+        skip_ = g.uc;
+        return;
+    }
+    if (skipOne())
+        return;
+    textWord(*k, hasParam, param);
+}
+
+void Reader::textWord(const Keyword &k, bool hasParam, int param) {
+    GroupState &g = top();
+    const bool on = !hasParam || param != 0;
+    CharState &c = g.chr;
+    ParaState &p = g.para;
+    switch (k.id) {
+    case Kw::Ansi:
+    case Kw::Mac:
+    case Kw::Pc:
+    case Kw::Pca:
+        codePage_ = 1252;
+        decodeCodePage_ = -1;
+        break;
+    case Kw::Ansicpg:
+        if (codepage::isSupported(param)) {
+            codePage_ = param;
+            decodeCodePage_ = -1;
+        }
+        break;
+    case Kw::Deff:
+        deff_ = param;
+        formatValid_ = false;
+        decodeCodePage_ = -1;
+        break;
+    case Kw::Uc:
+        g.uc = std::clamp(param, 0, kMaxUc);
+        break;
+    case Kw::Char:
+        if (g.dest == Dest::Text)
+            appendChar(char32_t(k.arg));
+        break;
+    default:
+        break;
+    }
+    if (g.dest != Dest::Text)
+        return;
+    switch (k.id) {
+    case Kw::Plain: {
+        const int link = c.link;
+        c = CharState{};
+        c.link = link;
+        break;
+    }
+    case Kw::B:
+        c.bold = on;
+        break;
+    case Kw::I:
+        c.italic = on;
+        break;
+    case Kw::Strike:
+        c.strike = on;
+        break;
+    case Kw::Underline:
+        c.underline = on ? k.arg : 0;
+        break;
+    case Kw::Ulnone:
+        c.underline = 0;
+        break;
+    case Kw::F:
+        c.font = param;
+        break;
+    case Kw::Fs:
+        c.fs = hasParam ? std::clamp(param, 1, 3276) : 24;
+        break;
+    case Kw::Cf:
+        c.fg = std::max(param, 0);
+        break;
+    case Kw::Cb:
+    case Kw::Highlight:
+    case Kw::Chcbpat:
+        c.bg = std::max(param, 0);
+        break;
+    case Kw::Super:
+        c.vertical = 1;
+        break;
+    case Kw::Sub:
+        c.vertical = -1;
+        break;
+    case Kw::Nosupersub:
+        c.vertical = 0;
+        break;
+    case Kw::Pard:
+        p = ParaState{};
+        break;
+    case Kw::Ql:
+        p.align = int(Alignment::Left);
+        break;
+    case Kw::Qc:
+        p.align = int(Alignment::Center);
+        break;
+    case Kw::Qr:
+        p.align = int(Alignment::Right);
+        break;
+    case Kw::Qj:
+        p.align = int(Alignment::Justify);
+        break;
+    case Kw::Li:
+        p.li = std::clamp(param, -31680, 31680);
+        break;
+    case Kw::Ri:
+        p.ri = std::clamp(param, -31680, 31680);
+        break;
+    case Kw::Fi:
+        p.fi = std::clamp(param, -31680, 31680);
+        break;
+    case Kw::Sb:
+        p.sb = std::clamp(param, 0, 31680);
+        break;
+    case Kw::Sa:
+        p.sa = std::clamp(param, 0, 31680);
+        break;
+    case Kw::Sl:
+        p.sl = std::clamp(param, -31680, 31680);
+        break;
+    case Kw::Slmult:
+        p.slmult = on ? 1 : 0;
+        break;
+    case Kw::Par:
+    case Kw::Cell:
+        endParagraph();
+        break;
+    case Kw::Row:
+    case Kw::Sect:
+        flush();
+        if (paraHasContent_)
+            endParagraph();
+        break;
+    case Kw::Line:
+        appendChar(QChar::LineSeparator);
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::controlSymbol(char symbol) {
+    if (stack_.empty())
+        return;
+    GroupState &g = top();
+    if (symbol == '*') {
+        g.star = true;
+        return;
+    }
+    g.star = false;
+    if (skipOne())
+        return;
+    char32_t c = 0;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        c = char32_t(symbol);
+        break;
+    case '~':
+        c = 0x00A0;
+        break;
+    case '_':
+        c = 0x2011;
+        break;
+    default:
+        return;
+    }
+    if (g.dest == Dest::Text)
+        appendChar(c);
+    else if (g.dest == Dest::FieldInst && g.field >= 0)
+        fields_[std::size_t(g.field)].instruction.append(QChar(char16_t(c)));
+    else if (g.dest == Dest::FontTable)
+        fontName_.append(char(c));
+}
+
+void Reader::hexByte(unsigned char byte) {
+    if (stack_.empty())
+        return;
+    GroupState &g = top();
+    g.star = false;
+    if (skipOne())
+        return;
+    switch (g.dest) {
+    case Dest::Text: {
+        const char b = char(byte);
+        appendDecoded(std::string_view(&b, 1));
+        break;
+    }
+    case Dest::FieldInst:
+        if (g.field >= 0)
+            fields_[std::size_t(g.field)].instruction.append(QChar(decodeTable()[byte]));
+        break;
+    case Dest::FontTable:
+        fontName_.append(char(byte));
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::text(std::string_view bytes) {
+    if (stack_.empty())
+        return;
+    GroupState &g = top();
+    g.star = false;
+    if (skip_ > 0) {
+        const std::size_t n = std::min<std::size_t>(std::size_t(skip_), bytes.size());
+        bytes.remove_prefix(n);
+        skip_ -= int(n);
+    }
+    if (bytes.empty())
+        return;
+    switch (g.dest) {
+    case Dest::Text:
+        appendDecoded(bytes);
+        break;
+    case Dest::Pict: {
+        QByteArray &data = pict_.data;
+        for (const char ch : bytes) {
+            int v;
+            if (ch >= '0' && ch <= '9')
+                v = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                v = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                v = ch - 'A' + 10;
+            else
+                continue;
+            if (nibble_ < 0) {
+                nibble_ = v;
+            } else {
+                data.append(char(nibble_ * 16 + v));
+                nibble_ = -1;
+            }
+        }
+        break;
+    }
+    case Dest::FieldInst:
+        if (g.field >= 0) {
+            const auto &table = decodeTable();
+            QString &inst = fields_[std::size_t(g.field)].instruction;
+            for (const char ch : bytes)
+                inst.append(QChar(table[static_cast<unsigned char>(ch)]));
+        }
+        break;
+    case Dest::FontTable:
+        for (const char ch : bytes) {
+            if (ch == ';') {
+                const QString name =
+                    codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_))
+                        .trimmed();
+                if (!name.isEmpty() || !fonts_.count(fontNumber_))
+                    fonts_[fontNumber_] = Font{name, fontCharset_};
+                fontName_.clear();
+            } else {
+                fontName_.append(ch);
+            }
+        }
+        break;
+    case Dest::ColorTable:
+        for (const char ch : bytes) {
+            if (ch == ';') {
+                colors_.push_back(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+                red_ = green_ = blue_ = 0;
+                colorSet_ = false;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::binary(std::string_view bytes) {
+    if (stack_.empty())
+        return;
+    if (skipOne())
+        return;
+    if (top().dest == Dest::Pict)
+        pict_.data.append(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString normalisedPlainText(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out.append(QLatin1Char('\n'));
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
+                   c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF) {
+            continue;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+void readRtfInto(QTextDocument &doc, QByteArrayView bytes) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    Reader reader(doc);
+    // Anything before the opening brace (white space) is not part of the document.
+    qsizetype start = 0;
+    while (start < bytes.size() && bytes[start] != '{')
+        ++start;
+    tokenize(bytes.sliced(start), reader);
+    reader.finish();
+    doc.setUndoRedoEnabled(undo);
+}
+
+void readPlainInto(QTextDocument &doc, const QString &text) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    if (!text.isEmpty())
+        QTextCursor(&doc).insertText(normalisedPlainText(text));
+    doc.setUndoRedoEnabled(undo);
+}
+
+} // namespace
+
+QByteArray rtfStringToBytes(const QString &rtf) {
+    const int cp = codepage::current();
+    QByteArray out;
+    out.reserve(rtf.size());
+    const QByteArray encoded = codepage::fromUnicode(rtf, cp, '\0');
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const QChar c = rtf.at(i);
+        if (c.unicode() < 0x80) {
+            out.append(char(c.unicode()));
+        } else if (encoded.at(i) != '\0') {
+            out.append(encoded.at(i));
+        } else {
+            // A character the code page lacks keeps its meaning as a Unicode escape.
+            out.append("\\u");
+            out.append(QByteArray::number(int(qint16(c.unicode()))));
+            out.append('?');
+        }
+    }
+    return out;
+}
+
+} // namespace qd::rtf::detail
+
+namespace qd::rtf {
+
+using namespace detail;
+
+bool isRtf(QByteArrayView bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+bool isRtf(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return text.sliced(i).startsWith(u"{\\rtf");
+}
+
+void read(QTextDocument &doc, QByteArrayView rtf) {
+    if (isRtf(rtf))
+        readRtfInto(doc, rtf);
+    else
+        readPlainInto(doc, codepage::toUnicode(rtf));
+}
+
+void read(QTextDocument &doc, const QString &rtf) {
+    if (isRtf(rtf))
+        readRtfInto(doc, rtfStringToBytes(rtf));
+    else
+        readPlainInto(doc, rtf);
+}
+
+} // namespace qd::rtf

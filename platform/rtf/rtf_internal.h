@@ -1,0 +1,28 @@
+#pragma once
+// Pieces shared by the reader, the writer and the operations.
+#include "rtf.h"
+
+#include <QByteArray>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace qd::rtf::detail {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+Qt::Alignment alignmentToQt(Alignment a);
+Alignment alignmentFromQt(Qt::Alignment a);
+QTextCharFormat::UnderlineStyle underlineStyleOf(int kind);
+
+// An RTF held in a QString as bytes: characters the code page lacks become \uN escapes.
+QByteArray rtfStringToBytes(const QString &rtf);
+
+// The format a text gets when it is typed in place of a character of this format (a picture's
+// format without the picture).
+QTextCharFormat textFormatOf(QTextCharFormat format);
+// Effective font name and size of a format, the document's default filling what it leaves open.
+QString fontNameOf(const QTextCharFormat &format, const QTextDocument &doc);
+double fontSizeOf(const QTextCharFormat &format, const QTextDocument &doc);
+
+} // namespace qd::rtf::detail

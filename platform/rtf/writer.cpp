@@ -1,0 +1,484 @@
+// RTF writer: a document (or a range of it) to RTF in the ANSI code page.
+#include "rtf.h"
+
+#include "keywords.h"
+#include "picture.h"
+#include "rtf_internal.h"
+
+#include "platform/codepage/codepage.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <vector>
+
+namespace qd::rtf::detail {
+namespace {
+
+int charsetOfCodePage(int cp) {
+    switch (cp) {
+    case 874:
+        return 222;
+    case 1250:
+        return 238;
+    case 1251:
+        return 204;
+    case 1253:
+        return 161;
+    case 1254:
+        return 162;
+    case 1255:
+        return 177;
+    case 1256:
+        return 178;
+    case 1257:
+        return 186;
+    case 1258:
+        return 163;
+    default:
+        return 0;
+    }
+}
+
+struct WChar {
+    int font = -1;
+    int fs = -1;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    int underline = 0;
+    int fg = 0;
+    int bg = 0;
+    int vertical = 0;
+};
+
+struct WPara {
+    Alignment align = Alignment::Left;
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0, slmult = 0;
+    bool operator==(const WPara &) const = default;
+};
+
+// A header of picture words we wrote or read ourselves: nothing but control words.
+bool plausibleHeader(const QString &header) {
+    if (header.isEmpty() || header.at(0) != QLatin1Char('\\'))
+        return false;
+    for (const QChar c : header) {
+        const char16_t u = c.unicode();
+        if (!(u == '\\' || u == '-' || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+class Writer {
+public:
+    Writer(const QTextDocument &doc) : doc_(doc), cp_(codepage::current()) {
+        fontIndex(doc.defaultFont().family());
+    }
+    QByteArray run(int from, int to);
+
+private:
+    int fontIndex(const QString &name);
+    int colorIndex(const QColor &color);
+    WChar charOf(const QTextCharFormat &f);
+    WPara paraOf(const QTextBlockFormat &f) const;
+    void word(const char *w) {
+        out_.append(w);
+        delim_ = true;
+    }
+    void word(const char *w, int n) {
+        out_.append(w);
+        out_.append(QByteArray::number(n));
+        delim_ = true;
+    }
+    void emitPara(const QTextBlockFormat &f);
+    void emitChar(const QTextCharFormat &f);
+    void emitText(QStringView text);
+    void emitPicture(const QTextImageFormat &f);
+    void closeField();
+    void escaped(QStringView text, QByteArray &to, bool inFontName);
+
+    const QTextDocument &doc_;
+    const int cp_;
+    QByteArray out_;
+    bool delim_ = false;
+    QStringList fonts_;
+    QHash<QString, int> fontIndex_;
+    std::vector<QRgb> colors_;
+    QHash<QRgb, int> colorIndex_;
+    WChar cur_;
+    bool firstPara_ = true;
+    WPara para_;
+    QString href_;
+    WChar beforeField_;
+};
+
+int Writer::fontIndex(const QString &name) {
+    const auto it = fontIndex_.constFind(name);
+    if (it != fontIndex_.constEnd())
+        return *it;
+    const int n = int(fonts_.size());
+    fonts_.append(name);
+    fontIndex_.insert(name, n);
+    return n;
+}
+
+int Writer::colorIndex(const QColor &color) {
+    const QRgb rgb = color.rgb() & 0xFFFFFF;
+    const auto it = colorIndex_.constFind(rgb);
+    if (it != colorIndex_.constEnd())
+        return *it;
+    colors_.push_back(rgb);
+    const int n = int(colors_.size()); // index 0 is the automatic colour
+    colorIndex_.insert(rgb, n);
+    return n;
+}
+
+WChar Writer::charOf(const QTextCharFormat &f) {
+    WChar c;
+    c.font = fontIndex(fontNameOf(f, doc_));
+    c.fs = qBound(1, qRound(fontSizeOf(f, doc_) * 2), 3276);
+    c.bold = f.fontWeight() >= QFont::DemiBold;
+    c.italic = f.fontItalic();
+    c.strike = f.fontStrikeOut();
+    const auto style = f.underlineStyle();
+    if (style != QTextCharFormat::NoUnderline) {
+        const int kind = f.intProperty(PropUnderlineKind);
+        if (kind > 0 && kind <= underlineKindCount() && underlineStyleOf(kind) == style)
+            c.underline = kind;
+        else
+            switch (style) {
+            case QTextCharFormat::DashUnderline:
+                c.underline = 3;
+                break;
+            case QTextCharFormat::DotLine:
+                c.underline = 2;
+                break;
+            case QTextCharFormat::DashDotLine:
+                c.underline = 4;
+                break;
+            case QTextCharFormat::DashDotDotLine:
+                c.underline = 5;
+                break;
+            case QTextCharFormat::WaveUnderline:
+                c.underline = 17;
+                break;
+            default:
+                c.underline = 1;
+                break;
+            }
+    }
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        c.fg = colorIndex(f.foreground().color());
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        c.bg = colorIndex(f.background().color());
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        c.vertical = 1;
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        c.vertical = -1;
+    return c;
+}
+
+WPara Writer::paraOf(const QTextBlockFormat &f) const {
+    WPara p;
+    p.align = alignmentFromQt(f.alignment());
+    p.li = qRound(f.leftMargin() * kTwipsPerPixel);
+    p.ri = qRound(f.rightMargin() * kTwipsPerPixel);
+    p.fi = qRound(f.textIndent() * kTwipsPerPixel);
+    p.sb = qRound(f.topMargin() * kTwipsPerPixel);
+    p.sa = qRound(f.bottomMargin() * kTwipsPerPixel);
+    const double lh = f.lineHeight();
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (qRound(lh * 240 / 100) != 240) {
+            p.sl = qRound(lh * 240 / 100);
+            p.slmult = 1;
+        }
+        break;
+    case QTextBlockFormat::FixedHeight:
+        p.sl = -qRound(lh * kTwipsPerPixel);
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        p.sl = qRound(lh * kTwipsPerPixel);
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+void Writer::emitPara(const QTextBlockFormat &f) {
+    const WPara p = paraOf(f);
+    if (!firstPara_ && p == para_)
+        return;
+    firstPara_ = false;
+    para_ = p;
+    word("\\pard");
+    switch (p.align) {
+    case Alignment::Right:
+        word("\\qr");
+        break;
+    case Alignment::Center:
+        word("\\qc");
+        break;
+    case Alignment::Justify:
+        word("\\qj");
+        break;
+    default:
+        break;
+    }
+    if (p.li)
+        word("\\li", p.li);
+    if (p.ri)
+        word("\\ri", p.ri);
+    if (p.fi)
+        word("\\fi", p.fi);
+    if (p.sb)
+        word("\\sb", p.sb);
+    if (p.sa)
+        word("\\sa", p.sa);
+    if (p.sl) {
+        word("\\sl", p.sl);
+        word("\\slmult", p.slmult);
+    }
+}
+
+void Writer::closeField() {
+    if (href_.isEmpty())
+        return;
+    out_.append("}}}");
+    delim_ = false;
+    cur_ = beforeField_;
+    href_.clear();
+}
+
+void Writer::emitChar(const QTextCharFormat &f) {
+    const QString href = f.isAnchor() ? f.anchorHref() : QString();
+    if (href != href_) {
+        closeField();
+        if (!href.isEmpty()) {
+            QString address = href;
+            address.replace(QLatin1Char('"'), QLatin1String("%22"));
+            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            escaped(address, out_, false);
+            out_.append("\"}}{\\fldrslt{");
+            delim_ = false;
+            beforeField_ = cur_;
+            href_ = href;
+        }
+    }
+    const WChar n = charOf(f);
+    if (n.font != cur_.font)
+        word("\\f", n.font);
+    if (n.fs != cur_.fs)
+        word("\\fs", n.fs);
+    if (n.bold != cur_.bold)
+        word(n.bold ? "\\b" : "\\b0");
+    if (n.italic != cur_.italic)
+        word(n.italic ? "\\i" : "\\i0");
+    if (n.underline != cur_.underline) {
+        if (n.underline) {
+            out_.append('\\');
+            const std::string_view name = underlineName(n.underline);
+            out_.append(name.data(), qsizetype(name.size()));
+            delim_ = true;
+        } else {
+            word("\\ulnone");
+        }
+    }
+    if (n.strike != cur_.strike)
+        word(n.strike ? "\\strike" : "\\strike0");
+    if (n.fg != cur_.fg)
+        word("\\cf", n.fg);
+    if (n.bg != cur_.bg)
+        word("\\highlight", n.bg);
+    if (n.vertical != cur_.vertical)
+        word(n.vertical > 0 ? "\\super" : n.vertical < 0 ? "\\sub" : "\\nosupersub");
+    cur_ = n;
+}
+
+void Writer::escaped(QStringView text, QByteArray &to, bool inFontName) {
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray bytes = codepage::fromUnicode(text, cp_, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            to.append('\\');
+            to.append(char(c));
+        } else if (c == '\t' && !inFontName) {
+            to.append("\\tab ");
+        } else if (c == QChar::LineSeparator && !inFontName) {
+            to.append("\\line ");
+        } else if (c < 0x20 || c == QChar::ObjectReplacementCharacter || (inFontName && c == ';')) {
+            continue;
+        } else if (c < 0x80) {
+            to.append(char(c));
+        } else if (bytes.at(i) != '\0') {
+            const auto b = static_cast<unsigned char>(bytes.at(i));
+            const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+            to.append(esc, 4);
+        } else {
+            to.append("\\u");
+            to.append(QByteArray::number(int(qint16(c))));
+            to.append('?');
+        }
+    }
+}
+
+void Writer::emitText(QStringView text) {
+    if (text.isEmpty())
+        return;
+    if (delim_) {
+        const char16_t first = text[0].unicode();
+        // A literal character right after a control word needs the space that ends the word.
+        if (first < 0x80 && first != '\\' && first != '{' && first != '}' && first != '\t' &&
+            first != QChar::LineSeparator)
+            out_.append(' ');
+    }
+    escaped(text, out_, false);
+    delim_ = false;
+}
+
+void Writer::emitPicture(const QTextImageFormat &f) {
+    QByteArray data = f.property(PropPicData).toByteArray();
+    QString header = f.property(PropPicHeader).toString();
+    if (data.isEmpty() || !plausibleHeader(header)) {
+        const QImage image = resourceImage(doc_, f.name());
+        if (image.isNull())
+            return;
+        data.clear();
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const int w = f.width() > 0 ? qRound(f.width()) : image.width();
+        const int h = f.height() > 0 ? qRound(f.height()) : image.height();
+        header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(w * 15)
+                     .arg(h * 15);
+    }
+    static const char hex[] = "0123456789abcdef";
+    out_.append("{\\pict");
+    out_.append(header.toLatin1());
+    out_.append("\r\n");
+    const qsizetype n = data.size();
+    const qsizetype start = out_.size();
+    out_.resize(start + n * 2 + (n / 64) * 2);
+    char *o = out_.data() + start;
+    const auto *d = reinterpret_cast<const unsigned char *>(data.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        *o++ = hex[d[i] >> 4];
+        *o++ = hex[d[i] & 15];
+        if (i % 64 == 63) {
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+    }
+    out_.append('}');
+    delim_ = false;
+}
+
+QByteArray Writer::run(int from, int to) {
+    const int last = doc_.characterCount() - 1;
+    if (to < 0 || to > last)
+        to = last;
+    from = qBound(0, from, last);
+    if (from < to) {
+        for (QTextBlock block = doc_.findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const int bpos = block.position();
+            const int separator = bpos + block.length() - 1;
+            emitPara(block.blockFormat());
+            bool wrote = false;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment frag = it.fragment();
+                const int fs = frag.position();
+                const int s = qMax(from, fs), e = qMin(to, fs + frag.length());
+                if (s >= e)
+                    continue;
+                const QTextCharFormat f = frag.charFormat();
+                const QString text = frag.text();
+                if (f.isImageFormat()) {
+                    emitChar(textFormatOf(f));
+                    for (int i = s; i < e; ++i)
+                        emitPicture(f.toImageFormat());
+                } else {
+                    emitChar(f);
+                    emitText(QStringView(text).sliced(s - fs, e - s));
+                }
+                wrote = true;
+            }
+            if (!wrote && from <= bpos)
+                emitChar(block.charFormat());
+            if (separator < to) {
+                closeField();
+                out_.append("\\par\r\n");
+                delim_ = false;
+            }
+        }
+    }
+    closeField();
+
+    QByteArray head("{\\rtf1\\ansi\\ansicpg");
+    head.append(QByteArray::number(cp_));
+    head.append("\\deff0\\deflang1049{\\fonttbl");
+    const int charset = charsetOfCodePage(cp_);
+    for (int i = 0; i < int(fonts_.size()); ++i) {
+        head.append("{\\f");
+        head.append(QByteArray::number(i));
+        head.append("\\fnil\\fcharset");
+        head.append(QByteArray::number(charset));
+        head.append(' ');
+        escaped(fonts_.at(i), head, true);
+        head.append(";}");
+    }
+    head.append("}\r\n{\\colortbl ;");
+    for (const QRgb rgb : colors_) {
+        head.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+                    QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
+                    ";");
+    }
+    head.append("}\r\n\\viewkind4\\uc1");
+    head.reserve(head.size() + out_.size() + 1);
+    head.append(out_);
+    head.append('}');
+    return head;
+}
+
+} // namespace
+} // namespace qd::rtf::detail
+
+namespace qd::rtf {
+
+QByteArray write(const QTextDocument &doc) {
+    return detail::Writer(doc).run(0, -1);
+}
+
+QByteArray write(const QTextDocument &doc, int from, int to) {
+    return detail::Writer(doc).run(from, to);
+}
+
+QByteArray write(const QTextCursor &selection) {
+    if (!selection.document())
+        return write(QTextDocument());
+    return detail::Writer(*selection.document())
+        .run(selection.selectionStart(), selection.selectionEnd());
+}
+
+QString writeString(const QTextDocument &doc) {
+    return QString::fromLatin1(write(doc));
+}
+QString writeString(const QTextDocument &doc, int from, int to) {
+    return QString::fromLatin1(write(doc, from, to));
+}
+QString writeString(const QTextCursor &selection) {
+    return QString::fromLatin1(write(selection));
+}
+
+} // namespace qd::rtf
