@@ -1,0 +1,31 @@
+// Quadrell - Client: the test taker's program.
+#include "client/shell/command_line.h"
+#include "client/shell/mdlCommonFunction_startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quadrell - Client"));
+    QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));
+
+    // Start-up timing: report when the login window first shows, then leave.
+    if (qEnvironmentVariableIsSet("QUADRELL_EXIT_ON_LOGIN_SHOWN")) {
+        qd::client::onLoginShown = [&sinceStart](QWidget *) {
+            std::printf("login-shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        };
+    }
+
+    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
+    if (mdlCommonFunction::Main() == mdlCommonFunction::StartResult::Quit)
+        return 0;
+    return app.exec();
+}

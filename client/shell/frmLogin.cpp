@@ -1,0 +1,401 @@
+#include "client/shell/frmLogin.h"
+
+#include "client/shell/TextScr.h"
+#include "client/shell/command_line.h"
+#include "client/shell/frmStartDescription.h"
+#include "client/shell/mdlCommonFunction_startup.h"
+#include "client/taking/frmTest.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "common/MsgBox.h"
+#include "common/Registry.h"
+#include "common/frmSplashScreen.h"
+#include "common/mdlBrowse.h"
+#include "common/mdlCommonFunction_path.h"
+#include "common/mdlLanguage.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using mdlLanguage::GetLangString;
+
+std::function<QWidget *()> frmLogin::makeTestWindow = [] { return new frmTest; };
+
+frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label7 = new QLabel(this);
+    cmbTest = new QComboBox(this);
+    cmbTest->setMinimumWidth(320);
+    Command2 = new QPushButton(this);
+    Command2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    Label4 = new QLabel(this);
+    lblCountQuest = new QLabel(this);
+    Label3 = new QLabel(this);
+    TextScr1 = new TextScr(this);
+    Label5 = new QLabel(this);
+    Label6 = new QLabel(this);
+    lblTip = new QLabel(this);
+    lblTip->setWordWrap(true);
+    Label1 = new QLabel(this);
+    txtUserName = new QLineEdit(this);
+    Label2 = new QLabel(this);
+    txtUserGroup = new QLineEdit(this);
+    cmbLang = new QComboBox(this);
+    lblVersion = new QLabel(this);
+    lblVersion->setCursor(Qt::PointingHandCursor);
+    lblVersion->installEventFilter(this);
+    Command1 = new QPushButton(this);
+    Command1->setDefault(true);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusPanel1);
+    StatusBar1->addWidget(StatusPanel2, 1);
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(Label7, row++, 0, 1, 3);
+    grid->addWidget(cmbTest, row, 0, 1, 2);
+    grid->addWidget(Command2, row++, 2);
+    grid->addWidget(Label4, row, 0);
+    grid->addWidget(lblCountQuest, row++, 1, 1, 2);
+    grid->addWidget(Label3, row, 0);
+    grid->addWidget(TextScr1, row, 1);
+    grid->addWidget(Label5, row, 0);
+    grid->addWidget(Label6, row++, 1);
+    grid->addWidget(lblTip, row++, 0, 1, 3);
+    grid->addWidget(Label1, row, 0);
+    grid->addWidget(txtUserName, row++, 1, 1, 2);
+    grid->addWidget(Label2, row, 0);
+    grid->addWidget(txtUserGroup, row++, 1, 1, 2);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cmbLang);
+    bottom->addWidget(lblVersion);
+    bottom->addStretch();
+    bottom->addWidget(Command1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(bottom);
+    layout->addWidget(StatusBar1);
+
+    Label5->hide();
+    Label6->hide();
+    TextScr1->onChange = [this](QString &text) {
+        text = QString::number(qd::login::clampCount(text.toInt(), m_questionCount));
+    };
+
+    connect(cmbTest, &QComboBox::activated, this, &frmLogin::cmbTest_Click);
+    connect(cmbLang, &QComboBox::activated, this, &frmLogin::cmbLang_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmLogin::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmLogin::Command2_Click);
+    connect(txtUserName, &QLineEdit::textChanged, this, &frmLogin::txtUserName_Change);
+    connect(txtUserGroup, &QLineEdit::textChanged, this, &frmLogin::txtUserGroup_Change);
+
+    Form_Load();
+}
+
+void frmLogin::setLabelColour(QLabel *label, int colour) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText,
+                 QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    label->setPalette(pal);
+    label->setProperty("qd_colour", colour);
+}
+
+int frmLogin::labelColour(const QLabel *label) {
+    const QVariant v = label->property("qd_colour");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString frmLogin::languageFolder() const {
+    return mdlCommonFunction::AddBackslash(mdlCommonFunction::AppPath()) +
+           QStringLiteral("language/");
+}
+
+void frmLogin::listFolder(const QString &folder, bool anyCase) {
+    m_file1Folder = folder;
+    cmbTest->clear();
+    cmbTest->addItems(qd::login::testNames(qd::login::folderFileNames(folder), anyCase));
+    cmbTest->setCurrentIndex(-1);
+}
+
+void frmLogin::selectFile(const QString &fileName) {
+    QStringList items;
+    for (int i = 0; i < cmbTest->count(); ++i)
+        items.append(cmbTest->itemText(i));
+    const int index = qd::login::findListItem(items, fileName);
+    if (index < 0)
+        return;
+    cmbTest->setCurrentIndex(index);
+    cmbTest_Click();
+}
+
+void frmLogin::Form_Load() {
+    listFolder(mdlCommonFunction::AppPath(), false);
+
+    const qd::cmdline::LoginOptions options =
+        qd::cmdline::readLoginOptions(qd::cmdline::tokenize(mdlCommonFunction::g_CommandLine));
+    qd::login::TestOptionState state;
+    for (const QString &value : options.testFiles)
+        applyTestOption(value, state);
+    if (options.help)
+        mdlCommonFunction::ShowHelp(this);
+    if (options.questionCount &&
+        qd::login::commandLineCountApplies(
+            *options.questionCount, TestIsOpen,
+            mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest")), m_questionCount)) {
+        TextScr1->hide();
+        Label3->hide();
+        Label6->setText(QString::number(*options.questionCount));
+        TextScr1->setText(QString::number(*options.questionCount));
+        Label5->show();
+        Label6->show();
+    }
+
+    LoadMenuLang();
+    UpdateLang();
+    mdlLanguage::SetFormFont(this);
+}
+
+void frmLogin::applyTestOption(const QString &value, qd::login::TestOptionState &state) {
+    const qd::login::TestOptionAction action = qd::login::resolveTestOption(
+        value, mdlCommonFunction::AppPath(), state,
+        [](const QString &path) { return mdlBrowse::FileExists(path); });
+    switch (action.kind) {
+    case qd::login::TestOptionAction::None:
+        return; // found nowhere: the list stays free
+    case qd::login::TestOptionAction::SelectInProgram:
+        selectFile(action.name);
+        break;
+    case qd::login::TestOptionAction::ListFolderAndSelect:
+        TestPath = action.path;
+        listFolder(qd::login::GetFolder(action.path), false);
+        selectFile(qd::login::fileTitle(action.path) + QStringLiteral(".tst"));
+        break;
+    }
+    cmbTest->setEnabled(false);
+    Command2->setEnabled(false);
+}
+
+void frmLogin::hideCount() {
+    TextScr1->hide();
+    Label3->hide();
+    Label5->hide();
+    Label6->hide();
+}
+
+void frmLogin::showCountChoice(bool fixed, int value) {
+    TextScr1->setText(QString::number(value));
+    TextScr1->setVisible(!fixed);
+    Label3->setVisible(!fixed);
+    Label6->setText(QString::number(value));
+    Label5->setVisible(fixed);
+    Label6->setVisible(fixed);
+}
+
+void frmLogin::cmbTest_Click() {
+    const QString name = cmbTest->currentText();
+    if (name.isEmpty())
+        return;
+    mdlCommonFunction::g_TestName = name;
+    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(1000) + QStringLiteral(" - ") +
+                   name);
+    TestIsOpen = false;
+    m_questionCount = 0;
+    mdlCommonFunction::g_TestFile =
+        mdlCommonFunction::AddBackslash(m_file1Folder) + name + QStringLiteral(".tst");
+    if (!mdlCommonFunction::OpenTest(mdlCommonFunction::g_TestFile)) {
+        hideCount();
+        setLabelColour(Label7, ColourBad);
+        qd::msgBox(1010, qd::MsgIcon::None, qd::MsgButtons::Ok, 0, this);
+        cmbTest->setEnabled(true);
+        Command2->setEnabled(true);
+        return;
+    }
+    m_questionCount = mdlCommonFunction::GetQuestionCountOfTest();
+    lblCountQuest->setText(QString::number(m_questionCount));
+    TestIsOpen = true;
+    setLabelColour(Label7, ColourGood);
+    const qd::login::CountChoice choice = qd::login::countForTest(
+        m_questionCount,
+        mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest")).trimmed().toInt());
+    showCountChoice(choice.fixed, choice.value);
+    lblTip->setText(mdlCommonFunction::GetOptionText(QStringLiteral("tip")));
+    StatusPanel2->setText(mdlCommonFunction::GetOptionText(QStringLiteral("author")));
+    SetTestLang();
+}
+
+void frmLogin::txtUserName_Change() {
+    UserNameOk = txtUserName->text().size() > 2;
+    setLabelColour(Label1, UserNameOk ? ColourGood : ColourBad);
+}
+
+void frmLogin::txtUserGroup_Change() {
+    setLabelColour(Label2, txtUserGroup->text().size() > 2 ? ColourGood : ColourGrey);
+}
+
+void frmLogin::Command1_Click() {
+    if (!TestIsOpen) {
+        setLabelColour(Label7, ColourBad);
+        if (cmbTest->isEnabled())
+            cmbTest->setFocus();
+        return;
+    }
+    if (!UserNameOk) {
+        setLabelColour(Label1, ColourBad);
+        txtUserName->setFocus();
+        return;
+    }
+    mdlCommonFunction::g_TestName = cmbTest->currentText();
+    mdlCommonFunction::g_UserName = txtUserName->text();
+    mdlCommonFunction::g_CountQuest = qd::login::countToAsk(TextScr1->value(), m_questionCount);
+    mdlCommonFunction::g_UserGroup = txtUserGroup->text();
+    hide();
+    const QString description = mdlCommonFunction::GetOptionText(QStringLiteral("description"));
+    if (!description.isEmpty()) {
+        frmStartDescription greeting(description);
+        greeting.exec();
+    }
+    QWidget *test = makeTestWindow ? makeTestWindow() : nullptr;
+    if (test)
+        test->show();
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    close();
+}
+
+void frmLogin::Command2_Click() {
+    const QString filter = GetLangString(192) + QStringLiteral(" (*.tst)|*.tst|") +
+                           GetLangString(193) + QStringLiteral(" (*.*)|*.*");
+    const QString path =
+        mdlBrowse::TrimNulls(mdlBrowse::ShowOpen(this, filter, QString(), m_file1Folder));
+    if (path.isEmpty())
+        return;
+    TestPath = path;
+    listFolder(qd::login::GetFolder(path), true);
+    selectFile(qd::login::fileTitle(path) + QStringLiteral(".tst"));
+}
+
+void frmLogin::lblVersion_Click() {
+    auto *about = new frmSplashScreen(frmSplashScreen::Program::Client, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
+    about->Timer1->stop();
+    about->show();
+}
+
+void frmLogin::UpdateLang() {
+    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(1000));
+    StatusPanel1->setText(GetLangString(105));
+    Command2->setToolTip(GetLangString(1001));
+    Command1->setText(GetLangString(1002));
+    Label7->setText(GetLangString(1003));
+    Label5->setText(GetLangString(1004));
+    Label4->setText(GetLangString(1005));
+    Label3->setText(GetLangString(1006));
+    Label2->setText(GetLangString(1007) + u':');
+    Label1->setText(GetLangString(1008) + u':');
+    cmbLang->setToolTip(GetLangString(1019));
+    lblVersion->setText(frmSplashScreen::versionText(QCoreApplication::applicationVersion())
+                            .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void frmLogin::LoadMenuLang() {
+    const QString folder = languageFolder();
+    if (!mdlBrowse::FileExists(folder))
+        return;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
+                                                     QDir::Name | QDir::IgnoreCase);
+    if (files.isEmpty())
+        return;
+    cmbLang->clear();
+    for (const QString &file : files)
+        cmbLang->addItem(mdlCommonFunction::StripExtension(file));
+    const QString current = mdlLanguage::g_Language.toUpper();
+    for (int i = 0; i < cmbLang->count(); ++i) {
+        if (cmbLang->itemText(i).toUpper() == current) {
+            LangListBusy = true;
+            cmbLang->setCurrentIndex(i);
+            LangListBusy = false;
+        }
+    }
+}
+
+void frmLogin::cmbLang_Click() {
+    if (LangListBusy)
+        return;
+    const QString name = cmbLang->currentText();
+    if (mdlBrowse::FileExists(languageFolder() + name + QStringLiteral(".dll")) &&
+        !name.isEmpty()) {
+        Registry::SetValue(Registry::HKEY_CURRENT_USER,
+                           Registry::SectionKey(QStringLiteral("Language")),
+                           QStringLiteral("Language"), name);
+        mdlLanguage::g_Language = name;
+        mdlLanguage::InitLanguage();
+        LoadMenuLang();
+        UpdateLang();
+        return;
+    }
+    qd::msgBoxText(mdlLanguage::GetLangStringFormat(1009, "|1", name + QStringLiteral(".dll")),
+                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, QString(), this, 1009);
+}
+
+void frmLogin::SetTestLang() {
+    const QString lingvo = mdlCommonFunction::GetOptionText(QStringLiteral("lingvo"));
+    int found = -1;
+    if (!lingvo.isEmpty()) {
+        for (int i = 0; i < cmbLang->count() && found < 0; ++i) {
+            if (cmbLang->itemText(i).toUpper() == lingvo.toUpper())
+                found = i;
+        }
+    }
+    if (found >= 0) {
+        // The test's language holds for this run only; the user's choice stays stored.
+        const QString stored = mdlLanguage::GetLanguageSetting();
+        cmbLang->setCurrentIndex(found);
+        cmbLang_Click();
+        Registry::SetValue(Registry::HKEY_CURRENT_USER,
+                           Registry::SectionKey(QStringLiteral("Language")),
+                           QStringLiteral("Language"), stored);
+        cmbLang->setEnabled(false);
+        return;
+    }
+    cmbLang->setEnabled(true);
+    if (mdlLanguage::GetLanguageSetting() != mdlLanguage::g_Language) {
+        mdlLanguage::InitLanguage();
+        LoadMenuLang();
+        UpdateLang();
+    }
+}
+
+void frmLogin::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    static bool reported = false;
+    if (!reported && qd::client::onLoginShown) {
+        reported = true;
+        qd::client::onLoginShown(this);
+    }
+}
+
+bool frmLogin::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lblVersion && event->type() == QEvent::MouseButtonPress) {
+        lblVersion_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

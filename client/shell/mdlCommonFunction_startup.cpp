@@ -1,0 +1,147 @@
+#include "client/shell/mdlCommonFunction_startup.h"
+
+#include "client/shell/command_line.h"
+#include "client/shell/frmLogin.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "common/MsgBox.h"
+#include "common/frmSplashScreen.h"
+#include "common/mdlBrowse.h"
+#include "common/mdlLanguage.h"
+#include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QCoreApplication>
+
+namespace qd::client {
+namespace {
+std::unique_ptr<ReviewRoad> &reviewRoadSlot() {
+    static std::unique_ptr<ReviewRoad> road;
+    return road;
+}
+qd::winmsg::Endpoint *&endpointSlot() {
+    static qd::winmsg::Endpoint *ep = nullptr;
+    return ep;
+}
+qd::winmsg::Endpoint &openEndpoint() {
+    qd::winmsg::Endpoint *&ep = endpointSlot();
+    if (!ep) {
+        ep = new qd::winmsg::Endpoint(QStringLiteral("client"), QCoreApplication::instance());
+        ep->listen(); // without it the client still runs; others just cannot reach it
+    }
+    return *ep;
+}
+} // namespace
+
+void setReviewRoad(std::unique_ptr<ReviewRoad> road) {
+    reviewRoadSlot() = std::move(road);
+}
+ReviewRoad *reviewRoad() {
+    return reviewRoadSlot().get();
+}
+qd::winmsg::Endpoint *endpoint() {
+    return endpointSlot();
+}
+
+} // namespace qd::client
+
+namespace mdlCommonFunction {
+
+short ArgCount() {
+    return short(qd::cmdline::argCount(g_CommandLine));
+}
+
+QString Arg(short Index) {
+    return qd::cmdline::arg(g_CommandLine, Index);
+}
+
+bool SingleInstance() {
+    // Held for the life of the process; the kernel lets go of it when the process ends.
+    static qd::winmsg::InstanceLock lock;
+    if (lock.tryLock(QStringLiteral("qd_once")))
+        return true;
+    const auto window = qd::winmsg::findWindow([](const QString &caption) {
+        return caption.size() > 8 && caption.startsWith(QLatin1String("Quadrell"));
+    });
+    if (!window)
+        return true;
+    qd::winmsg::raise(*window);
+    return false;
+}
+
+QString HelpText() {
+    using mdlLanguage::GetLangString;
+    const QStringList lines{
+        GetLangString(1012),
+        QString(),
+        QStringLiteral("-h"),
+        QStringLiteral("/h"),
+        QStringLiteral("/?"),
+        QStringLiteral("-?\t") + GetLangString(1013),
+        QString(),
+        QStringLiteral("-t ") + GetLangString(1014),
+        QStringLiteral("/t ") + GetLangString(1014) + QStringLiteral(" - ") + GetLangString(1015),
+        u'\t' + GetLangString(1016),
+        QString(),
+        QStringLiteral("-q ") + GetLangString(1017),
+        QStringLiteral("/q ") + GetLangString(1017) + QStringLiteral(" - ") + GetLangString(1018),
+    };
+    return lines.join(QLatin1String("\r\n"));
+}
+
+void ShowHelp(QWidget *parent) {
+    qd::msgBoxText(HelpText(), qd::MsgIcon::Information, qd::MsgButtons::Ok,
+                   mdlLanguage::GetLangString(1011), parent, 0, 1011);
+}
+
+void ShowLoginWindow() {
+    auto *login = new frmLogin;
+    login->show();
+}
+
+namespace {
+
+StartResult reviewStart(const QString &path) {
+    g_TestName = mdlBrowse::GetFileTitle(path);
+    g_Mode = ModeReview;
+    g_oResult = qd::xml::Document();
+    mdlLanguage::InitLanguage();
+    qd::winmsg::Endpoint &ep = qd::client::openEndpoint();
+    if (qd::client::ReviewRoad *road = qd::client::reviewRoad())
+        return road->run(ep);
+    // The test was found and opened; the exchange with the results viewer is not part of this
+    // build, so say so instead of waiting for an attempt that nothing here could take.
+    qd::msgBoxText(QStringLiteral("Тест \"%1\" открыт, но просмотр ответов из программы отчётов "
+                                  "в этой сборке клиента не поддерживается.")
+                       .arg(g_TestName),
+                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, {});
+    return StartResult::Quit;
+}
+
+} // namespace
+
+StartResult Main() {
+    const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
+    const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
+        tokens, [](const QString &path) { return mdlBrowse::FileExists(path) && OpenTest(path); });
+    g_CmdPassw = options.cmdPassw;
+    g_ParentCaption = options.parentCaption;
+    if (options.previewPath)
+        return reviewStart(*options.previewPath);
+
+    if (!SingleInstance())
+        return StartResult::Quit;
+    qd::client::openEndpoint();
+    mdlLanguage::InitLanguage();
+    const QString noSplash = qd::settings::getSetting(
+        QStringLiteral("Client"), QStringLiteral("DontShowSplashScreen"), QStringLiteral("0"));
+    if (noSplash == u"1") {
+        ShowLoginWindow();
+    } else {
+        auto *splash =
+            new frmSplashScreen(frmSplashScreen::Program::Client, [] { ShowLoginWindow(); });
+        splash->show();
+    }
+    return StartResult::RunEventLoop;
+}
+
+} // namespace mdlCommonFunction

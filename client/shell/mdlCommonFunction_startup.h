@@ -1,0 +1,65 @@
+#pragma once
+// Start-up of the client: the command line, the two roads (review, normal), the single-instance
+// guard and the help box. The run state itself is in client/taking/mdlCommonFunction.h.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class frmLogin;
+
+namespace qd::winmsg {
+class Endpoint;
+}
+
+namespace mdlCommonFunction {
+
+// The text of the command line after the program name (rebuilt from argv by main()).
+inline QString g_CommandLine;
+inline QString g_CmdPassw;      // value of "/passw"
+inline QString g_ParentCaption; // value of "/parent": the viewer window to answer
+inline bool g_PreviewFailed = false;
+inline QString g_TestFile; // path of the chosen test file
+
+// Tokens of g_CommandLine: their count, and token Index (1-based; "" past the end).
+short ArgCount();
+QString Arg(short Index);
+
+// True when this client may run. Otherwise a running program's window ("Quadrell..." caption) was
+// brought forward and this client must end; when no such window exists it runs beside the other.
+bool SingleInstance();
+
+// The help box of the command-line options.
+QString HelpText();
+void ShowHelp(QWidget *parent = nullptr);
+
+enum class StartResult { RunEventLoop, Quit };
+// The start-up procedure: reads the command line, takes the review or the normal road.
+StartResult Main();
+
+// Opens the login window (the splash screen's end, or at once).
+void ShowLoginWindow();
+
+} // namespace mdlCommonFunction
+
+namespace qd::client {
+
+// The review road after the test has been opened and the language loaded: waiting for the
+// attempt from the results viewer, checking it, the password and the test window in review mode.
+// The review start fills this in; while nothing is installed, the road ends with a message.
+class ReviewRoad {
+public:
+    virtual ~ReviewRoad() = default;
+    virtual mdlCommonFunction::StartResult run(qd::winmsg::Endpoint &endpoint) = 0;
+};
+void setReviewRoad(std::unique_ptr<ReviewRoad> road);
+ReviewRoad *reviewRoad();
+
+// This client's endpoint for messages from our other programs (opened by Main).
+qd::winmsg::Endpoint *endpoint();
+
+// Called once when the first login window is first shown (the start-up benchmark hooks in here).
+inline std::function<void(QWidget *)> onLoginShown;
+
+} // namespace qd::client

@@ -1,0 +1,220 @@
+#include "common/frmSplashScreen.h"
+
+#include "common/mdlLanguage.h"
+#include "platform/settings/settings.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// Where users write and read about the program; a build may set its own.
+#ifndef QD_CONTACT_EMAIL
+#define QD_CONTACT_EMAIL "support@quadrell.example"
+#endif
+#ifndef QD_WEBSITE
+#define QD_WEBSITE "https://quadrell.example/"
+#endif
+#ifndef QD_RIGHTS_HOLDER
+#define QD_RIGHTS_HOLDER "Quadrell, 2026"
+#endif
+
+namespace {
+
+int descriptionId(frmSplashScreen::Program p) {
+    switch (p) {
+    case frmSplashScreen::Program::Admin:
+        return 251;
+    case frmSplashScreen::Program::Client:
+        return 1040;
+    case frmSplashScreen::Program::Report:
+        return 1201;
+    }
+    return 1040;
+}
+
+int shortNameId(frmSplashScreen::Program p) {
+    switch (p) {
+    case frmSplashScreen::Program::Admin:
+        return 254;
+    case frmSplashScreen::Program::Client:
+        return 1041;
+    case frmSplashScreen::Program::Report:
+        return 1200;
+    }
+    return 1041;
+}
+
+// Shell failures are of no interest here.
+void openAddress(const QString &address) {
+    if (!address.trimmed().isEmpty())
+        QDesktopServices::openUrl(QUrl(address.trimmed()));
+}
+
+QString forLabel(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMainWindow,
+                                 QWidget *parent)
+    : QWidget(parent, Qt::Dialog), m_program(program), m_showMainWindow(std::move(showMainWindow)) {
+    setObjectName(QStringLiteral("frmSplashScreen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label11 = new QLabel(this);
+    QFont big = Label11->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    Label11->setFont(big);
+    Label12 = new QLabel(this);
+    Label12->setWordWrap(true);
+    lblVersion = new QLabel(this);
+    Label10 = new QLabel(this);
+    Label4 = new QLabel(this);
+    Label4->setWordWrap(true);
+    Label5 = new QLabel(this);
+    Label9 = new QLabel(this);
+    lblLang = new QLabel(this);
+    lblTranslater = new QLabel(this);
+    Check1 = new QCheckBox(this);
+    Label1 = new QLabel(this);
+    for (QLabel *link : {Label5, Label9, lblTranslater, Label1}) {
+        link->installEventFilter(this);
+        if (link != Label1)
+            link->setCursor(Qt::PointingHandCursor);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    head->addWidget(Label11);
+    head->addStretch();
+    head->addWidget(lblVersion);
+    layout->addLayout(head);
+    layout->addWidget(Label12);
+    layout->addSpacing(8);
+    layout->addWidget(Label10);
+    layout->addWidget(Label4);
+    layout->addWidget(Label5);
+    layout->addWidget(Label9);
+    // The translator line: its caption ends where the name begins.
+    auto *translator = new QHBoxLayout;
+    translator->setSpacing(0);
+    translator->addStretch();
+    translator->addWidget(lblLang);
+    translator->addWidget(lblTranslater);
+    layout->addLayout(translator);
+    auto *check = new QHBoxLayout;
+    check->addWidget(Check1);
+    check->addWidget(Label1);
+    check->addStretch();
+    layout->addLayout(check);
+    setFixedWidth(420);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1500);
+    connect(Timer1, &QTimer::timeout, this, &frmSplashScreen::Timer1_Timer);
+    connect(Check1, &QCheckBox::clicked, this, &frmSplashScreen::Check1_Click);
+
+    Form_Load();
+    Timer1->start();
+}
+
+QString frmSplashScreen::settingsSection(Program program) {
+    switch (program) {
+    case Program::Admin:
+        return QStringLiteral("Admin");
+    case Program::Client:
+        return QStringLiteral("Client");
+    case Program::Report:
+        return QStringLiteral("Report");
+    }
+    return QStringLiteral("Client");
+}
+
+QString frmSplashScreen::versionText(const QString &version) {
+    const QStringList parts = version.split(u'.');
+    const QString major = parts.value(0, QStringLiteral("0"));
+    const QString minor = parts.value(1, QStringLiteral("0"));
+    const QString revision = parts.value(2, QStringLiteral("0"));
+    return mdlLanguage::GetLangStringFormat(255, "|1", major + u'.' + minor + QLatin1String("\r\n"),
+                                            "|2", revision) +
+           u' ';
+}
+
+void frmSplashScreen::Form_Load() {
+    using mdlLanguage::GetLangString;
+    setWindowTitle(GetLangString(172));
+    Label1->setText(GetLangString(250));
+    Label12->setText(GetLangString(descriptionId(m_program)));
+    Label10->setText(GetLangString(252) + u' ' + QStringLiteral(QD_RIGHTS_HOLDER));
+    Label4->setText(GetLangString(253));
+    Label5->setText(QStringLiteral(QD_CONTACT_EMAIL));
+    Label9->setText(QStringLiteral(QD_WEBSITE));
+    Label11->setText(GetLangString(shortNameId(m_program)));
+    lblLang->setText(GetLangString(256));
+    lblTranslater->setText(GetLangString(257));
+    lblVersion->setText(forLabel(versionText(QCoreApplication::applicationVersion())));
+    Check1->setChecked(qd::settings::getSetting(settingsSection(m_program),
+                                                QStringLiteral("DontShowSplashScreen"),
+                                                QStringLiteral("0")) == u"1");
+    mdlLanguage::SetFormFont(this);
+}
+
+void frmSplashScreen::Timer1_Timer() {
+    if (m_done)
+        return;
+    m_done = true;
+    Timer1->stop();
+    if (m_showMainWindow)
+        m_showMainWindow();
+    // Not deleted here: this may run inside one of this window's own handlers.
+    hide();
+    close();
+}
+
+void frmSplashScreen::Check1_Click() {
+    qd::settings::saveSetting(settingsSection(m_program), QStringLiteral("DontShowSplashScreen"),
+                              Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmSplashScreen::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+    Timer1_Timer();
+}
+
+void frmSplashScreen::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive)
+        Timer1_Timer(); // lost the focus
+}
+
+bool frmSplashScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::MouseButtonPress)
+        return QWidget::eventFilter(watched, event);
+    if (watched == Label1) {
+        Check1->toggle();
+        Check1_Click();
+    } else if (watched == Label5) {
+        openAddress(QStringLiteral("mailto:") + Label5->text());
+    } else if (watched == Label9) {
+        openAddress(Label9->text());
+    } else if (watched == lblTranslater) {
+        openAddress(mdlLanguage::GetLangString(258));
+    } else {
+        return QWidget::eventFilter(watched, event);
+    }
+    return true;
+}
