@@ -10,7 +10,6 @@
 #include "platform/codepage/codepage.h"
 
 #include <QFont>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -172,8 +171,7 @@ bool Reader::skipOne() {
 
 void Reader::appendChar(char32_t c) {
     // Characters that would change the document's structure or mean nothing as text.
-    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0xFFFE ||
-        c == 0xFFFF || c == 0x2029)
+    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0x2029)
         return;
     if (!pending_.isEmpty() && !(pendingState_ == top().chr))
         flush();
@@ -298,17 +296,42 @@ void Reader::finish() {
 }
 
 QString Reader::hyperlinkOf(const QString &instruction) {
-    static const QRegularExpression re(
-        QStringLiteral(R"re(^\s*HYPERLINK\s+(?:"([^"]*)"|(\S+))?(?:.*?\\l\s+"([^"]*)")?)re"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = re.match(instruction);
-    if (!m.hasMatch())
+    // HYPERLINK "address" [\l "anchor"] [\o "tip"] [\t "frame"] [\m] [\n] [\h]
+    QStringList args;
+    for (qsizetype i = 0; i < instruction.size();) {
+        const QChar c = instruction.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype close = instruction.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype end = close < 0 ? instruction.size() : close;
+            args << instruction.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            qsizetype end = i;
+            while (end < instruction.size() && !instruction.at(end).isSpace())
+                ++end;
+            args << instruction.mid(i, end - i);
+            i = end;
+        }
+    }
+    if (args.isEmpty() || args.first().compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
         return {};
-    QString address = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
-    if (address.startsWith(QLatin1Char('\\')))
-        address.clear(); // a switch, not an address
-    if (!m.captured(3).isEmpty())
-        address += QLatin1Char('#') + m.captured(3);
+    QString address, anchor;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a.size() == 2 && a.at(0) == QLatin1Char('\\')) {
+            const QChar sw = a.at(1).toLower();
+            if (sw == QLatin1Char('l') && i + 1 < args.size())
+                anchor = args.at(++i);
+            else if ((sw == QLatin1Char('o') || sw == QLatin1Char('t')) && i + 1 < args.size())
+                ++i;
+        } else if (address.isEmpty()) {
+            address = a;
+        }
+    }
+    if (!anchor.isEmpty())
+        address += QLatin1Char('#') + anchor;
     return address;
 }
 
