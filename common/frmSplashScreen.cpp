@@ -142,9 +142,11 @@ QString frmSplashScreen::settingsSection(Program program) {
 
 QString frmSplashScreen::versionText(const QString &version) {
     const QStringList parts = version.split(u'.');
-    const QString major = parts.value(0, QStringLiteral("0"));
-    const QString minor = parts.value(1, QStringLiteral("0"));
-    const QString revision = parts.value(2, QStringLiteral("0"));
+    const auto part = [&](int i) {
+        const QString p = parts.value(i).trimmed();
+        return p.isEmpty() ? QStringLiteral("0") : p;
+    };
+    const QString major = part(0), minor = part(1), revision = part(2);
     return mdlLanguage::GetLangStringFormat(255, "|1", major + u'.' + minor + QLatin1String("\r\n"),
                                             "|2", revision) +
            u' ';
@@ -191,14 +193,12 @@ void frmSplashScreen::mousePressEvent(QMouseEvent *event) {
     Timer1_Timer();
 }
 
-void frmSplashScreen::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
+bool frmSplashScreen::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
         m_wasActive = true;
-    else if (m_wasActive)
+    else if (event->type() == QEvent::WindowDeactivate && m_wasActive)
         Timer1_Timer(); // lost the focus
+    return QWidget::event(event);
 }
 
 bool frmSplashScreen::eventFilter(QObject *watched, QEvent *event) {
