@@ -69,7 +69,7 @@ private slots:
                           rtfAnswers({"red", "green", "blue", "black"}), true};
         const auto spans = buildQuestionPage(doc, page);
         QCOMPARE(lines(doc), (QStringList{"Which?", "Answers:", "\tNo 1", "red", "\tNo 2", "green",
-                                          "\tNo 3", "blue", "\tNo 4", "black", "", ""}));
+                                          "\tNo 3", "blue", "\tNo 4", "black", ""}));
         QCOMPARE(static_cast<int>(spans.size()), 4);
         const QStringList expected{"red", "green", "blue", "black"};
         for (int k = 0; k < 4; ++k)
@@ -83,14 +83,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("?02? in the question")
             << "Is ?02? a token?" << QStringList{"yes", "no"}
-            << QStringList{"Is ?02? a token?", "Answers:", "\tNo 1", "yes", "\tNo 2", "no", "", ""};
+            << QStringList{"Is ?02? a token?", "Answers:", "\tNo 1", "yes", "\tNo 2", "no", ""};
         QTest::newRow("?01? in the question")
             << "Number ?01?" << QStringList{"a", "b"}
-            << QStringList{"Number ?01?", "Answers:", "\tNo 1", "a", "\tNo 2", "b", "", ""};
+            << QStringList{"Number ?01?", "Answers:", "\tNo 1", "a", "\tNo 2", "b", ""};
         QTest::newRow("tokens in an answer")
             << "Q" << QStringList{"see ?01? and ?02?", "plain"}
-            << QStringList{"Q",      "Answers:", "\tNo 1", "see ?01? and ?02?",
-                           "\tNo 2", "plain",    "",       ""};
+            << QStringList{"Q", "Answers:", "\tNo 1", "see ?01? and ?02?", "\tNo 2", "plain", ""};
     }
     void tokensInsideValuesStayAsWritten() {
         QFETCH(QString, question);
@@ -108,7 +107,7 @@ private slots:
         QTextDocument doc;
         const QString page = rtfOf(QStringLiteral("{\\b ?0}1{\\i ?} end\\par ?{\\b 02}?\\par"));
         buildQuestionPage(doc, {page, answerTemplate(), rtfOf("Q"), rtfAnswers({"x"}), true});
-        QCOMPARE(lines(doc), (QStringList{"Q end", "\tNo 1", "x", "", ""}));
+        QCOMPARE(lines(doc), (QStringList{"Q end", "\tNo 1", "x", ""}));
     }
 
     void plainValueTakesTheTokensFormat() {
@@ -144,8 +143,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("spansSet");
         QTest::newRow("no ?02?") << "\\b No ?01?\\par"
-                                 << QStringList{"Q", "Answers:", "No 1", "No 2", "", ""} << false;
-        QTest::newRow("no ?01?") << "?02?\\par" << QStringList{"Q", "Answers:", "a", "b", "", ""}
+                                 << QStringList{"Q", "Answers:", "No 1", "No 2", ""} << false;
+        QTest::newRow("no ?01?") << "?02?\\par" << QStringList{"Q", "Answers:", "a", "b", ""}
                                  << true;
         QTest::newRow("empty answer template")
             << "" << QStringList{"Q", "Answers:", "", ""} << false;

@@ -1,0 +1,524 @@
+// The test window offscreen: set-up options, caption, clock, kiosk mode, close handling and the
+// first question's page.
+#include "client/taking/frmTest.h"
+#include "client/taking/kiosk.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/page_zoom.h"
+#include "client/taking/random_source.h"
+#include "common/ScriptedPrompter.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+#include "platform/rtf/rtf.h"
+#include "taking_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mdlCommonFunction;
+using fixture::Question;
+
+namespace {
+const QString kHeader =
+    QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}");
+QString rtfOf(const QString &body) {
+    return kHeader + body + u'}';
+}
+const QString kPage = rtfOf(QStringLiteral("?01?\\par Answers:\\par ?02?\\par"));
+const QString kAnswer = rtfOf(QStringLiteral("No ?01?\\par ?02?\\par"));
+
+std::vector<Question> demoQuestions() {
+    return {
+        {1,
+         rtfOf("Capital?"),
+         {rtfOf("Paris"), rtfOf("Rome"), rtfOf("Oslo"), rtfOf("Bern")},
+         "5",
+         {},
+         rtfOf("Think of France"),
+         "2",
+         rtfOf("Theory text")},
+        {2, rtfOf("Type it"), {"word"}, "1", {}, {}, {}, {}},
+        {4, rtfOf("Order"), {rtfOf("a"), rtfOf("b"), rtfOf("c")}, "1", {}, {}, {}, {}},
+    };
+}
+
+QStringList baseOptions() {
+    return {"randomquest",     "0",   "randomansw",      "0",    "button_previos", "0",
+            "time_limit",      "0",   "type_limit",      "0",    "can_drop_test",  "0",
+            "template_common", kPage, "template_answer", kAnswer};
+}
+
+// Opens a test of the demo questions with extra options and sets the login's values.
+void openDemo(const QStringList &extra = {}, std::vector<Question> questions = demoQuestions()) {
+    QVERIFY(OpenTestText(fixture::testXml(questions, baseOptions() + extra)));
+    g_Mode = ModeNone;
+    g_TestName = QStringLiteral("Geography");
+    g_UserName = QStringLiteral("Petrov");
+    g_UserGroup = QStringLiteral("7B");
+    g_CountQuest = static_cast<int>(questions.size());
+    g_TimeOver = false;
+}
+
+QStringList tabKeys(const frmTest &w) {
+    QStringList keys;
+    for (int i = 0; i < w.TabStrip1->count(); ++i)
+        keys << w.TabStrip1->tabData(i).toString();
+    return keys;
+}
+
+bool shown(const QWidget *w) {
+    return !w->isHidden();
+}
+} // namespace
+
+class TestFrmTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        static qd::LcgRandomSource fixed(2024);
+        fixed.seed(2024);
+        qd::setRng(&fixed);
+    }
+    void cleanup() { qd::setRng(nullptr); }
+
+    void newRunSetUp() {
+        openDemo();
+        frmTest w;
+        QCOMPARE(w.windowTitle(), QString("Quadrell  - [Geography] - Petrov"));
+        QCOMPARE(g_QuestOrder, (std::vector<int>{1, 2, 3}));
+        QCOMPARE(g_CurIndex, 1);
+        QCOMPARE(g_TotalQuest, 3);
+        QVERIFY(w.clockRunning());
+        QVERIFY(!w.kioskActive());
+        QCOMPARE(w.ZoomLevel, 100);
+        QCOMPARE(g_oResult.selectNodes(u"results/result/quest").size(), 3);
+        QCOMPARE(g_oResult.selectSingleNode(u"results/result/info/username").text(),
+                 QString("Petrov"));
+        // The sizable window has its minimum size and Ctrl + wheel zooms the page.
+        QCOMPARE(w.minimumSize(), QSize(791, 561));
+        QVERIFY(w.wheelZoomEnabled());
+    }
+
+    void questionCountIsClamped_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("random");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("too many, test order") << 99999 << "0" << 3;
+        QTest::newRow("too many, random") << 99999 << "1" << 3;
+        QTest::newRow("zero") << 0 << "1" << 1;
+        QTest::newRow("two random") << 2 << "1" << 2;
+    }
+    void questionCountIsClamped() {
+        QFETCH(int, count);
+        QFETCH(QString, random);
+        QFETCH(int, asked);
+        openDemo({"randomquest", random});
+        g_CountQuest = count;
+        frmTest w;
+        QCOMPARE(static_cast<int>(g_QuestOrder.size()), asked);
+        QCOMPARE(g_CountQuest, asked);
+        std::vector<int> sorted = g_QuestOrder;
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+        QVERIFY(sorted.front() >= 1 && sorted.back() <= 3);
+    }
+
+    void displayOptions_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("prev");
+        QTest::addColumn<bool>("noAnswerButtons");
+        QTest::addColumn<bool>("blink");
+        QTest::addColumn<int>("highlight");
+        QTest::newRow("defaults") << QStringList{} << false << true << false << -1;
+        QTest::newRow("previous button")
+            << QStringList{"button_previos", "1"} << true << true << false << -1;
+        QTest::newRow("no return") << QStringList{"button_previos", "1", "dis_butt_prev", "1"}
+                                   << true << false << false << -1;
+        QTest::newRow("no skipping") << QStringList{"button_previos", "1", "dis_butt_next", "1"}
+                                     << false << false << false << -1;
+        QTest::newRow("hard limit")
+            << QStringList{"type_limit", "1", "time_limit", "20"} << false << true << true << -1;
+        QTest::newRow("highlight")
+            << QStringList{"highlight_colour", "65535"} << false << true << false << 65535;
+    }
+    void displayOptions() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, prev);
+        QFETCH(bool, noAnswerButtons);
+        QFETCH(bool, blink);
+        QFETCH(int, highlight);
+        QStringList all = baseOptions();
+        // Later keys of the same name override the base ones.
+        for (int i = 0; i + 1 < options.size(); i += 2) {
+            const int at = all.indexOf(options[i]);
+            if (at >= 0 && at % 2 == 0)
+                all[at + 1] = options[i + 1];
+            else
+                all << options[i] << options[i + 1];
+        }
+        QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), all)));
+        g_Mode = ModeNone;
+        g_CountQuest = 3;
+        frmTest w;
+        QCOMPARE(shown(w.cmdPrevQuest), prev);
+        QCOMPARE(shown(w.cmdFirstNoAnswer), noAnswerButtons);
+        QCOMPARE(shown(w.cmdPreviosNoAnswer), noAnswerButtons);
+        QCOMPARE(shown(w.lblBlink), blink);
+        QCOMPARE(g_HighLightColour, highlight);
+        QCOMPARE(g_DisButtPrev, options.contains("dis_butt_prev"));
+        QCOMPARE(g_DisButtNext, options.contains("dis_butt_next"));
+        QCOMPARE(w.TimeLimit, options.contains("time_limit") ? 20 : 0);
+    }
+
+    void tabCaptionsAndItemButtons_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("orderUD");
+        QTest::addColumn<bool>("complUD");
+        const QString builtinTip = mdlLanguage::GetLangString(544);
+        QTest::newRow("absent") << QStringList{} << builtinTip << true << false;
+        QTest::newRow("rename without disable_tip")
+            << QStringList{"rename_tip", "Help"} << builtinTip << true << false;
+        QTest::newRow("rename with disable_tip 0")
+            << QStringList{"disable_tip", "0", "rename_tip", "Help"} << "Help" << true << false;
+        QTest::newRow("empty rename")
+            << QStringList{"disable_tip", "0", "rename_tip", ""} << builtinTip << true << false;
+        QTest::newRow("buttons switched")
+            << QStringList{"order_button_ud", "0", "compl_button_ud", "1"} << builtinTip << false
+            << true;
+    }
+    void tabCaptionsAndItemButtons() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, tip);
+        QFETCH(bool, orderUD);
+        QFETCH(bool, complUD);
+        openDemo(options);
+        frmTest w;
+        QCOMPARE(g_RenameTip, tip);
+        QCOMPARE(g_OrderButtonUD, orderUD);
+        QCOMPARE(g_ComplButtonUD, complUD);
+        QCOMPARE(g_RenameTeory, mdlLanguage::GetLangString(537));
+        QCOMPARE(w.TabStrip1->tabText(0), tip);
+    }
+
+    void firstPageShowsQuestionAndAnswerBlock() {
+        openDemo({"highlight_colour", "255"});
+        frmTest w;
+        const QString text = qd::rtf::plainText(*w.pageDocument());
+        QVERIFY2(text.startsWith("Capital?\r\nAnswers:\r\nNo 1\r\nParis\r\nNo 2\r\nRome"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("?0"));
+        QCOMPARE(static_cast<int>(w.AnswerSpans.size()), 4);
+        const QStringList answers{"Paris", "Rome", "Oslo", "Bern"};
+        for (int k = 0; k < 4; ++k) {
+            const auto [start, length] = w.AnswerSpans[k];
+            QCOMPARE(qd::rtf::plainText(*w.pageDocument(), start, start + length), answers[k]);
+        }
+        QCOMPARE(w.stb1Panels[1]->text(), mdlLanguage::GetLangStringFormat(337, "|1", 1, "|2", 3));
+        QCOMPARE(w.stb1Panels[0]->text(), mdlLanguage::GetLangStringFormat(1111, "|1", "5"));
+        QVERIFY(shown(w.Label1));
+        QVERIFY(shown(w.pctAnswer));
+        // The tip costs 2 of 5 points: the buying panel, tip tab left of the question tab.
+        QCOMPARE(tabKeys(w), (QStringList{"t", "q"}));
+        QCOMPARE(w.TabStrip1->currentIndex(), 1);
+        QVERIFY(shown(w.frmTipComand));
+        QVERIFY(w.rtbTip->isHidden());
+        QCOMPARE(w.Label7->text(), QString("2"));
+        QCOMPARE(w.Label8->text(), QString("3"));
+        // The theory part is never offered during a run.
+        QVERIFY(!tabKeys(w).contains("i"));
+
+        // Highlighting row 3 colours exactly the third answer's text.
+        w.HighLight(2, true);
+        const auto [start, length] = w.AnswerSpans[2];
+        auto backgroundAt = [&](int pos) {
+            QTextCursor c(w.pageDocument());
+            c.setPosition(pos + 1);
+            return c.charFormat().background().color();
+        };
+        QCOMPARE(backgroundAt(start), QColor(255, 0, 0));
+        QCOMPARE(backgroundAt(start + length - 1), QColor(255, 0, 0));
+        QVERIFY(backgroundAt(w.AnswerSpans[1].first) != QColor(255, 0, 0));
+        w.HighLight(2, false);
+        QVERIFY(backgroundAt(start) != QColor(255, 0, 0));
+    }
+
+    void noHighlightColourLeavesPageAlone() {
+        openDemo();
+        frmTest w;
+        const QByteArray before = qd::rtf::write(*w.pageDocument());
+        w.HighLight(0, true);
+        QCOMPARE(qd::rtf::write(*w.pageDocument()), before);
+    }
+
+    void boughtTipAndSwitchedOffTips() {
+        auto qs = demoQuestions();
+        qs[0].tipPoint = "0";
+        openDemo({}, qs);
+        {
+            frmTest w;
+            QCOMPARE(tabKeys(w), (QStringList{"t", "q"}));
+            QVERIFY(w.frmTipComand->isHidden());
+            QVERIFY(shown(w.rtbTip));
+        }
+        openDemo({"disable_tip", "1"});
+        frmTest w;
+        QCOMPARE(tabKeys(w), QStringList{"q"});
+    }
+
+    void typedTextPageHasNoAnswerBlock() {
+        auto qs = demoQuestions();
+        std::swap(qs[0], qs[1]);
+        openDemo({}, qs);
+        frmTest w;
+        QCOMPARE(qd::rtf::plainText(*w.pageDocument()), QString("Type it\r\nAnswers:\r\n\r\n"));
+        QVERIFY(w.Label1->isHidden());
+        QVERIFY(w.pctAnswer->isHidden());
+        QCOMPARE(static_cast<int>(w.AnswerSpans.size()), 1);
+    }
+
+    void orderingHint_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("id");
+        QTest::newRow("buttons only") << QStringList{} << 1052;
+        QTest::newRow("buttons or dragging") << QStringList{"order_button_link", "0"} << 1053;
+        QTest::newRow("dragging only") << QStringList{"order_button_ud", "0"} << 1054;
+    }
+    void orderingHint() {
+        QFETCH(QStringList, options);
+        QFETCH(int, id);
+        auto qs = demoQuestions();
+        std::swap(qs[0], qs[2]);
+        openDemo(options, qs);
+        frmTest w;
+        QCOMPARE(w.Label15->text(), mdlLanguage::GetLangString(id));
+        QVERIFY(shown(w.Label15));
+    }
+
+    void badTemplatesStillShowTheQuestion_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("startsWith");
+        QTest::newRow("empty page template") << QString() << kAnswer << QString("Capital?");
+        QTest::newRow("page not RTF")
+            << QString("Q: ?01? / ?02?") << kAnswer << QString("Q: Capital? / No 1");
+        QTest::newRow("empty answer template") << kPage << QString() << QString("Capital?");
+        QTest::newRow("answer not RTF") << kPage << QString("[?01?] ?02? ") << QString("Capital?");
+    }
+    void badTemplatesStillShowTheQuestion() {
+        QFETCH(QString, page);
+        QFETCH(QString, answer);
+        QFETCH(QString, startsWith);
+        QStringList options = baseOptions();
+        options[options.indexOf("template_common") + 1] = page;
+        options[options.indexOf("template_answer") + 1] = answer;
+        QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
+        g_Mode = ModeNone;
+        g_CountQuest = 3;
+        frmTest w;
+        const QString text = qd::rtf::plainText(*w.pageDocument());
+        QVERIFY2(text.startsWith(startsWith), qPrintable(text));
+    }
+
+    void zoomRatio_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("den");
+        QTest::newRow("4") << 4 << -1 << -1;
+        QTest::newRow("501") << 501 << -1 << -1;
+        QTest::newRow("100") << 100 << 0 << 0;
+        QTest::newRow("50") << 50 << 50 << 100;
+        QTest::newRow("110") << 110 << 56 << 51;
+        QTest::newRow("200") << 200 << 102 << 51;
+        QTest::newRow("500") << 500 << 255 << 51;
+    }
+    void zoomRatio() {
+        QFETCH(int, percent);
+        QFETCH(int, num);
+        QFETCH(int, den);
+        const auto r = qd::zoomRatio(percent);
+        if (num < 0) {
+            QVERIFY(!r);
+            return;
+        }
+        QVERIFY(r);
+        QCOMPARE(r->first, num);
+        QCOMPARE(r->second, den);
+    }
+
+    void zoomButtonsRunPastTheRange() {
+        openDemo();
+        frmTest w;
+        for (int i = 0; i < 45; ++i)
+            w.cmdAddZoom->click();
+        QCOMPARE(w.ZoomLevel, 550);
+        QCOMPARE(w.rtbQ->zoomNumerator(), 255);
+        QCOMPARE(w.rtbQ->zoomDenominator(), 51);
+        for (int i = 0; i < 45; ++i)
+            w.cmdRemZoom->click();
+        QCOMPARE(w.ZoomLevel, 100);
+        QCOMPARE(w.rtbQ->zoomNumerator(), 0);
+    }
+
+    void kioskMode() {
+        openDemo({"fullscreen", "1"});
+        frmTest w;
+        QVERIFY(w.kioskActive());
+        QVERIFY(g_FullScreen);
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w.windowState() & Qt::WindowFullScreen);
+        QVERIFY(!w.wheelZoomEnabled());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // The switching keys never reach a control; others do.
+        QLineEdit *edit = w.Text1;
+        edit->setText(QString());
+        const int before = w.kiosk()->swallowed();
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_Escape, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Super_L);
+        QVERIFY(w.kiosk()->swallowed() >= before + 3);
+        const int afterBlocked = w.kiosk()->swallowed();
+        QTest::keyClick(edit, Qt::Key_A);
+        QCOMPARE(w.kiosk()->swallowed(), afterBlocked);
+
+        // Minimising is refused.
+        w.showMinimized();
+        QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
+        QVERIFY(w.windowState() & Qt::WindowFullScreen);
+
+        w.closeByProgram();
+        QVERIFY(!w.kioskActive());
+        QVERIFY(!w.clockRunning());
+    }
+
+    void kioskKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("scanCode");
+        QTest::addColumn<bool>("blocked");
+        const int alt = Qt::AltModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        QTest::newRow("Alt+Tab") << int(Qt::Key_Tab) << alt << 0u << true;
+        QTest::newRow("Alt+Shift+Tab") << int(Qt::Key_Backtab) << (alt | shift) << 0u << true;
+        QTest::newRow("Alt+Esc") << int(Qt::Key_Escape) << alt << 0u << true;
+        QTest::newRow("Ctrl+Esc") << int(Qt::Key_Escape) << ctrl << 0u << true;
+        QTest::newRow("left Super") << int(Qt::Key_Super_L) << 0 << 133u << true;
+        QTest::newRow("left Super as Meta") << int(Qt::Key_Meta) << 0 << 133u << true;
+        QTest::newRow("right Super") << int(Qt::Key_Super_R) << 0 << 134u << false;
+        QTest::newRow("right Super as Meta") << int(Qt::Key_Meta) << 0 << 134u << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << 0u << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << 0u << false;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << 0u << false;
+        QTest::newRow("Alt+F4") << int(Qt::Key_F4) << alt << 0u << false;
+    }
+    void kioskKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(quint32, scanCode);
+        QFETCH(bool, blocked);
+        QCOMPARE(qd::isKioskBlockedKey(key, Qt::KeyboardModifiers(modifiers), scanCode), blocked);
+    }
+
+    void reviewSetUp_data() {
+        QTest::addColumn<bool>("reportLoaded");
+        QTest::newRow("from the viewer") << false;
+        QTest::newRow("back from the result page") << true;
+    }
+    void reviewSetUp() {
+        QFETCH(bool, reportLoaded);
+        openDemo({"fullscreen", "1", "dis_butt_prev", "1", "dis_butt_next", "1"});
+        QVERIFY(g_oResult.loadXml(QStringLiteral(
+            "<results><result><info><testname>Stored</testname><username>Sidorov</username>"
+            "<starttime>01.02.2025 10:00:00</starttime></info>"
+            "<quest><time_iq>7</time_iq><rn>3</rn><a><pos>2</pos><sel>2</sel><val1>1</val1></a>"
+            "<a><pos>1</pos><sel>1</sel><val1>2</val1></a><a><pos>3</pos><sel>3</sel>"
+            "<val1>3</val1></a></quest>"
+            "<quest><rn>1</rn></quest></result></results>")));
+        const QString stored = g_oResult.xml();
+        std::unique_ptr<QWidget> report;
+        if (reportLoaded) {
+            report = std::make_unique<QWidget>();
+            report->setObjectName("frmReport");
+        }
+        g_Mode = ModeReview;
+        frmTest w;
+        QCOMPARE(w.windowTitle(), "Quadrell  - [Stored] - " +
+                                      mdlLanguage::GetLangStringFormat(1270, "|1", "Sidorov", "|2",
+                                                                       "01.02.2025 10:00:00"));
+        QCOMPARE(g_QuestOrder, (std::vector<int>{3, 1}));
+        QCOMPARE(g_CountQuest, 2);
+        QCOMPARE(g_oResult.xml(), stored);
+        QVERIFY(!w.clockRunning());
+        QCOMPARE(w.kioskActive(), reportLoaded);
+        QVERIFY(!g_DisButtPrev && !g_DisButtNext);
+        QVERIFY(shown(w.cmdFirstNoAnswer));
+        // The first stored question is the ordering one; its time carries over.
+        QCOMPARE(g_TimeIQ, 7);
+        g_Mode = ModeNone;
+    }
+
+    void reviewOffersTheTheoryPart() {
+        openDemo();
+        QVERIFY(g_oResult.loadXml(QStringLiteral(
+            "<results><result><info/><quest><rn>1</rn><a><pos>1</pos><sel>0</sel></a></quest>"
+            "</result></results>")));
+        g_Mode = ModeReview;
+        frmTest w;
+        QCOMPARE(tabKeys(w), (QStringList{"t", "q", "i"}));
+        // In review the tip is shown, never sold.
+        QVERIFY(w.frmTipComand->isHidden());
+        g_Mode = ModeNone;
+    }
+
+    void closeHandling_data() {
+        QTest::addColumn<QString>("canDrop");
+        QTest::addColumn<bool>("timeOver");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("finish");
+        QTest::addColumn<int>("emergency");
+        QTest::newRow("refused") << "0" << false << 1 << 0 << 0;
+        QTest::newRow("refused, time over meanwhile") << "0" << true << 1 << 0 << 1;
+        QTest::newRow("finishes") << "1" << false << 0 << 1 << 0;
+    }
+    void closeHandling() {
+        QFETCH(QString, canDrop);
+        QFETCH(bool, timeOver);
+        QFETCH(int, messages);
+        QFETCH(int, finish);
+        QFETCH(int, emergency);
+        QStringList options = baseOptions();
+        options[options.indexOf("can_drop_test") + 1] = canDrop;
+        QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
+        g_Mode = ModeNone;
+        g_CountQuest = 3;
+        frmTest w;
+        g_TimeOver = timeOver;
+        w.show();
+        qd::ScriptedPrompter prompter;
+        QSignalSpy finishSpy(&w, &frmTest::finishRequested);
+        QSignalSpy emergencySpy(&w, &frmTest::emergencyExitRequested);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.clockRunning());
+        QCOMPARE(prompter.messages.size(), messages);
+        if (messages)
+            QCOMPARE(prompter.messages[0].textId, 1119);
+        QCOMPARE(finishSpy.count(), finish);
+        QCOMPARE(emergencySpy.count(), emergency);
+        g_TimeOver = false;
+        w.closeByProgram();
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmTest)
+#include "tst_frmtest.moc"

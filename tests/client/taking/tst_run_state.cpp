@@ -1,0 +1,207 @@
+// Opening a test for taking, reading it, and the result document of a run.
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/random_source.h"
+#include "common/ScriptedPrompter.h"
+#include "taking_fixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+using namespace mdlCommonFunction;
+using fixture::Question;
+
+namespace {
+QString md5Text(const QByteArray &bytes) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+void resetRun(int count) {
+    g_Mode = ModeNone;
+    g_TestName = QStringLiteral("Demo & co");
+    g_UserName = QStringLiteral("Ivanov");
+    g_UserGroup = QStringLiteral("G-1");
+    g_CountQuest = count;
+    g_RandomAnsw = false;
+}
+
+std::vector<Question> sixTypes() {
+    return {
+        {0, "Q1", {"a", "b"}, "1", {}, {}, {}, {}},
+        {1, "Q2", {"a", "b"}, "2,5", {}, {}, {}, {}},
+        {2, "Q3", {"x", "y", "z"}, "1", {}, {}, {}, {}},
+        {3, "Q4", {"l1", "l2"}, "3", {"r1", "r2"}, {}, {}, {}},
+        {4, "Q5", {"first", "second", "third"}, "1", {}, {}, {}, {}},
+        {7, "Q6", {"a", "b"}, "1", {}, {}, {}, {}},
+    };
+}
+
+QStringList infoNames() {
+    QStringList names;
+    for (const auto &n : g_oResult.selectSingleNode(u"results/result/info").children())
+        names << n.nodeName();
+    return names;
+}
+} // namespace
+
+class TestRunState : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { qd::setRng(nullptr); }
+
+    void resultLayoutOfEveryQuestionType() {
+        // Draws that give each shuffle a known outcome (see the golden file's rows).
+        qd::ScriptedRandomSource rng(
+            {0.6, 0.0, 0.6, 0.0, 0.4, 0.0, 0.7, 0.6, 0.0, 0.7, 0.0, 0.4, 0.0, 0.7, 0.4, 0.6, 0.0});
+        qd::setRng(&rng);
+        QVERIFY(OpenTestText(
+            fixture::testXml(sixTypes(), {"randomansw", "0", "soft_hash_c", "STOREDC"})));
+        resetRun(6);
+        g_QuestOrder = {1, 2, 3, 4, 5, 6};
+        CreateResult();
+        QCOMPARE(rng.calls(), 17);
+
+        QFile golden(QStringLiteral(QD_TEST_DATA "/taking/result_layout.xml"));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        const auto info = g_oResult.selectSingleNode(u"results/result/info");
+        QString expected = QString::fromLatin1(golden.readAll());
+        expected.replace("@STARTTIME@", info.child(u"starttime").text());
+        expected.replace("@COMPNAME@", GetCompName());
+        expected.replace("@NTUSER@", GetNTUserName());
+        expected.replace("@TESTHASH@", md5Text(g_oTest.xmlAnsi()));
+        expected.replace("@SOFTQ@",
+                         md5Text(g_oTest.documentElement().child(u"questions").xmlAnsi()));
+        QCOMPARE(g_oResult.xml(), expected);
+        QVERIFY(!info.child(u"starttime").text().isEmpty());
+        QVERIFY(!GetNTUserName().isEmpty());
+    }
+
+    void softHashes_data() {
+        QTest::addColumn<bool>("storedQ");
+        QTest::addColumn<bool>("category");
+        QTest::addColumn<bool>("storedC");
+        QTest::newRow("computed, no category") << false << false << false;
+        QTest::newRow("stored q, no category") << true << false << false;
+        QTest::newRow("computed both") << false << true << false;
+        QTest::newRow("stored both") << true << true << true;
+    }
+    void softHashes() {
+        QFETCH(bool, storedQ);
+        QFETCH(bool, category);
+        QFETCH(bool, storedC);
+        QStringList options{"randomansw", "0"};
+        if (storedQ)
+            options << "soft_hash_q"
+                    << "QQ";
+        if (storedC)
+            options << "soft_hash_c"
+                    << "CC";
+        QVERIFY(OpenTestText(
+            fixture::testXml(fixture::questionsOfPoints({"1", "2"}), options, "3", category)));
+        resetRun(2);
+        g_QuestOrder = {1, 2};
+        CreateResult();
+        const QStringList names = infoNames();
+        QCOMPARE(names.size(), category ? 18 : 17);
+        QCOMPARE(names.last(), category ? QString("soft_hash_c") : QString("soft_hash_q"));
+        const auto info = g_oResult.selectSingleNode(u"results/result/info");
+        const QString q = info.child(u"soft_hash_q").text();
+        QCOMPARE(q, storedQ ? QString("QQ")
+                            : md5Text(g_oTest.documentElement().child(u"questions").xmlAnsi()));
+        if (category) {
+            QCOMPARE(info.child(u"soft_hash_c").text(),
+                     storedC ? QString("CC")
+                             : md5Text(g_oTest.documentElement().child(u"category").xmlAnsi()));
+        }
+    }
+
+    void randomSubsetSumsOnlyAskedPoints() {
+        QStringList points;
+        for (int i = 1; i <= 20; ++i)
+            points << QString::number(i);
+        QVERIFY(OpenTestText(fixture::testXml(fixture::questionsOfPoints(points))));
+        resetRun(5);
+        g_QuestOrder = {20, 3, 7, 1, 11};
+        QCOMPARE(GetAllPoint(), 42.0);
+        CreateResult();
+        QStringList rn;
+        for (const auto &q : g_oResult.selectNodes(u"results/result/quest"))
+            rn << q.child(u"rn").text();
+        QCOMPARE(rn, (QStringList{"20", "3", "7", "1", "11"}));
+        QCOMPARE(g_oResult.selectSingleNode(u"results/result/info/all_point").text(),
+                 QString("42"));
+    }
+
+    void fractionalPointsInEitherForm() {
+        QVERIFY(OpenTestText(fixture::testXml(fixture::questionsOfPoints({"1,5", "2.25", "x"}))));
+        g_QuestOrder = {1, 2, 3};
+        QCOMPARE(GetAllPoint(), 3.75);
+    }
+
+    void readingTheTest() {
+        std::vector<Question> qs = sixTypes();
+        qs.push_back({-1, "no type", {"only"}, "1", {}, {}, {}, {}});
+        QVERIFY(OpenTestText(fixture::testXml(qs)));
+        QCOMPARE(GetQuestionCountOfTest(), 7);
+        QCOMPARE(GetTypeQuest(4), 3);
+        QCOMPARE(GetTypeQuest(7), 0);
+        QCOMPARE(GetTypeQuest(99), 0);
+        QCOMPARE(GetAnswerCountOfTest(3), 3);
+        QCOMPARE(GetAnswerText(3, 2), QString("y"));
+        QCOMPARE(GetAnswerText(3, 4), QString());
+        QCOMPARE(GetAnswerText(3, 0), QString());
+        QCOMPARE(GetOptionText("version"), QString("2"));
+        QVERIFY(!HasOption("fullscreen"));
+    }
+
+    void orderingAlwaysShuffledChoiceOnlyWhenAsked() {
+        QVERIFY(OpenTestText(fixture::testXml(sixTypes())));
+        qd::LcgRandomSource rng(77);
+        qd::setRng(&rng);
+        bool orderingMoved = false;
+        for (int run = 0; run < 30; ++run) {
+            g_RandomAnsw = false;
+            ShuffleAnswers(1);
+            QCOMPARE(g_AnswOrder, (std::vector<int>{1, 2}));
+            ShuffleAnswers(5);
+            orderingMoved |= g_AnswOrder != std::vector<int>{1, 2, 3};
+        }
+        QVERIFY(orderingMoved);
+    }
+
+    void openRefusals_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("messageId");
+        const auto two = fixture::questionsOfPoints({"1", "1"});
+        QTest::newRow("version 1") << fixture::testXml(two, {}, "1") << true << 0;
+        QTest::newRow("version 3") << fixture::testXml(two, {}, "3") << true << 0;
+        QTest::newRow("version 4") << fixture::testXml(two, {}, "4") << false << 1150;
+        QTest::newRow("empty version") << fixture::testXml(two, {}, "") << false << 1150;
+        QTest::newRow("no version") << fixture::testXml(two, {}, QString()) << false << 1150;
+        QTest::newRow("no questions") << fixture::testXml({}, {}, "2") << false << 0;
+        QTest::newRow("not XML") << QString("\x01garbage<<") << false << 0;
+        QTest::newRow("empty") << QString() << false << 0;
+    }
+    void openRefusals() {
+        QFETCH(QString, xml);
+        QFETCH(bool, opens);
+        QFETCH(int, messageId);
+        qd::ScriptedPrompter prompter;
+        QCOMPARE(OpenTestText(xml), opens);
+        if (messageId == 0) {
+            QCOMPARE(prompter.messages.size(), 0);
+            return;
+        }
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].textId, messageId);
+        QCOMPARE(prompter.messages[0].titleId, 1152);
+        QCOMPARE(prompter.messages[0].icon, qd::MsgIcon::Critical);
+        QVERIFY(prompter.messages[0].text.contains("\r\n"));
+    }
+};
+
+QTEST_MAIN(TestRunState)
+#include "tst_run_state.moc"
