@@ -183,7 +183,7 @@ void frmLogin::applyTestOption(const QString &value, qd::login::TestOptionState 
         break;
     case qd::login::TestOptionAction::ListFolderAndSelect:
         TestPath = action.path;
-        listFolder(qd::login::GetFolder(action.path), false);
+        listFolder(mdlBrowse::GetFolder(action.path), false);
         selectFile(qd::login::fileTitle(action.path) + QStringLiteral(".tst"));
         break;
     }
@@ -285,7 +285,7 @@ void frmLogin::Command2_Click() {
     if (path.isEmpty())
         return;
     TestPath = path;
-    listFolder(qd::login::GetFolder(path), true);
+    listFolder(mdlBrowse::GetFolder(path), true);
     selectFile(qd::login::fileTitle(path) + QStringLiteral(".tst"));
 }
 

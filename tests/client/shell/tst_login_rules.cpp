@@ -75,7 +75,7 @@ void TestLoginRules::getFolder_data() {
 void TestLoginRules::getFolder() {
     QFETCH(QString, path);
     QFETCH(QString, folder);
-    QCOMPARE(GetFolder(path), folder);
+    QCOMPARE(mdlBrowse::GetFolder(path), folder);
 }
 
 void TestLoginRules::countForTest_data() {
