@@ -83,7 +83,8 @@ void RichTextView::relayout() {
 }
 
 void RichTextView::updateScrollBars() {
-    const QSizeF size = contentSize();
+    // Rounding of the zoomed layout must not conjure a scroll range of a pixel.
+    const QSizeF size = contentSize() - QSizeF(0.01, 0.01);
     const QSize room = viewport()->size();
     QScrollBar *v = verticalScrollBar();
     v->setRange(0, std::max(0, int(std::ceil(size.height())) - room.height()));
