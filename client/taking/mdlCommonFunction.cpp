@@ -25,11 +25,32 @@ namespace mdlCommonFunction {
 
 namespace {
 
+// The questions of g_oTest by number. A run asks many small questions of a test of up to 2000
+// questions; walking the list for each would make the set-up quadratic. The client never adds or
+// removes questions, so the list holds while the document is the same.
+struct QuestionIndex {
+    qd::xml::Document doc;
+    Node root;
+    qd::xml::NodeList quests;
+    bool valid = false;
+};
+QuestionIndex &questionIndex() {
+    static QuestionIndex index;
+    const Node root = g_oTest.documentElement();
+    if (!index.valid || !index.doc.isSame(g_oTest) || index.root != root) {
+        index.doc = g_oTest;
+        index.root = root;
+        index.quests = root.child(u"questions").children(u"quest");
+        index.valid = true;
+    }
+    return index;
+}
+
 Node questionNode(int qNum) {
-    if (qNum < 1)
+    const auto &quests = questionIndex().quests;
+    if (qNum < 1 || qNum > quests.size())
         return {};
-    return g_oTest.documentElement().selectSingleNode(
-        QStringLiteral("questions/quest[%1]").arg(qNum));
+    return quests.at(qNum - 1);
 }
 
 Node optionsNode() {
@@ -81,7 +102,7 @@ bool OpenTestText(const QString &xmlText) {
 }
 
 int GetQuestionCountOfTest() {
-    return g_oTest.documentElement().child(u"questions").children(u"quest").size();
+    return static_cast<int>(questionIndex().quests.size());
 }
 
 int GetAnswerCountOfTest(int qNum) {

@@ -1,0 +1,118 @@
+// Time from the login's Start to the first question page built and painted, for a demo-like test
+// and for a test of 2000 questions of about 50 MB. Opening the file (done when the test is chosen
+// in the login window, before Start) is timed apart.
+#include "client/taking/frmTest.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+
+QString rtfBody(const QString &text, const QString &pictureHex = {}) {
+    QString r = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 "
+        "Calibri;}}\\viewkind4\\uc1\\pard\\f0\\fs24 ");
+    r += text;
+    if (!pictureHex.isEmpty())
+        r += QStringLiteral("\\par {\\pict\\pngblip\\picw64\\pich64\\picwgoal960\\pichgoal960 ") +
+             pictureHex + u'}';
+    r += QStringLiteral("\\par}");
+    return r;
+}
+
+QString escaped(const QString &s) {
+    return s.toHtmlEscaped();
+}
+
+// A test as its XML text: `questions` single-choice questions of four answers, each question
+// body padded with a picture of pictureBytes bytes (as hex).
+QString makeTest(int questions, int pictureBytes) {
+    QRandomGenerator rng(7);
+    QString hex;
+    hex.reserve(pictureBytes * 2);
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < pictureBytes; ++i) {
+        const quint32 b = rng.bounded(256);
+        hex += QLatin1Char(digits[b >> 4]);
+        hex += QLatin1Char(digits[b & 15]);
+        if (i % 64 == 63)
+            hex += QStringLiteral("\r\n");
+    }
+    QString x = QStringLiteral("<?xml version=\"1.0\"?>\r\n<test><type>0</type><questions>");
+    for (int q = 1; q <= questions; ++q) {
+        x += QStringLiteral("<quest><type>1</type><question>");
+        x += escaped(rtfBody(QStringLiteral("Question %1: which of these is right?").arg(q),
+                             pictureBytes ? hex : QString()));
+        x += QStringLiteral("</question>");
+        for (int a = 1; a <= 4; ++a)
+            x +=
+                QStringLiteral("<answer><text>%1</text><is_right>%2</is_right></answer>")
+                    .arg(escaped(rtfBody(QStringLiteral("Answer %1 of question %2").arg(a).arg(q))))
+                    .arg(a == 1 ? 1 : 0);
+        x += QStringLiteral("<point>1</point></quest>");
+    }
+    x += QStringLiteral("</questions><options><version>3</version><randomquest>1</randomquest>"
+                        "<randomansw>1</randomansw><button_previos>1</button_previos>"
+                        "<type_limit>0</type_limit><time_limit>0</time_limit>"
+                        "<can_drop_test>0</can_drop_test><template_common>");
+    x += escaped(mdlLanguage::GetLangStringLong(55));
+    x += QStringLiteral("</template_common><template_answer>");
+    x += escaped(mdlLanguage::GetLangStringLong(56));
+    x += QStringLiteral("</template_answer><highlight_colour>65535</highlight_colour></options>"
+                        "<category/></test>");
+    return x;
+}
+
+void run(const char *name, const QString &xml, int count) {
+    QElapsedTimer t;
+    t.start();
+    if (!mdlCommonFunction::OpenTestText(xml)) {
+        std::printf("%s: the test does not open\n", name);
+        return;
+    }
+    const qint64 openMs = t.elapsed();
+
+    t.restart();
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
+    mdlCommonFunction::g_TestName = QString::fromLatin1(name);
+    mdlCommonFunction::g_UserName = QStringLiteral("Bench");
+    mdlCommonFunction::g_UserGroup = QStringLiteral("B");
+    mdlCommonFunction::g_CountQuest = count;
+    auto *w = new frmTest;
+    const qint64 builtMs = t.elapsed();
+    w->resize(1024, 768);
+    w->show();
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    w->render(&painter);
+    painter.end();
+    const qint64 paintedMs = t.elapsed();
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    std::printf("%-22s %7.1f MB  open (parse, checks) %6lld ms  Start->page built %6lld ms  "
+                "->painted %6lld ms\n",
+                name, xml.size() / 1e6, static_cast<long long>(openMs),
+                static_cast<long long>(builtMs), static_cast<long long>(paintedMs));
+    w->closeByProgram();
+    delete w;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    run("demo-like (5 q)", makeTest(5, 2000), 5);
+    run("2000 questions", makeTest(2000, 12500), 2000);
+    run("2000 q, 30 asked", makeTest(2000, 12500), 30);
+    return 0;
+}
