@@ -171,7 +171,8 @@ bool Reader::skipOne() {
 
 void Reader::appendChar(char32_t c) {
     // Characters that would change the document's structure or mean nothing as text.
-    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0x2029)
+    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0x2029 ||
+        c == QChar::ObjectReplacementCharacter)
         return;
     if (!pending_.isEmpty() && !(pendingState_ == top().chr))
         flush();
@@ -284,10 +285,9 @@ void Reader::endParagraph() {
 }
 
 void Reader::finish() {
-    if (!stack_.empty()) {
-        endChr_ = top().chr;
-        endPara_ = top().para;
-    }
+    // Close what the input left open, so that a picture cut short still shows what came of it.
+    while (!done_ && (!stack_.empty() || overflow_ > 0))
+        groupEnd();
     flush();
     if (!(endPara_ == blockPara_))
         cursor_.setBlockFormat(blockFormat(endPara_));
@@ -861,7 +861,8 @@ QString normalisedPlainText(const QString &text) {
             if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
         } else if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
-                   c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF) {
+                   c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF ||
+                   c == QChar::ObjectReplacementCharacter) {
             continue;
         } else {
             out.append(c);

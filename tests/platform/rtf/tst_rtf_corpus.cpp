@@ -1,6 +1,221 @@
+// Damaged and hostile RTF: every input gives a document in bounded time and never crashes.
+// Inputs: the files of tests/data/rtf/corpus, generated extremes, and mutations of the seed
+// documents with a fixed seed, so a failure can be replayed.
+#include "rtf_fixture.h"
+
+#include "platform/codepage/codepage.h"
+#include "platform/rtf/picture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <QTextCursor>
+
+#include <random>
+
+using namespace qd;
+using namespace rtftest;
+
+namespace {
+
+const QString kCorpus = QStringLiteral(QD_TEST_DATA "/rtf/corpus");
+
+// Everything we do with a document from outside: read it, take its text, write it and read that.
+struct Outcome {
+    QString text;
+    bool stable = false; // what we wrote read back to the same text
+    int pictures = 0;
+    qint64 ms = 0;
+};
+
+Outcome exercise(const QByteArray &input) {
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    rtf::read(doc, QByteArrayView(input));
+    Outcome o;
+    o.text = rtf::plainText(doc);
+    o.pictures = int(pictures(doc).size());
+    const QByteArray written = rtf::write(doc);
+    QTextDocument again;
+    rtf::read(again, QByteArrayView(written));
+    o.stable = rtf::plainText(again) == o.text;
+    rtf::find(doc, QStringLiteral("?01?"));
+    rtf::rangeFormat(doc, 0, -1);
+    o.ms = timer.elapsed();
+    return o;
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
 class TestRtfCorpus : public QObject {
     Q_OBJECT
+private slots:
+    void initTestCase() {
+        codepage::setCurrent(1251);
+        QVERIFY(QDir(kCorpus).exists());
+    }
+
+    void files_data() {
+        QTest::addColumn<QString>("path");
+        const QStringList names = QDir(kCorpus).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+        QVERIFY(names.size() >= 10);
+        for (const QString &n : names)
+            QTest::newRow(qPrintable(n)) << kCorpus + QLatin1Char('/') + n;
+    }
+    void files() {
+        QFETCH(QString, path);
+        const QByteArray input = readFile(path);
+        QVERIFY(!input.isEmpty());
+        const Outcome o = exercise(input);
+        QVERIFY(o.stable);
+        QVERIFY2(o.ms < 5000, qPrintable(QString::number(o.ms)));
+    }
+
+    void seedsReadAsExpected() {
+        const Outcome editor = exercise(readFile(kCorpus + QStringLiteral("/seed-editor.rtf")));
+        QCOMPARE(editor.text, QStringLiteral("Вопрос первый ?01?\r\nВарианты ответа:\r\n"
+                                             "\tItalic € \u2713marked\r\n\uFFFC\r\n"));
+        QCOMPARE(editor.pictures, 1);
+        const Outcome wp = exercise(readFile(kCorpus + QStringLiteral("/seed-wordprocessor.rtf")));
+        QCOMPARE(wp.text, QStringLiteral("Привет, мир! italic underlined\r\n•\tFirst item\r\n"
+                                         "•\tSecond item\r\nCell A\r\nячейка B\r\nexample\r\n"
+                                         "\uFFFC\r\n"));
+        QCOMPARE(wp.pictures, 1);
+    }
+
+    void deepNesting_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("100000 closed") << 100000 << true;
+        QTest::newRow("100000 never closed") << 100000 << false;
+        QTest::newRow("2000000 closed") << 2000000 << true;
+    }
+    void deepNesting() {
+        QFETCH(int, depth);
+        QFETCH(bool, closed);
+        QByteArray input("{\\rtf1 a");
+        input += QByteArray(depth, '{') + "\\b x";
+        if (closed)
+            input += QByteArray(depth, '}') + "y}";
+        const Outcome o = exercise(input);
+        QCOMPARE(o.text, closed ? QStringLiteral("axy") : QStringLiteral("ax"));
+        QVERIFY(o.stable);
+        QVERIFY2(o.ms < 20000, qPrintable(QString::number(o.ms)));
+    }
+
+    void hugePicture_data() {
+        QTest::addColumn<bool>("binary");
+        QTest::newRow("hex") << false;
+        QTest::newRow("bin") << true;
+    }
+    void hugePicture() {
+        QFETCH(bool, binary);
+        const qsizetype size = 20 << 20;
+        QByteArray data(size, '\0');
+        std::mt19937 rng(7);
+        for (qsizetype i = 0; i < size; i += 4096)
+            data[i] = char(rng());
+        QByteArray input("{\\rtf1 a{\\pict\\pngblip\\picw4000\\pich4000 ");
+        if (binary)
+            input += "\\bin" + QByteArray::number(size) + ' ' + data;
+        else
+            input += data.toHex();
+        input += "}b}";
+        QElapsedTimer timer;
+        timer.start();
+        QTextDocument doc;
+        rtf::read(doc, QByteArrayView(input));
+        QCOMPARE(rtf::plainText(doc), QStringLiteral("a\uFFFCb"));
+        const auto pics = pictures(doc);
+        QCOMPARE(pics.size(), 1);
+        QCOMPARE(pics[0].property(rtf::detail::PropPicData).toByteArray().size(), size);
+        input.clear();
+        const QByteArray written = rtf::write(doc);
+        QTextDocument again;
+        rtf::read(again, QByteArrayView(written));
+        QVERIFY(pictures(again).value(0).property(rtf::detail::PropPicData).toByteArray() == data);
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void truncatedPicture() {
+        const QByteArray png = pngBytes(4, 4, qRgb(1, 1, 1));
+        const QByteArray whole = "{\\rtf1{\\pict\\pngblip\\picw4\\pich4\\bin" +
+                                 QByteArray::number(png.size()) + ' ' + png + "}}";
+        // Every cut of the document still reads; the picture keeps what arrived of its bytes.
+        for (qsizetype cut = 0; cut < whole.size(); ++cut)
+            QVERIFY(exercise(whole.left(cut)).stable);
+        QTextDocument doc;
+        rtf::read(doc, QByteArrayView(whole.left(whole.size() - 10)));
+        QCOMPARE(pictures(doc).value(0).property(rtf::detail::PropPicData).toByteArray(),
+                 png.left(png.size() - 8));
+    }
+
+    void randomBytes() {
+        std::mt19937 rng(20261221);
+        for (int round = 0; round < 200; ++round) {
+            QByteArray input(int(rng() % 4096), '\0');
+            for (char &c : input)
+                c = char(rng());
+            if (round % 2)
+                input.prepend("{\\rtf1 ");
+            const Outcome o = exercise(input);
+            QVERIFY(o.stable);
+            QVERIFY(o.ms < 5000);
+        }
+    }
+
+    // Mutations of the seed documents: flipped, inserted, deleted and duplicated bytes, with a
+    // bias to the characters RTF gives meaning to.
+    void mutatedSeeds() {
+        QList<QByteArray> seeds;
+        for (const QString &n :
+             QDir(kCorpus).entryList({QStringLiteral("seed-*.rtf")}, QDir::Files))
+            seeds << readFile(kCorpus + QLatin1Char('/') + n);
+        QVERIFY(seeds.size() >= 2);
+        static const char special[] = "{}\\'*;0123456789- \r\nabfu";
+        std::mt19937 rng(4242);
+        QElapsedTimer total;
+        total.start();
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray doc = seeds[int(rng() % seeds.size())];
+            const int edits = 1 + int(rng() % 8);
+            for (int e = 0; e < edits && !doc.isEmpty(); ++e) {
+                const qsizetype at = qsizetype(rng() % doc.size());
+                const char c = rng() % 2 ? special[rng() % (sizeof special - 1)] : char(rng());
+                switch (rng() % 5) {
+                case 0:
+                    doc[at] = c;
+                    break;
+                case 1:
+                    doc.insert(at, c);
+                    break;
+                case 2:
+                    doc.remove(at, qsizetype(1 + rng() % 16));
+                    break;
+                case 3:
+                    doc.insert(at, doc.mid(qsizetype(rng() % doc.size()), 1 + rng() % 64));
+                    break;
+                default:
+                    doc.truncate(at);
+                    break;
+                }
+            }
+            const Outcome o = exercise(doc);
+            QVERIFY2(o.stable, qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(o.ms < 5000, qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+        qInfo("mutations: %lld ms", total.elapsed());
+    }
 };
+
 QTEST_MAIN(TestRtfCorpus)
 #include "tst_rtf_corpus.moc"
