@@ -13,6 +13,8 @@ namespace qd {
 RichTextView::RichTextView(QWidget *parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)) {
     setObjectName(QStringLiteral("RichTextBox"));
+    // How windows that set one font on all their controls recognise a rich-text box.
+    setProperty("RichTextBox", true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     QAbstractTextDocumentLayout *layout = document_->documentLayout();

@@ -457,6 +457,10 @@ private slots:
         QVERIFY(qd::isRichTextBox(&view));
         QVERIFY(!qd::isRichTextBox(&plain));
         QCOMPARE(box.objectName(), QStringLiteral("RichTextBox"));
+        // The mark that windows giving all their controls one font look for.
+        QVERIFY(box.property("RichTextBox").toBool());
+        QVERIFY(view.property("RichTextBox").toBool());
+        QVERIFY(!plain.property("RichTextBox").toBool());
     }
 
     // --- the read-only view ---------------------------------------------------------------
