@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -44,8 +46,33 @@ using detail::Storage;
 
 namespace {
 
-const unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+// Fragment mode keeps text at the top level, so that it can be refused below.
+const unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
+                               pugi::parse_comments | pugi::parse_fragment;
+
+// Deepest element nesting a loaded document may have, as with the original parser. It also
+// bounds the indentation the serialiser writes.
+constexpr int kMaxDepth = 256;
+
+int maxDepth(pugi::xml_node top) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.first_child()) {
+            n = n.first_child();
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (n && n != top && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (!n || n == top)
+            break;
+        n = n.next_sibling();
+    }
+    return deepest;
+}
 
 bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -574,7 +601,7 @@ QString Node::nodeValue() const {
     }
 }
 
-void Node::setNodeValue(const QString &value) {
+void Node::setNodeValue(const QString &value) const {
     pugi::xml_node n = NodeAccess::raw(*this);
     switch (pugiTypeOf(n)) {
     case pugi::node_pcdata:
@@ -603,7 +630,7 @@ QString Node::text() const {
     }
 }
 
-void Node::setText(const QString &text) {
+void Node::setText(const QString &text) const {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element) {
         setNodeValue(text);
@@ -740,7 +767,7 @@ Node Node::selectSingleNode(QStringView path) const {
     return all.isEmpty() ? Node() : all.first();
 }
 
-Node Node::insertBefore(const Node &newChild, const Node &refChild) {
+Node Node::insertBefore(const Node &newChild, const Node &refChild) const {
     pugi::xml_node parent = NodeAccess::raw(*this);
     pugi::xml_node child = NodeAccess::raw(newChild);
     if (!parent || !child || child.type() == pugi::node_document)
@@ -755,18 +782,19 @@ Node Node::insertBefore(const Node &newChild, const Node &refChild) {
         // A node of another document comes in as a copy.
         placed = ref ? parent.insert_copy_before(child, ref) : parent.append_copy(child);
     } else {
-        if (isAncestorOrSelf(child, parent))
+        // Only a node with children can hold the new parent; the walk up is skipped for leaves.
+        if (child == parent || (child.first_child() && isAncestorOrSelf(child, parent)))
             return {};
         placed = ref ? parent.insert_move_before(child, ref) : parent.append_move(child);
     }
     return NodeAccess::make(m_storage, placed);
 }
 
-Node Node::appendChild(const Node &newChild) {
+Node Node::appendChild(const Node &newChild) const {
     return insertBefore(newChild, Node());
 }
 
-Node Node::replaceChild(const Node &newChild, const Node &oldChild) {
+Node Node::replaceChild(const Node &newChild, const Node &oldChild) const {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -778,7 +806,7 @@ Node Node::replaceChild(const Node &newChild, const Node &oldChild) {
     return removeChild(oldChild);
 }
 
-Node Node::removeChild(const Node &oldChild) {
+Node Node::removeChild(const Node &oldChild) const {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -825,7 +853,7 @@ bool Node::hasAttribute(QStringView name) const {
     return bool(NodeAccess::raw(*this).attribute(u.constData()));
 }
 
-void Node::setAttribute(QStringView name, const QString &value) {
+void Node::setAttribute(QStringView name, const QString &value) const {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element || name.isEmpty())
         return;
@@ -837,7 +865,7 @@ void Node::setAttribute(QStringView name, const QString &value) {
     a.set_value(v.constData(), size_t(v.size()));
 }
 
-void Node::removeAttribute(QStringView name) {
+void Node::removeAttribute(QStringView name) const {
     const QByteArray key = name.toUtf8();
     NodeAccess::raw(*this).remove_attribute(key.constData());
 }
@@ -933,6 +961,9 @@ bool loadInto(DocState &state, const std::shared_ptr<DocState> &self, QByteArray
             error.ok = false;
             error.reason = elements == 0 ? describe(pugi::status_no_document_element)
                                          : QStringLiteral("Only one top level element is allowed.");
+        } else if (maxDepth(storage->doc) > kMaxDepth) {
+            error.ok = false;
+            error.reason = QStringLiteral("Elements are nested too deeply.");
         }
     }
     if (!error.ok) {
