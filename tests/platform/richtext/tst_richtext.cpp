@@ -1,6 +1,7 @@
 #include "platform/richtext/richtext.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -56,6 +57,19 @@ QRect inkBox(const QImage &image, const QColor &background) {
                 box |= QRect(x, y, 1, 1);
         }
     return box;
+}
+
+// A document holding only a 40 x 20 pixel dark picture.
+QString pictureRtf() {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("{\\rtf1\\ansi\\pard{\\pict\\pngblip\\picw40\\pich20\\picwgoal600"
+                          "\\pichgoal300 %1}\\par}")
+        .arg(QString::fromLatin1(png.toHex()));
 }
 
 QImage render(RichTextView &view) {
@@ -334,6 +348,10 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Backspace);
         QTest::keyClick(&box, Qt::Key_Return);
         QCOMPARE(box.Text(), QStringLiteral("fixed"));
+        select(box, 0, 2);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(box.Text(), QStringLiteral("fixed"));
 
         // Still selectable with the keyboard, and still changed by the program.
         box.setSelStart(0);
@@ -477,13 +495,16 @@ private slots:
         const struct {
             int numerator, denominator;
         } zooms[] = {{2, 1}, {102, 51}, {1, 2}, {70, 100}};
-        for (const auto &size : sizes)
-            for (const auto &zoom : zooms)
+        for (const auto &zoom : zooms) {
+            for (const auto &size : sizes)
                 QTest::addRow("%s at %d/%d", size.name, zoom.numerator, zoom.denominator)
                     << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0%1 "
                                       "\\'c8\\'d8\\'f3y Hgl\\par}")
                            .arg(QLatin1String(size.size))
                     << zoom.numerator << zoom.denominator;
+            QTest::addRow("picture at %d/%d", zoom.numerator, zoom.denominator)
+                << pictureRtf() << zoom.numerator << zoom.denominator;
+        }
     }
     void zoomScalesRendering() {
         QFETCH(QString, rtf);
