@@ -96,6 +96,10 @@ void run(const char *name, const QString &xml, int count) {
     w->render(&painter);
     painter.end();
     const qint64 paintedMs = t.elapsed();
+    // QD_BENCH_IMAGE=<folder>: keep the painted windows to look at.
+    if (const QString folder = qEnvironmentVariable("QD_BENCH_IMAGE"); !folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + QString::number(qHash(QString::fromLatin1(name))) +
+                   QStringLiteral(".png"));
     mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
     std::printf("%-22s %7.1f MB  open (parse, checks) %6lld ms  Start->page built %6lld ms  "
                 "->painted %6lld ms\n",

@@ -378,6 +378,8 @@ private slots:
         QVERIFY(!w.wheelZoomEnabled());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // On X11 the keyboard is taken from the desktop; elsewhere only the filter works.
+        QCOMPARE(w.kiosk()->grabbed(), QGuiApplication::platformName() == QLatin1String("xcb"));
 
         // The switching keys never reach a control; others do.
         QLineEdit *edit = w.Text1;
