@@ -161,8 +161,8 @@ void insertPlain(QTextCursor &cursor, const QString &text, const QTextCharFormat
         QString line = lines.at(i);
         line.removeIf([](QChar c) {
             return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0xFDD0 ||
-                   c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF || c == QChar::ParagraphSeparator ||
-                   c == QChar::ObjectReplacementCharacter;
+                   c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF ||
+                   c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter;
         });
         if (!line.isEmpty())
             cursor.insertText(line, format);

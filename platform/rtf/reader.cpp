@@ -54,6 +54,21 @@ int codePageOfCharset(int charset, int documentCodePage) {
     }
 }
 
+inline int hexDigit(char c) {
+    static const auto table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            t[std::size_t('0' + i)] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) {
+            t[std::size_t('a' + i)] = static_cast<signed char>(10 + i);
+            t[std::size_t('A' + i)] = static_cast<signed char>(10 + i);
+        }
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
 struct Font {
     QString name;
     int charset = -1;
@@ -65,7 +80,9 @@ struct Field {
 
 class Reader final : public Listener {
 public:
-    explicit Reader(QTextDocument &doc) : doc_(doc), cursor_(&doc) {}
+    // One edit block for the whole reading: the cursor then skips its layout work per insertion.
+    explicit Reader(QTextDocument &doc) : doc_(doc), cursor_(&doc) { cursor_.beginEditBlock(); }
+    ~Reader() override { cursor_.endEditBlock(); }
 
     void finish();
 
@@ -74,7 +91,7 @@ public:
     void groupEnd() override;
     void controlWord(std::string_view name, bool hasParam, int param) override;
     void controlSymbol(char symbol) override;
-    void hexByte(unsigned char byte) override;
+    void hexBytes(std::string_view bytes) override;
     void text(std::string_view bytes) override;
     void binary(std::string_view bytes) override;
     bool finished() const override { return done_; }
@@ -133,9 +150,7 @@ private:
     int decodeFont_ = 0;
     const std::array<char16_t, 256> *decode_ = nullptr;
     std::map<int, std::array<char16_t, 256>> tables_;
-    bool formatValid_ = false;
-    CharState formatState_;
-    QTextCharFormat format_;
+    std::vector<std::pair<CharState, QTextCharFormat>> formats_; // recently made formats
 };
 
 const std::array<char16_t, 256> &Reader::decodeTable() {
@@ -178,6 +193,7 @@ void Reader::appendChar(char32_t c) {
         flush();
     pendingState_ = top().chr;
     pending_.append(QChar(char16_t(c)));
+    paraHasContent_ = true;
     noteContent();
 }
 
@@ -199,12 +215,14 @@ void Reader::appendDecoded(std::string_view bytes) {
         out[n++] = QChar(table[b]);
     }
     pending_.resize(base + n);
+    paraHasContent_ = paraHasContent_ || n > 0;
     noteContent();
 }
 
 QTextCharFormat Reader::charFormat(const CharState &s) {
-    if (formatValid_ && formatState_ == s)
-        return format_;
+    for (const auto &[state, format] : formats_)
+        if (state == s)
+            return format;
     QTextCharFormat f;
     const auto font = fonts_.find(s.font >= 0 ? s.font : deff_);
     if (font != fonts_.end() && !font->second.name.isEmpty())
@@ -232,9 +250,9 @@ QTextCharFormat Reader::charFormat(const CharState &s) {
         f.setAnchor(true);
         f.setAnchorHref(links_[std::size_t(s.link)]);
     }
-    formatValid_ = true;
-    formatState_ = s;
-    format_ = f;
+    if (formats_.size() >= 64)
+        formats_.clear();
+    formats_.emplace_back(s, f);
     return f;
 }
 
@@ -267,10 +285,17 @@ void Reader::flush() {
         return;
     cursor_.insertText(pending_, charFormat(pendingState_));
     pending_.clear();
-    paraHasContent_ = true;
 }
 
 void Reader::endParagraph() {
+    // The common case, a paragraph like the one before ending in text, stays in the pending text:
+    // one insertion for many paragraphs is much faster.
+    if (paraHasContent_ && !pending_.isEmpty() && top().para == blockPara_) {
+        pending_.append(QChar::ParagraphSeparator);
+        paraHasContent_ = false;
+        noteContent();
+        return;
+    }
     flush();
     const GroupState &g = top();
     if (!(g.para == blockPara_)) {
@@ -377,7 +402,7 @@ void Reader::groupEnd() {
     }
     stack_.pop_back();
     if (closing.dest == Dest::FontTable || closing.dest == Dest::ColorTable) {
-        formatValid_ = false;
+        formats_.clear();
         decodeCodePage_ = -1;
     }
     if (closing.ownsPict)
@@ -402,16 +427,18 @@ void Reader::destination(const Keyword &k) {
     GroupState &g = top();
     switch (k.id) {
     case Kw::Fonttbl:
+        flush(); // pending text keeps the fonts it was written in
         g.dest = Dest::FontTable;
         fontName_.clear();
         fontCharset_ = -1;
         break;
     case Kw::Colortbl:
+        flush();
         g.dest = Dest::ColorTable;
         colors_.clear();
         red_ = green_ = blue_ = 0;
         colorSet_ = false;
-        formatValid_ = false;
+        formats_.clear();
         break;
     case Kw::Pict:
         if (g.dest != Dest::Text) {
@@ -594,8 +621,9 @@ void Reader::textWord(const Keyword &k, bool hasParam, int param) {
         }
         break;
     case Kw::Deff:
+        flush();
         deff_ = param;
-        formatValid_ = false;
+        formats_.clear();
         decodeCodePage_ = -1;
         break;
     case Kw::Uc:
@@ -744,25 +772,33 @@ void Reader::controlSymbol(char symbol) {
         fontName_.append(char(c));
 }
 
-void Reader::hexByte(unsigned char byte) {
+void Reader::hexBytes(std::string_view bytes) {
     if (stack_.empty())
         return;
     GroupState &g = top();
     g.star = false;
-    if (skipOne())
+    // Each escaped byte counts as one character for the skip after \uN.
+    if (skip_ > 0) {
+        const std::size_t n = std::min<std::size_t>(std::size_t(skip_), bytes.size());
+        bytes.remove_prefix(n);
+        skip_ -= int(n);
+    }
+    if (bytes.empty())
         return;
     switch (g.dest) {
-    case Dest::Text: {
-        const char b = char(byte);
-        appendDecoded(std::string_view(&b, 1));
+    case Dest::Text:
+        appendDecoded(bytes);
         break;
-    }
     case Dest::FieldInst:
-        if (g.field >= 0)
-            fields_[std::size_t(g.field)].instruction.append(QChar(decodeTable()[byte]));
+        if (g.field >= 0) {
+            const auto &table = decodeTable();
+            for (const char b : bytes)
+                fields_[std::size_t(g.field)].instruction.append(
+                    QChar(table[static_cast<unsigned char>(b)]));
+        }
         break;
     case Dest::FontTable:
-        fontName_.append(char(byte));
+        fontName_.append(bytes.data(), qsizetype(bytes.size()));
         break;
     default:
         break;
@@ -787,23 +823,21 @@ void Reader::text(std::string_view bytes) {
         break;
     case Dest::Pict: {
         QByteArray &data = pict_.data;
+        const qsizetype base = data.size();
+        data.resize(base + qsizetype(bytes.size() / 2) + 1);
+        char *out = data.data() + base;
         for (const char ch : bytes) {
-            int v;
-            if (ch >= '0' && ch <= '9')
-                v = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                v = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                v = ch - 'A' + 10;
-            else
+            const int v = hexDigit(ch);
+            if (v < 0)
                 continue;
             if (nibble_ < 0) {
                 nibble_ = v;
             } else {
-                data.append(char(nibble_ * 16 + v));
+                *out++ = char(nibble_ * 16 + v);
                 nibble_ = -1;
             }
         }
+        data.resize(out - data.data());
         break;
     }
     case Dest::FieldInst:

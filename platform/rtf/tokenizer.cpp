@@ -80,14 +80,25 @@ void tokenize(QByteArrayView input, Listener &listener) {
                     listener.controlWord(word, hasParam, int(value));
                 }
             } else if (*p == '\'') {
-                ++p;
-                const int hi = p < end ? hexValue(*p) : -1;
-                const int lo = p + 1 < end ? hexValue(p[1]) : -1;
-                if (hi >= 0 && lo >= 0) {
+                // A run of \'hh escapes goes out in one piece.
+                char run[256];
+                int n = 0;
+                --p;
+                while (p + 1 < end && p[0] == '\\' && p[1] == '\'' && n < int(sizeof run)) {
+                    const int hi = p + 2 < end ? hexValue(p[2]) : -1;
+                    const int lo = p + 3 < end ? hexValue(p[3]) : -1;
+                    if (hi < 0 || lo < 0)
+                        break;
+                    run[n++] = char(hi * 16 + lo);
+                    p += 4;
+                }
+                if (n > 0) {
+                    listener.hexBytes(std::string_view(run, std::size_t(n)));
+                } else {
+                    // A broken escape: drop the backslash, the quote and a lone digit.
                     p += 2;
-                    listener.hexByte(static_cast<unsigned char>(hi * 16 + lo));
-                } else if (hi >= 0) {
-                    ++p;
+                    if (p < end && hexValue(*p) >= 0)
+                        ++p;
                 }
             } else if (*p == '\r' || *p == '\n') {
                 // A backslash before a line end is a paragraph mark.

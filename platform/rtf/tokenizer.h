@@ -16,7 +16,8 @@ public:
     virtual void controlWord(std::string_view name, bool hasParam, int param) = 0;
     // A control symbol other than \' (e.g. '~', '-', '_', '*', '\\', '{', '}').
     virtual void controlSymbol(char symbol) = 0;
-    virtual void hexByte(unsigned char byte) = 0;
+    // One or more bytes written as \'hh in a row.
+    virtual void hexBytes(std::string_view bytes) = 0;
     // A run of text bytes; CR and LF are never part of it (RTF ignores them).
     virtual void text(std::string_view bytes) = 0;
     // The data of \binN (cut short at the end of the input).
