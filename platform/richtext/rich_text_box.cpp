@@ -88,7 +88,8 @@ int RichTextBox::SelLength() const {
 void RichTextBox::setSelLength(int length) {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    const int end = std::clamp(start + std::max(0, length), start, lastPosition(*document()));
+    const int end = int(
+        std::clamp<qint64>(qint64(start) + std::max(0, length), start, lastPosition(*document())));
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);

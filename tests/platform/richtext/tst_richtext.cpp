@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <optional>
 
 using qd::RichTextBox;
@@ -132,6 +133,7 @@ private slots:
         QTest::newRow("negative start") << -3 << 2 << 0 << 2 << "ab";
         QTest::newRow("start past the end") << 10 << 1 << 6 << 0 << "";
         QTest::newRow("negative length") << 2 << -1 << 2 << 0 << "";
+        QTest::newRow("largest length") << 1 << INT_MAX << 1 << 5 << "bc\r\nde";
     }
     void selectionClamps() {
         QFETCH(int, start);
