@@ -1,0 +1,49 @@
+#pragma once
+// Enciphered texts and files of the test and result formats: RC4 under a 16-byte key made of the
+// first 5 bytes of MD5(password's ANSI bytes) followed by 11 zero bytes. A file is the cipher of
+// the text's ANSI bytes, nothing more (no header, no length, no salt); deciphering is the same
+// operation as enciphering.
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class CryptAPI {
+public:
+    // Each operation stores a non-empty Key first; without one it uses the key stored last (or
+    // the empty key).
+    void EncryptByte(QByteArray &ByteArray, const QString &Key = {});
+    QString EncryptString(const QString &Text, const QString &Key = {});
+    void DecryptByte(QByteArray &ByteArray, const QString &Key = {});
+    QString DecryptString(const QString &Text, const QString &Key = {});
+
+    // Writes the cipher of Text as the whole file, through a temporary file beside it that is
+    // renamed over it, so a failed write keeps the old file. False (with a reason) on failure.
+    bool EncryptFile(const QString &Text, const QString &FileName, const QString &Key = {},
+                     QString *Error = nullptr);
+    // The same for bytes already in the ANSI code page (large files: no text round trip).
+    bool EncryptFileBytes(QByteArray Bytes, const QString &FileName, const QString &Key = {},
+                          QString *Error = nullptr);
+
+    // The deciphered text of the whole file; nullopt (with a reason) when the file is missing,
+    // empty or cannot be read.
+    std::optional<QString> DecryptFile(const QString &FileName, const QString &Key = {},
+                                       QString *Error = nullptr);
+    // The same as ANSI bytes.
+    std::optional<QByteArray> DecryptFileBytes(const QString &FileName, const QString &Key = {},
+                                               QString *Error = nullptr);
+
+    // The Key property: stores the value.
+    void setKey(const QString &Key);
+
+    // The 16-byte RC4 key of a password.
+    static QByteArray DeriveKey(const QString &Password);
+    // RC4 over data in place.
+    static void Rc4(char *data, qsizetype size, const QByteArray &key);
+
+private:
+    void useKey(const QString &Key);
+    void cipher(QByteArray &bytes);
+
+    QString m_key;
+};

@@ -1,0 +1,198 @@
+#include "common/CryptAPI.h"
+#include "common/Passwords.h"
+#include "common/mdlHashMD5.h"
+#include "platform/codepage/codepage.h"
+#include "platform/xml/xml.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QString pangram() {
+    return QStringLiteral(
+               "Съешь же ещё этих мягких французских булок, да выпей чаю. №1 «кавычки» — "
+               "тире\r\n")
+        .repeated(200);
+}
+} // namespace
+
+class TestCrypt : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qd::codepage::setCurrent(1251); }
+
+    void builtInPasswords() {
+        QCOMPARE(qd::testFilePassword(), QStringLiteral("goto end"));
+        QCOMPARE(qd::resultFilePassword(), QStringLiteral("q =-4;"));
+    }
+
+    void cipherVectors_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("cipher");
+        QTest::newRow("test-file password") << "goto end" << QByteArray("Hello, world")
+                                            << QByteArray::fromHex("53206d30f7c99536969d9e77");
+        QTest::newRow("result-file password") << "q =-4;" << QByteArray("Hello, world")
+                                              << QByteArray::fromHex("e2be011d8ce92de42a5454d7");
+        QTest::newRow("empty password")
+            << "" << QByteArray("Hello, world") << QByteArray::fromHex("4af0164e638a34968ebdd301");
+        QTest::newRow("empty text") << "goto end" << QByteArray() << QByteArray();
+    }
+    void cipherVectors() {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, cipher);
+        CryptAPI c;
+        QByteArray bytes = plain;
+        c.EncryptByte(bytes, password);
+        QCOMPARE(bytes, cipher);
+        c.DecryptByte(bytes, password);
+        QCOMPARE(bytes, plain);
+        const QString text = qd::codepage::toUnicode(plain);
+        QCOMPARE(qd::codepage::fromUnicode(c.EncryptString(text, password)), cipher);
+    }
+
+    // A long Cyrillic text: one byte per character, pinned against an independent implementation.
+    void longCyrillicText() {
+        const QString text = pangram();
+        CryptAPI c;
+        const QString enc = c.EncryptString(text, "goto end");
+        QCOMPARE(enc.size(), text.size());
+        const QByteArray bytes = qd::codepage::fromUnicode(enc);
+        QCOMPARE(bytes.size(), 15800);
+        QCOMPARE(bytes.left(16).toHex(), QByteArray("cabfe4a464c553a4d90a0bab0c6954e9"));
+        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(),
+                 QByteArray("52f28724b2fe486cbfd61c9296029f8d"));
+        QCOMPARE(c.DecryptString(enc, "goto end"), text);
+        QVERIFY(CryptAPI().DecryptString(enc, "q =-4;") != text);
+    }
+
+    // A key given once is kept for later calls without one; an object starts with the empty key.
+    void storedKey() {
+        CryptAPI c;
+        QCOMPARE(c.EncryptString("Hello, world"), CryptAPI().EncryptString("Hello, world", ""));
+        const QString first = c.EncryptString("Hello, world", "goto end");
+        QCOMPARE(c.EncryptString("Hello, world"), first);
+        c.setKey("q =-4;");
+        QCOMPARE(c.EncryptString("Hello, world"),
+                 CryptAPI().EncryptString("Hello, world", "q =-4;"));
+    }
+
+    void fileRoundTrip() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.tst");
+        QString error;
+        QVERIFY(CryptAPI().EncryptFile(pangram(), path, "goto end", &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(QFile(path).size(), qint64(pangram().size()));
+        QCOMPARE(CryptAPI().DecryptFile(path, "goto end").value_or(QString()), pangram());
+        // A shorter text over a longer file leaves nothing of the old bytes.
+        QVERIFY(CryptAPI().EncryptFile("<a/>", path, "goto end"));
+        QCOMPARE(readAll(path), QByteArray::fromHex("27242e62"));
+        QCOMPARE(CryptAPI().DecryptFile(path, "goto end").value_or(QString()), QString("<a/>"));
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "missing.tst";
+        QTest::newRow("empty") << "empty.tst";
+        QTest::newRow("folder") << "folder.tst";
+        QTest::newRow("no name") << "";
+    }
+    void unreadableFiles() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        writeAll(dir.filePath("empty.tst"), {});
+        QDir(dir.path()).mkdir("folder.tst");
+        QString error;
+        const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+        QVERIFY(!CryptAPI().DecryptFile(path, "goto end", &error).has_value());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!CryptAPI().DecryptFileBytes(path, "goto end").has_value());
+    }
+
+    // A write that fails is reported and the old file stays as it was.
+    void failedWriteKeepsOldFile() {
+        QTemporaryDir dir;
+        // The parent is a regular file: nothing can be created there, even as root.
+        writeAll(dir.filePath("plain"), "x");
+        QString error;
+        QVERIFY(!CryptAPI().EncryptFile("<a/>", dir.filePath("plain/t.tst"), "goto end", &error));
+        QVERIFY(!error.isEmpty());
+
+        // A full disk, made real for any user by a file-size limit.
+        const QString path = dir.filePath("t.tst");
+        QVERIFY(CryptAPI().EncryptFile("<old/>", path, "goto end"));
+        const QByteArray old = readAll(path);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool written = CryptAPI().EncryptFile(pangram(), path, "goto end", &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+    }
+
+    void digests_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << ""
+                               << "D41D8CD98F00B204E9800998ECF8427E";
+        QTest::newRow("a") << "a"
+                           << "0CC175B9C0F1B6A831C399E269772661";
+        QTest::newRow("abc") << "abc"
+                             << "900150983CD24FB0D6963F7D28E17F72";
+        QTest::newRow("message digest") << "message digest"
+                                        << "F96B697D7CB7938D525A2F31AAF161D0";
+        QTest::newRow("alphabet") << "abcdefghijklmnopqrstuvwxyz"
+                                  << "C3FCD3D76192E4007DFB496CCA67E13B";
+        QTest::newRow("alphanumeric")
+            << "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+            << "D174AB98D277D9F5A5611C2C9F419D9F";
+        QTest::newRow("digits") << QString("1234567890").repeated(8)
+                                << "57EDF4A22BE3C955AC49DA2E2107B67A";
+        QTest::newRow("cyrillic as ANSI bytes")
+            << QStringLiteral("Привет") << "43A3F987A7AF93811B7682E43ED0752A";
+        QTest::newRow("outside the code page hashes as ?")
+            << QStringLiteral("a\u4E2Db") << "0166D849F21A9D699D896EA2A79A375F";
+    }
+    void digests() {
+        QFETCH(QString, text);
+        QFETCH(QString, digest);
+        QCOMPARE(mdlHashMD5::HashMD5(text), digest);
+    }
+
+    // The streamed digest of a tree equals the digest of its written text.
+    void nodeDigest() {
+        qd::xml::Document d;
+        QVERIFY(
+            d.loadXml(QStringLiteral("<?xml version=\"1.0\"?><test><q>Жё\u4E2D</q><c/></test>")));
+        QCOMPARE(mdlHashMD5::HashMD5(d), mdlHashMD5::HashMD5(d.xml()));
+        const qd::xml::Node q = d.selectSingleNode(u"test/q");
+        QCOMPARE(mdlHashMD5::HashMD5(q), mdlHashMD5::HashMD5(q.xml()));
+        QCOMPARE(mdlHashMD5::HashMD5(qd::xml::Node()), mdlHashMD5::HashMD5(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrypt)
+#include "tst_crypt.moc"
