@@ -3,7 +3,10 @@
 // in the login window, before Start) is timed apart.
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "common/CryptAPI.h"
+#include "common/Passwords.h"
 #include "common/mdlLanguage.h"
+#include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -72,9 +76,16 @@ QString makeTest(int questions, int pictureBytes) {
 }
 
 void run(const char *name, const QString &xml, int count) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.tst"));
+    CryptAPI crypt;
+    if (!crypt.EncryptFileBytes(qd::codepage::fromUnicode(xml), path, qd::testFilePassword())) {
+        std::printf("%s: cannot write the test file\n", name);
+        return;
+    }
     QElapsedTimer t;
     t.start();
-    if (!mdlCommonFunction::OpenTestText(xml)) {
+    if (!mdlCommonFunction::OpenTest(path)) {
         std::printf("%s: the test does not open\n", name);
         return;
     }
@@ -101,7 +112,7 @@ void run(const char *name, const QString &xml, int count) {
         image.save(folder + QLatin1Char('/') + QString::number(qHash(QString::fromLatin1(name))) +
                    QStringLiteral(".png"));
     mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
-    std::printf("%-22s %7.1f MB  open (parse, checks) %6lld ms  Start->page built %6lld ms  "
+    std::printf("%-22s %7.1f MB  open file %6lld ms  Start->page built %6lld ms  "
                 "->painted %6lld ms\n",
                 name, xml.size() / 1e6, static_cast<long long>(openMs),
                 static_cast<long long>(builtMs), static_cast<long long>(paintedMs));

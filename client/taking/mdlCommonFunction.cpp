@@ -4,11 +4,11 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
+#include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QWidget>
 
@@ -70,20 +70,16 @@ Node addNode(Node parent, const QString &name, const QString &text) {
     return parent.appendChild(e);
 }
 
-// Digest text of a node's serialisation: MD5 of its ANSI bytes as 32 upper-case hex digits,
-// streamed so that a large test is never copied whole.
-QString digestText(const Node &node) {
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    node.writeAnsi([&md5](const char *data, qsizetype size) { md5.addData({data, size}); });
-    return QString::fromLatin1(md5.result().toHex().toUpper());
-}
-
 } // namespace
 
 bool OpenTestText(const QString &xmlText) {
     g_oTest = qd::xml::Document();
     if (!g_oTest.loadXml(xmlText))
         return false;
+    return CheckOpenedTest();
+}
+
+bool CheckOpenedTest() {
     if (g_oTest.documentElement().isNull())
         return false;
     const QString version = GetOptionText(QStringLiteral("version"));
@@ -164,7 +160,7 @@ void CreateResult() {
     addNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
     addNode(info, QStringLiteral("endtime"), {});
     addNode(info, QStringLiteral("testname"), g_TestName);
-    addNode(info, QStringLiteral("testhash"), digestText(g_oTest.node()));
+    addNode(info, QStringLiteral("testhash"), mdlHashMD5::HashMD5(g_oTest.node()));
     addNode(info, QStringLiteral("compname"), GetCompName());
     addNode(info, QStringLiteral("nt_username"), GetNTUserName());
     addNode(info, QStringLiteral("username"), g_UserName);
@@ -180,12 +176,13 @@ void CreateResult() {
     const Node options = optionsNode();
     const Node storedQ = options.child(u"soft_hash_q");
     addNode(info, QStringLiteral("soft_hash_q"),
-            storedQ ? storedQ.text() : digestText(g_oTest.documentElement().child(u"questions")));
+            storedQ ? storedQ.text()
+                    : mdlHashMD5::HashMD5(g_oTest.documentElement().child(u"questions")));
     const Node category = g_oTest.documentElement().child(u"category");
     if (category) {
         const Node storedC = options.child(u"soft_hash_c");
         addNode(info, QStringLiteral("soft_hash_c"),
-                storedC ? storedC.text() : digestText(category));
+                storedC ? storedC.text() : mdlHashMD5::HashMD5(category));
     }
 
     for (int q : g_QuestOrder) {

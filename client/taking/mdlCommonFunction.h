@@ -54,6 +54,8 @@ inline bool g_ComplButtonLink = false;
 bool OpenTest(const QString &path);
 // The same checks on a test already deciphered to its XML text (for tests and the review start).
 bool OpenTestText(const QString &xmlText);
+// The checks alone, on the test already loaded into g_oTest.
+bool CheckOpenedTest();
 
 // Reading the opened test. Questions and answers are numbered from 1 by position.
 int GetQuestionCountOfTest();

@@ -1,11 +1,14 @@
 // Opening a test for taking, reading it, and the result document of a run.
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "common/CryptAPI.h"
+#include "common/Passwords.h"
 #include "common/ScriptedPrompter.h"
 #include "taking_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mdlCommonFunction;
@@ -169,6 +172,57 @@ private slots:
             orderingMoved |= g_AnswOrder != std::vector<int>{1, 2, 3};
         }
         QVERIFY(orderingMoved);
+    }
+
+    void openTestFile_data() {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("messages");
+        const auto two = fixture::questionsOfPoints({"1", "1"});
+        const QByteArray good = fixture::testXml(two, {}, "3").toUtf8();
+        QTest::newRow("test file") << good << QString() << true << 0;
+        QTest::newRow("newer version")
+            << fixture::testXml(two, {}, "4").toUtf8() << QString() << false << 1;
+        QTest::newRow("other password") << good << QString("secret") << false << 0;
+        QTest::newRow("cut short") << good.left(good.size() / 2) << QString() << false << 0;
+        QTest::newRow("empty file") << QByteArray() << QString() << false << 0;
+        QTest::newRow("missing file") << QByteArray("-") << QString() << false << 0;
+    }
+    void openTestFile() {
+        QFETCH(QByteArray, plain);
+        QFETCH(QString, password);
+        QFETCH(bool, opens);
+        QFETCH(int, messages);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.tst");
+        if (plain == "-") {
+            // nothing written
+        } else if (plain.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            CryptAPI crypt;
+            QVERIFY(crypt.EncryptFile(QString::fromUtf8(plain), path,
+                                      password.isEmpty() ? qd::testFilePassword() : password));
+        }
+        qd::ScriptedPrompter prompter;
+        QCOMPARE(OpenTest(path), opens);
+        QCOMPARE(prompter.messages.size(), messages);
+        if (opens)
+            QCOMPARE(GetQuestionCountOfTest(), 2);
+    }
+
+    void formLoadedByNameInAnyCase() {
+        QVERIFY(!IsFormLoaded("FRMREPORT"));
+        {
+            QWidget report;
+            report.setObjectName("frmReport");
+            QVERIFY(IsFormLoaded("FRMREPORT"));
+            QVERIFY(IsFormLoaded("frmreport"));
+            QVERIFY(!IsFormLoaded("frmTest"));
+        }
+        QVERIFY(!IsFormLoaded("frmReport"));
     }
 
     void openRefusals_data() {
