@@ -258,14 +258,25 @@ void RichTextBox::insertFromMimeData(const QMimeData *source) {
     ensureCursorVisible();
 }
 
+namespace {
+// Focus that comes and goes with the window (another program, a message box, a menu) is no move
+// between controls: the hosts store a text when the focus leaves it for another control.
+bool movesBetweenControls(const QFocusEvent *event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+} // namespace
+
 void RichTextBox::focusInEvent(QFocusEvent *event) {
     QTextEdit::focusInEvent(event);
-    emit GotFocus();
+    if (movesBetweenControls(event))
+        emit GotFocus();
 }
 
 void RichTextBox::focusOutEvent(QFocusEvent *event) {
     QTextEdit::focusOutEvent(event);
-    emit LostFocus();
+    if (movesBetweenControls(event))
+        emit LostFocus();
 }
 
 void RichTextBox::selectionMoved() {

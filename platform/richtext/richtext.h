@@ -79,6 +79,8 @@ signals:
     void Change();
     // The selection or the insertion point moved.
     void SelChange();
+    // The focus moved to or from another control of the program; switching windows or programs
+    // and opening a menu raise neither.
     void GotFocus();
     void LostFocus();
 

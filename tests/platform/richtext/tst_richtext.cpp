@@ -338,6 +338,20 @@ private slots:
         other->setFocus();
         QTRY_COMPARE(lost.count(), 1);
         QCOMPARE(got.count(), 1);
+
+        // Another window taking the focus and giving it back is no move between controls.
+        box->setFocus();
+        QTRY_COMPARE(got.count(), 2);
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QTRY_VERIFY(!box->hasFocus());
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(got.count(), 2);
     }
 
     void lockedBlocksTyping() {
