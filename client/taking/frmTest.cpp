@@ -343,7 +343,8 @@ void frmTest::enterKiosk() {
     wheelZoom_ = false;
     qApp->removeEventFilter(this);
     setMinimumSize(0, 0);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    qd::SetTopMost(this, true);
     setWindowState(Qt::WindowFullScreen);
     if (!kiosk_)
         kiosk_ = new qd::KioskGuard(this);

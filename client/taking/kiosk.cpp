@@ -24,6 +24,32 @@ bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeS
     }
 }
 
+void SetTopMost(QWidget *window, bool onTop) {
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Changing a flag hides the window; put it back where it was.
+    if (visible) {
+        window->setGeometry(geometry);
+        window->show();
+    }
+}
+
+bool ForceForeground(QWidget *window) {
+    if (!window)
+        return false;
+    if (window->isActiveWindow())
+        return true;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window->isActiveWindow();
+}
+
 KioskGuard::KioskGuard(QWidget *window) : QObject(window), window_(window) {
     qApp->installEventFilter(this);
     installed_ = true;

@@ -13,6 +13,13 @@ namespace qd {
 // only as Meta.
 bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 
+// Keeps the window above ordinary windows (on) or returns it to the normal order (off), without
+// moving or resizing it.
+void SetTopMost(QWidget *window, bool onTop);
+// Brings the window to the front, restoring it when minimised. True when it is the active window
+// afterwards (a compositor may refuse).
+bool ForceForeground(QWidget *window);
+
 class KioskGuard : public QObject {
     Q_OBJECT
 public:

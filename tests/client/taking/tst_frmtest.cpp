@@ -398,9 +398,29 @@ private slots:
         QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
         QVERIFY(w.windowState() & Qt::WindowFullScreen);
 
+        w.showMinimized();
+        QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
+        QVERIFY(qd::ForceForeground(&w) || QGuiApplication::platformName() != "xcb");
+        QVERIFY(w.isVisible());
+
         w.closeByProgram();
         QVERIFY(!w.kioskActive());
         QVERIFY(!w.clockRunning());
+    }
+
+    void topMostKeepsPlace() {
+        QWidget w;
+        w.setGeometry(100, 120, 300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect before = w.geometry();
+        qd::SetTopMost(&w, true);
+        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.geometry(), before);
+        qd::SetTopMost(&w, false);
+        QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(w.isVisible());
     }
 
     void kioskKeys_data() {
