@@ -22,7 +22,6 @@ bool isRichTextBox(const QObject *object);
 // character). Selection formats read as nullopt where the selection mixes values.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
-    Q_CLASSINFO("TypeName", "RichTextBox")
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
 
@@ -104,7 +103,6 @@ private:
 // rendering, text of any size and pictures alike, and the text wraps at the zoomed width.
 class RichTextView : public QAbstractScrollArea {
     Q_OBJECT
-    Q_CLASSINFO("TypeName", "RichTextBox")
 public:
     explicit RichTextView(QWidget *parent = nullptr);
 
