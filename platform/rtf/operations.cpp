@@ -290,7 +290,7 @@ QString plainText(const QTextDocument &doc, int from, int to) {
         const QChar c = story.at(i);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\v'))
             out.append(QLatin1String("\r\n"));
-        else
+        else if (c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1) // table frame marks
             out.append(c);
     }
     return out;

@@ -71,6 +71,10 @@ private slots:
             "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 "
             "Arial;}{\\f2\\fcharset238 Arial;}}\\f0\\'e0\\f1\\'e0\\f2\\'e0\\f9\\'e0}",
             QStringLiteral("àаŕа"));
+        row("symbol font",
+            "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 C;}{\\f1\\fcharset2 Symbol;}"
+            "{\\f2\\fcharset2 Wingdings;}}{\\f1\\'b7 a\\'e5}{\\f2\\'b7}}",
+            QStringLiteral("\u2022 \u03B1\u2211\u00B7"));
         row("default font charset", "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\fcharset204 X;}}\\'e0}",
             QStringLiteral("а"));
         row("unicode with uc1", "{\\rtf1\\uc1\\u1046?\\u1078?}", QStringLiteral("Жж"));
@@ -324,6 +328,17 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("decoded");
         const QByteArray png = pngBytes(20, 10, qRgb(200, 10, 10));
+        QByteArray jpeg;
+        {
+            QImage image(16, 8, QImage::Format_RGB32);
+            image.fill(qRgb(200, 10, 10));
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG");
+        }
+        QTest::newRow("jpeg")
+            << rtfOf(QStringLiteral("{\\pict\\jpegblip\\picw16\\pich8 %1}").arg(hex(jpeg))) << 16
+            << 8 << true;
         QTest::newRow("png with goal") << rtfOf(QStringLiteral("a{\\pict\\pngblip\\picw20\\pich10"
                                                                "\\picwgoal600\\pichgoal300 %1}b")
                                                     .arg(hex(png)))
@@ -384,8 +399,9 @@ private slots:
         const QImage image =
             doc->resource(QTextDocument::ImageResource, QUrl(pics[0].name())).value<QImage>();
         QVERIFY(!image.isNull());
-        if (decoded)
-            QCOMPARE(image.pixel(0, 0), qRgb(1, 2, 3));
+        // A decoded picture shows its own colour; a placeholder is light grey.
+        const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+        QCOMPARE(qAbs(qRed(centre) - 200) < 20 && qGreen(centre) < 40, decoded);
         const QByteArray data = pics[0].property(rtf::detail::PropPicData).toByteArray();
         QVERIFY(!data.isEmpty());
         // read -> write -> read keeps the bytes and the picture words.
