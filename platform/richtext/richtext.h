@@ -15,7 +15,9 @@ class QTextDocument;
 namespace qd {
 
 // True for RichTextBox and RichTextView: windows that give every control one font leave these
-// alone, since their text carries its own fonts.
+// alone, since their text carries its own fonts. Both also carry the dynamic property
+// "RichTextBox" = true (and the object name "RichTextBox" until a host renames them), for code
+// that does not include this header.
 bool isRichTextBox(const QObject *object);
 
 // The editable rich-text box. Positions are document positions (a paragraph break counts one
