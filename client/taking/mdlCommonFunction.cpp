@@ -4,6 +4,7 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
+#include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
@@ -61,13 +62,6 @@ int toInt(const QString &text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
-}
-
-// Element with one text node, appended as the last child; the nodes come from the result document.
-Node addNode(Node parent, const QString &name, const QString &text) {
-    Node e = g_oResult.createElement(name);
-    e.appendChild(g_oResult.createTextNode(text));
-    return parent.appendChild(e);
 }
 
 } // namespace
@@ -154,65 +148,65 @@ void CreateResult() {
     results.appendChild(g_oResult.createTextNode(QStringLiteral("\r\n\t")));
     Node result = results.appendChild(g_oResult.createElement(QStringLiteral("result")));
     result.appendChild(g_oResult.createTextNode(QStringLiteral("\r\n\t")));
-    Node info = addNode(result, QStringLiteral("info"), {});
+    Node info = AddNode(result, QStringLiteral("info"), {});
 
-    addNode(info, QStringLiteral("version"), QStringLiteral("1"));
-    addNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
-    addNode(info, QStringLiteral("endtime"), {});
-    addNode(info, QStringLiteral("testname"), g_TestName);
-    addNode(info, QStringLiteral("testhash"), mdlHashMD5::HashMD5(g_oTest.node()));
-    addNode(info, QStringLiteral("compname"), GetCompName());
-    addNode(info, QStringLiteral("nt_username"), GetNTUserName());
-    addNode(info, QStringLiteral("username"), g_UserName);
-    addNode(info, QStringLiteral("usergroup"), g_UserGroup);
-    addNode(info, QStringLiteral("point"), QStringLiteral("0"));
-    addNode(info, QStringLiteral("all_point"), qd::decimalText(GetAllPoint()));
-    addNode(info, QStringLiteral("good_q"), QStringLiteral("0"));
-    addNode(info, QStringLiteral("verdikt"), {});
-    addNode(info, QStringLiteral("q_without_a"), QStringLiteral("0"));
-    addNode(info, QStringLiteral("count_tip_used"), QStringLiteral("0"));
-    addNode(info, QStringLiteral("point_tip"), QStringLiteral("0"));
+    AddNode(info, QStringLiteral("version"), QStringLiteral("1"));
+    AddNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
+    AddNode(info, QStringLiteral("endtime"), {});
+    AddNode(info, QStringLiteral("testname"), g_TestName);
+    AddNode(info, QStringLiteral("testhash"), mdlHashMD5::HashMD5(g_oTest.node()));
+    AddNode(info, QStringLiteral("compname"), GetCompName());
+    AddNode(info, QStringLiteral("nt_username"), GetNTUserName());
+    AddNode(info, QStringLiteral("username"), g_UserName);
+    AddNode(info, QStringLiteral("usergroup"), g_UserGroup);
+    AddNode(info, QStringLiteral("point"), QStringLiteral("0"));
+    AddNode(info, QStringLiteral("all_point"), qd::decimalText(GetAllPoint()));
+    AddNode(info, QStringLiteral("good_q"), QStringLiteral("0"));
+    AddNode(info, QStringLiteral("verdikt"), {});
+    AddNode(info, QStringLiteral("q_without_a"), QStringLiteral("0"));
+    AddNode(info, QStringLiteral("count_tip_used"), QStringLiteral("0"));
+    AddNode(info, QStringLiteral("point_tip"), QStringLiteral("0"));
 
     const Node options = optionsNode();
     const Node storedQ = options.child(u"soft_hash_q");
-    addNode(info, QStringLiteral("soft_hash_q"),
+    AddNode(info, QStringLiteral("soft_hash_q"),
             storedQ ? storedQ.text()
                     : mdlHashMD5::HashMD5(g_oTest.documentElement().child(u"questions")));
     const Node category = g_oTest.documentElement().child(u"category");
     if (category) {
         const Node storedC = options.child(u"soft_hash_c");
-        addNode(info, QStringLiteral("soft_hash_c"),
+        AddNode(info, QStringLiteral("soft_hash_c"),
                 storedC ? storedC.text() : mdlHashMD5::HashMD5(category));
     }
 
     for (int q : g_QuestOrder) {
-        Node quest = addNode(result, QStringLiteral("quest"), {});
-        addNode(quest, QStringLiteral("time_iq"), QStringLiteral("0"));
-        addNode(quest, QStringLiteral("point"), QStringLiteral("0"));
-        addNode(quest, QStringLiteral("rn"), QString::number(q));
-        addNode(quest, QStringLiteral("is_used_tip"), QStringLiteral("0"));
+        Node quest = AddNode(result, QStringLiteral("quest"), {});
+        AddNode(quest, QStringLiteral("time_iq"), QStringLiteral("0"));
+        AddNode(quest, QStringLiteral("point"), QStringLiteral("0"));
+        AddNode(quest, QStringLiteral("rn"), QString::number(q));
+        AddNode(quest, QStringLiteral("is_used_tip"), QStringLiteral("0"));
         ShuffleAnswers(q);
         ShuffleCompliance(q);
         const int type = GetTypeQuest(q);
         for (int j = 1; j <= g_CountAnswer; ++j) {
-            Node a = addNode(quest, QStringLiteral("a"), {});
+            Node a = AddNode(quest, QStringLiteral("a"), {});
             const QString row = QString::number(j);
-            addNode(a, QStringLiteral("pos"), QString::number(g_AnswOrder[j - 1]));
+            AddNode(a, QStringLiteral("pos"), QString::number(g_AnswOrder[j - 1]));
             switch (type) {
             case 2:
-                addNode(a, QStringLiteral("sel"), {});
+                AddNode(a, QStringLiteral("sel"), {});
                 break;
             case 3:
-                addNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder2[j - 1]));
-                addNode(a, QStringLiteral("val1"), row);
-                addNode(a, QStringLiteral("val2"), row);
+                AddNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder2[j - 1]));
+                AddNode(a, QStringLiteral("val1"), row);
+                AddNode(a, QStringLiteral("val2"), row);
                 break;
             case 4:
-                addNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder[j - 1]));
-                addNode(a, QStringLiteral("val1"), row);
+                AddNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder[j - 1]));
+                AddNode(a, QStringLiteral("val1"), row);
                 break;
             default:
-                addNode(a, QStringLiteral("sel"), QStringLiteral("0"));
+                AddNode(a, QStringLiteral("sel"), QStringLiteral("0"));
                 break;
             }
         }
