@@ -10,11 +10,14 @@
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -43,6 +46,10 @@ qd::xml::Node testQuestion(int qNum) {
 
 qd::xml::Node runRecord(int index) {
     return g_oResult.selectSingleNode(QStringLiteral("results/result/quest[%1]").arg(index));
+}
+
+QIcon tabIcon(QStyle::StandardPixmap which) {
+    return QApplication::style()->standardIcon(which);
 }
 
 bool isChoiceType(int type) {
@@ -121,15 +128,15 @@ void frmTest::LoadQuestion(int QNum) {
             frmTipComand->hide();
             rtbTip->show();
         }
-        const int t = TabStrip1->addTab(g_RenameTip);
+        const int t = TabStrip1->addTab(tabIcon(QStyle::SP_DialogHelpButton), g_RenameTip);
         TabStrip1->setTabData(t, QStringLiteral("t"));
     }
-    const int q = TabStrip1->addTab(GetLangString(125));
+    const int q = TabStrip1->addTab(tabIcon(QStyle::SP_MessageBoxQuestion), GetLangString(125));
     TabStrip1->setTabData(q, QStringLiteral("q"));
     if (g_Mode == ModeReview) {
         const qd::xml::Node instruction = question.child(u"instruction");
         if (instruction && !instruction.text().isEmpty()) {
-            const int i = TabStrip1->addTab(g_RenameTeory);
+            const int i = TabStrip1->addTab(tabIcon(QStyle::SP_FileDialogInfoView), g_RenameTeory);
             TabStrip1->setTabData(i, QStringLiteral("i"));
             rtbTeoriya->setTextRTF(instruction.text());
         }
