@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cctype>
+
 namespace {
 
 QByteArray readFile(const QString &path) {
@@ -70,6 +72,31 @@ QString difference(const QString &ours, const QString &theirs) {
             report << QStringLiteral("line %1: ours [%2], LibreOffice [%3]").arg(i + 1).arg(x, y);
     }
     return report.join(u'\n');
+}
+
+// The hex digits of the first \\pngblip picture of an RTF file, without line breaks.
+QByteArray firstPngHex(const QByteArray &rtf) {
+    qsizetype i = rtf.indexOf("\\pngblip");
+    if (i < 0)
+        return {};
+    i += 8;
+    // Skip the picture's control words (\\picw24 ...) up to its data.
+    while (i < rtf.size() && rtf.at(i) != '}') {
+        if (rtf.at(i) == '\\') {
+            ++i;
+            while (i < rtf.size() && (std::isalnum(uchar(rtf.at(i))) || rtf.at(i) == '-'))
+                ++i;
+        } else if (std::isspace(uchar(rtf.at(i)))) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    QByteArray hex;
+    for (; i < rtf.size() && rtf.at(i) != '}'; ++i)
+        if (std::isxdigit(uchar(rtf.at(i))))
+            hex += char(std::tolower(uchar(rtf.at(i))));
+    return hex;
 }
 
 // The character format at the first occurrence of a word.
@@ -186,18 +213,21 @@ private slots:
     // The picture of each document is there and survives writing and reading again.
     void picturesOfRealDocuments_data() {
         QTest::addColumn<QString>("name");
+        QTest::newRow("LibreOffice Writer") << QStringLiteral("libreoffice");
         QTest::newRow("pandoc") << QStringLiteral("pandoc");
         QTest::newRow("rich-text control") << QStringLiteral("richedit");
     }
     void picturesOfRealDocuments() {
         QFETCH(QString, name);
+        const QByteArray source = readFile(fixture(name + QStringLiteral(".rtf")));
         QTextDocument doc;
-        qd::rtf::read(doc, QByteArrayView(readFile(fixture(name + QStringLiteral(".rtf")))));
+        qd::rtf::read(doc, QByteArrayView(source));
         QCOMPARE(qd::rtf::storyText(doc).count(QChar::ObjectReplacementCharacter), 1);
         const QByteArray written = qd::rtf::write(doc);
         QVERIFY(written.contains("\\pngblip"));
         // The PNG bytes go out as they came in.
-        const QByteArray png = readFile(fixture(QStringLiteral("picture.png"))).toHex();
+        const QByteArray png = firstPngHex(source);
+        QVERIFY(png.startsWith("89504e47"));
         QVERIFY(QByteArray(written).replace("\r\n", "").replace("\n", "").contains(png));
         QTextDocument again;
         qd::rtf::read(again, QByteArrayView(written));
