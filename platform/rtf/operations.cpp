@@ -87,6 +87,9 @@ QString fontNameOf(const QTextCharFormat &f, const QTextDocument &doc) {
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         return families.first();
+    const QString family = f.stringProperty(QTextFormat::FontFamily);
+    if (!family.isEmpty())
+        return family;
     return doc.defaultFont().family();
 }
 
@@ -214,8 +217,10 @@ void applyChar(QTextCharFormat &f, const RangeFormat &r) {
         f.setFontUnderline(*r.underline);
         f.clearProperty(PropUnderlineKind);
     }
-    if (r.fontName)
+    if (r.fontName) {
+        f.clearProperty(QTextFormat::FontFamily);
         f.setFontFamilies(QStringList{*r.fontName});
+    }
     if (r.fontSize && *r.fontSize > 0)
         f.setFontPointSize(*r.fontSize);
     if (r.color) {

@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qd::rtf::detail {
@@ -62,6 +64,11 @@ struct WPara {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0, slmult = 0;
     bool operator==(const WPara &) const = default;
 };
+
+// Pixels to twips, kept inside what RTF readers accept (and what an int holds).
+int twips(double px) {
+    return int(std::lround(std::clamp(px * kTwipsPerPixel, -31680.0, 31680.0)));
+}
 
 // A header of picture words we wrote or read ourselves: nothing but control words.
 bool plausibleHeader(const QString &header) {
@@ -142,7 +149,7 @@ int Writer::colorIndex(const QColor &color) {
 WChar Writer::charOf(const QTextCharFormat &f) {
     WChar c;
     c.font = fontIndex(fontNameOf(f, doc_));
-    c.fs = qBound(1, qRound(fontSizeOf(f, doc_) * 2), 3276);
+    c.fs = int(std::lround(std::clamp(fontSizeOf(f, doc_) * 2, 1.0, 3276.0)));
     c.bold = f.fontWeight() >= QFont::DemiBold;
     c.italic = f.fontItalic();
     c.strike = f.fontStrikeOut();
@@ -187,24 +194,24 @@ WChar Writer::charOf(const QTextCharFormat &f) {
 WPara Writer::paraOf(const QTextBlockFormat &f) const {
     WPara p;
     p.align = alignmentFromQt(f.alignment());
-    p.li = qRound(f.leftMargin() * kTwipsPerPixel);
-    p.ri = qRound(f.rightMargin() * kTwipsPerPixel);
-    p.fi = qRound(f.textIndent() * kTwipsPerPixel);
-    p.sb = qRound(f.topMargin() * kTwipsPerPixel);
-    p.sa = qRound(f.bottomMargin() * kTwipsPerPixel);
+    p.li = twips(f.leftMargin());
+    p.ri = twips(f.rightMargin());
+    p.fi = twips(f.textIndent());
+    p.sb = twips(f.topMargin());
+    p.sa = twips(f.bottomMargin());
     const double lh = f.lineHeight();
     switch (f.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        if (qRound(lh * 240 / 100) != 240) {
+        if (lh > 0 && lh < 10000 && qRound(lh * 240 / 100) != 240) {
             p.sl = qRound(lh * 240 / 100);
             p.slmult = 1;
         }
         break;
     case QTextBlockFormat::FixedHeight:
-        p.sl = -qRound(lh * kTwipsPerPixel);
+        p.sl = -twips(lh);
         break;
     case QTextBlockFormat::MinimumHeight:
-        p.sl = qRound(lh * kTwipsPerPixel);
+        p.sl = twips(lh);
         break;
     default:
         break;
@@ -355,8 +362,8 @@ void Writer::emitPicture(const QTextImageFormat &f) {
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        const int w = f.width() > 0 ? qRound(f.width()) : image.width();
-        const int h = f.height() > 0 ? qRound(f.height()) : image.height();
+        const int w = f.width() > 0 ? twips(f.width()) / 15 : image.width();
+        const int h = f.height() > 0 ? twips(f.height()) / 15 : image.height();
         header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
                      .arg(image.width())
                      .arg(image.height())

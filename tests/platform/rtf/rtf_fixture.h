@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the RTF tests: documents from RTF and a readable signature of their runs and
 // paragraphs, so that two documents can be compared as a whole.
+#include "platform/rtf/picture.h"
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
@@ -52,7 +53,7 @@ inline QStringList runs(const QTextDocument &doc) {
                            .arg(c.toImageFormat().width())
                            .arg(c.toImageFormat().height());
             out << QStringLiteral("  '%1' font=%2 size=%3 b=%4 i=%5 ul=%6 s=%7 fg=%8 bg=%9 v=%10 "
-                                  "href=%11")
+                                  "href=%11 kind=%12")
                        .arg(text, c.fontFamilies().toStringList().join(QLatin1Char(',')))
                        .arg(c.fontPointSize())
                        .arg(c.fontWeight() >= 600)
@@ -62,7 +63,8 @@ inline QStringList runs(const QTextDocument &doc) {
                        .arg(colorName(c.foreground(), c.hasProperty(QTextFormat::ForegroundBrush)),
                             colorName(c.background(), c.hasProperty(QTextFormat::BackgroundBrush)))
                        .arg(int(c.verticalAlignment()))
-                       .arg(c.anchorHref());
+                       .arg(c.anchorHref())
+                       .arg(c.intProperty(qd::rtf::detail::PropUnderlineKind));
         }
     }
     return out;
