@@ -42,7 +42,6 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("RichTextBox"));
     // How windows that set one font on all their controls recognise a rich-text box.
     setProperty("RichTextBox", true);
-    setAcceptRichText(true);
     connect(this, &QTextEdit::textChanged, this, &RichTextBox::Change);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::selectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::selectionMoved);
