@@ -6,6 +6,7 @@
 #include "client/taking/page_zoom.h"
 #include "client/taking/random_source.h"
 #include "common/ScriptedPrompter.h"
+#include "common/TestDocument.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
@@ -248,6 +249,46 @@ private slots:
         QVERIFY(backgroundAt(w.AnswerSpans[1].first) != QColor(255, 0, 0));
         w.HighLight(2, false);
         QVERIFY(backgroundAt(start) != QColor(255, 0, 0));
+    }
+
+    // A test as the editor builds it, with its default templates and one question of each type.
+    void builtTestShowsEveryTypeThroughTheDefaultTemplates() {
+        qd::xml::Document doc;
+        mdlCommonFunction::BuildNewTest(doc);
+        const auto questions = doc.documentElement().child(u"questions");
+        for (int type : {2, 3, 4})
+            mdlCommonFunction::AddQuestion(questions, type);
+        int n = 0;
+        for (auto quest : questions.children(u"quest")) {
+            ++n;
+            quest.child(u"question").setText(rtfOf(QStringLiteral("Вопрос %1").arg(n)));
+            int a = 0;
+            for (auto answer : quest.children(u"answer"))
+                answer.child(u"text").setText(rtfOf(QStringLiteral("ответ %1.%2").arg(n).arg(++a)));
+        }
+        const QStringList expected[] = {
+            {"Вопрос 1", "Варианты ответа:", "\tОтвет №1", "ответ 1.1", "", "\tОтвет №2",
+             "ответ 1.2"},
+            {"Вопрос 2", "Варианты ответа:", "\tОтвет №1", "ответ 2.1", "", "\tОтвет №2",
+             "ответ 2.2"},
+            {"Вопрос 3", "Варианты ответа:", "", ""},
+            {"Вопрос 4", "Варианты ответа:", "", ""},
+            {"Вопрос 5", "Варианты ответа:", "", ""},
+        };
+        for (int q = 1; q <= 5; ++q) {
+            QVERIFY(OpenTestText(doc.xml()));
+            g_Mode = ModeNone;
+            g_CountQuest = 5;
+            frmTest w;
+            g_CurIndex = q;
+            w.LoadQuestion(q);
+            const QStringList lines =
+                qd::rtf::plainText(*w.pageDocument()).split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.mid(0, expected[q - 1].size()), expected[q - 1]);
+            QCOMPARE(shown(w.Label1), q <= 2);
+            QCOMPARE(shown(w.frmInputText), q == 3);
+            QCOMPARE(shown(w.Label15), q >= 4);
+        }
     }
 
     void noHighlightColourLeavesPageAlone() {
