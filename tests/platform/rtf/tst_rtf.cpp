@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/picture.h"
+#include "platform/rtf/tokenizer.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -35,12 +36,80 @@ QTextCharFormat formatAt(const QTextDocument &doc, int pos) {
     return c.charFormat();
 }
 
+// Writes every token as text, so a whole token stream compares as one string.
+struct Recorder : rtf::detail::Listener {
+    QStringList out;
+    int stopAfterGroups = -1;
+    void groupStart() override { out << QStringLiteral("{"); }
+    void groupEnd() override {
+        out << QStringLiteral("}");
+        if (stopAfterGroups > 0)
+            --stopAfterGroups;
+    }
+    void controlWord(std::string_view name, bool hasParam, int param) override {
+        out << QStringLiteral("\\") + QString::fromLatin1(name.data(), qsizetype(name.size())) +
+                   (hasParam ? QString::number(param) : QString());
+    }
+    void controlSymbol(char c) override { out << QStringLiteral("sym(%1)").arg(QLatin1Char(c)); }
+    void hexBytes(std::string_view b) override {
+        out << QStringLiteral("hex(%1)").arg(
+            QString::fromLatin1(QByteArray(b.data(), qsizetype(b.size())).toHex()));
+    }
+    void text(std::string_view b) override {
+        out << QStringLiteral("'%1'").arg(QString::fromLatin1(b.data(), qsizetype(b.size())));
+    }
+    void binary(std::string_view b) override {
+        out << QStringLiteral("bin(%1)").arg(QString::fromLatin1(b.data(), qsizetype(b.size())));
+    }
+    bool finished() const override { return stopAfterGroups == 0; }
+};
+
 } // namespace
 
 class TestRtf : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { codepage::setCurrent(1251); }
+
+    // ---- tokenizer ---------------------------------------------------------------------------
+    void tokenize_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("tokens");
+        QTest::newRow("groups and text") << QByteArray("{a{b}c}") << "{ 'a' { 'b' } 'c' }";
+        QTest::newRow("word, parameter, delimiter")
+            << QByteArray("\\b\\fs24 x\\li-300y\\B2") << "\\b \\fs24 'x' \\li-300 'y' \\b2";
+        QTest::newRow("minus without digits is text") << QByteArray("\\li-x") << "\\li '-x'";
+        QTest::newRow("line ends are not text") << QByteArray("a\r\nb\rc") << "'a' 'b' 'c'";
+        QTest::newRow("backslash line end is par") << QByteArray("a\\\nb") << "'a' \\par 'b'";
+        QTest::newRow("symbols") << QByteArray("\\~\\*\\\\\\{") << "sym(~) sym(*) sym(\\) sym({)";
+        QTest::newRow("hex run in one piece")
+            << QByteArray("\\'c0\\'E1\\'ff x") << "hex(c0e1ff) ' x'";
+        QTest::newRow("broken hex dropped") << QByteArray("\\'c\\'zzA") << "'zzA'";
+        QTest::newRow("hex cut at the end") << QByteArray("a\\'4") << "'a'";
+        QTest::newRow("bin takes raw bytes") << QByteArray("\\bin3 {}\\x") << "bin({}\\) 'x'";
+        QTest::newRow("bin past the end") << QByteArray("\\bin10 ab") << "bin(ab)";
+        QTest::newRow("bin negative") << QByteArray("\\bin-4 ab") << "bin() 'ab'";
+        QTest::newRow("long word cut to 32")
+            << QByteArray("\\abcdefghijklmnopqrstuvwxyzabcdefghij1 x")
+            << "\\abcdefghijklmnopqrstuvwxyzabcdef1 'x'";
+        QTest::newRow("huge parameter clamps")
+            << QByteArray("\\fs99999999999999999999") << "\\fs2147483647";
+        QTest::newRow("trailing backslash") << QByteArray("a\\") << "'a'";
+    }
+    void tokenize() {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, tokens);
+        Recorder r;
+        rtf::detail::tokenize(input, r);
+        QCOMPARE(r.out.join(QLatin1Char(' ')), tokens);
+    }
+
+    void tokenizerStopsWhenTold() {
+        Recorder r;
+        r.stopAfterGroups = 1;
+        rtf::detail::tokenize("{a}b{c}", r);
+        QCOMPARE(r.out.join(QLatin1Char(' ')), QStringLiteral("{ 'a' }"));
+    }
 
     // ---- reading: text -------------------------------------------------------------------
     void readText_data() {
