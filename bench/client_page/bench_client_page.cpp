@@ -5,6 +5,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
+#include "common/TestDocument.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -32,13 +33,19 @@ QString rtfBody(const QString &text, const QString &pictureHex = {}) {
     return r;
 }
 
-QString escaped(const QString &s) {
-    return s.toHtmlEscaped();
+void setOption(qd::xml::Document &doc, const char *key, const QString &value) {
+    auto options = doc.documentElement().child(u"options");
+    auto node = options.child(QString::fromLatin1(key));
+    if (node)
+        node.setText(value);
+    else
+        mdlCommonFunction::AddNode(options, QString::fromLatin1(key), value);
 }
 
-// A test as its XML text: `questions` single-choice questions of four answers, each question
-// body padded with a picture of pictureBytes bytes (as hex).
-QString makeTest(int questions, int pictureBytes) {
+// A test made with the editor's builder: its two first questions of several choices, then
+// single-choice ones up to `questions` (the demo-like test: one of each type), four answers each,
+// every question body padded with a picture of pictureBytes bytes (as hex).
+QString makeTest(int questions, int pictureBytes, bool everyType) {
     QRandomGenerator rng(7);
     QString hex;
     hex.reserve(pictureBytes * 2);
@@ -50,29 +57,34 @@ QString makeTest(int questions, int pictureBytes) {
         if (i % 64 == 63)
             hex += QStringLiteral("\r\n");
     }
-    QString x = QStringLiteral("<?xml version=\"1.0\"?>\r\n<test><type>0</type><questions>");
-    for (int q = 1; q <= questions; ++q) {
-        x += QStringLiteral("<quest><type>1</type><question>");
-        x += escaped(rtfBody(QStringLiteral("Question %1: which of these is right?").arg(q),
-                             pictureBytes ? hex : QString()));
-        x += QStringLiteral("</question>");
-        for (int a = 1; a <= 4; ++a)
-            x +=
-                QStringLiteral("<answer><text>%1</text><is_right>%2</is_right></answer>")
-                    .arg(escaped(rtfBody(QStringLiteral("Answer %1 of question %2").arg(a).arg(q))))
-                    .arg(a == 1 ? 1 : 0);
-        x += QStringLiteral("<point>1</point></quest>");
+    qd::xml::Document doc;
+    mdlCommonFunction::BuildNewTest(doc);
+    auto list = doc.documentElement().child(u"questions");
+    const int types[] = {1, 2, 3, 4};
+    for (int q = 3; q <= questions; ++q)
+        mdlCommonFunction::AddQuestion(list, everyType ? types[(q - 3) % 4] : 1);
+    int q = 0;
+    for (auto quest : list.children(u"quest")) {
+        ++q;
+        quest.child(u"question")
+            .setText(rtfBody(QStringLiteral("Question %1: which of these is right?").arg(q), hex));
+        auto answers = quest.children(u"answer");
+        while (answers.size() < 4) {
+            auto extra = mdlCommonFunction::AddNode(quest, QStringLiteral("answer"), {});
+            mdlCommonFunction::AddNode(extra, QStringLiteral("text"), {});
+            mdlCommonFunction::AddNode(extra, QStringLiteral("is_right"), QStringLiteral("0"));
+            answers = quest.children(u"answer");
+        }
+        int a = 0;
+        for (auto answer : answers)
+            answer.child(u"text").setText(
+                rtfBody(QStringLiteral("Answer %1 of question %2").arg(++a).arg(q)));
     }
-    x += QStringLiteral("</questions><options><version>3</version><randomquest>1</randomquest>"
-                        "<randomansw>1</randomansw><button_previos>1</button_previos>"
-                        "<type_limit>0</type_limit><time_limit>0</time_limit>"
-                        "<can_drop_test>0</can_drop_test><template_common>");
-    x += escaped(mdlLanguage::GetLangStringLong(55));
-    x += QStringLiteral("</template_common><template_answer>");
-    x += escaped(mdlLanguage::GetLangStringLong(56));
-    x += QStringLiteral("</template_answer><highlight_colour>65535</highlight_colour></options>"
-                        "<category/></test>");
-    return x;
+    setOption(doc, "randomquest", QStringLiteral("1"));
+    setOption(doc, "randomansw", QStringLiteral("1"));
+    setOption(doc, "button_previos", QStringLiteral("1"));
+    setOption(doc, "highlight_colour", QStringLiteral("65535"));
+    return doc.xml();
 }
 
 void run(const char *name, const QString &xml, int count) {
@@ -112,7 +124,7 @@ void run(const char *name, const QString &xml, int count) {
         image.save(folder + QLatin1Char('/') + QString::number(qHash(QString::fromLatin1(name))) +
                    QStringLiteral(".png"));
     mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
-    std::printf("%-22s %7.1f MB  open file %6lld ms  Start->page built %6lld ms  "
+    std::printf("%-22s %7.2f MB  open file %6lld ms  Start->page built %6lld ms  "
                 "->painted %6lld ms\n",
                 name, xml.size() / 1e6, static_cast<long long>(openMs),
                 static_cast<long long>(builtMs), static_cast<long long>(paintedMs));
@@ -126,8 +138,9 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    run("demo-like (5 q)", makeTest(5, 2000), 5);
-    run("2000 questions", makeTest(2000, 12500), 2000);
-    run("2000 q, 30 asked", makeTest(2000, 12500), 30);
+    run("demo-like (5 q)", makeTest(5, 2000, true), 5);
+    const QString large = makeTest(2000, 12400, false);
+    run("2000 questions", large, 2000);
+    run("2000 q, 30 asked", large, 30);
     return 0;
 }
