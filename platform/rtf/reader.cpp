@@ -943,13 +943,15 @@ void readRtfInto(QTextDocument &doc, QByteArrayView bytes) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    Reader reader(doc);
-    // Anything before the opening brace (white space) is not part of the document.
-    qsizetype start = 0;
-    while (start < bytes.size() && bytes[start] != '{')
-        ++start;
-    tokenize(bytes.sliced(start), reader);
-    reader.finish();
+    {
+        Reader reader(doc);
+        // Anything before the opening brace (white space) is not part of the document.
+        qsizetype start = 0;
+        while (start < bytes.size() && bytes[start] != '{')
+            ++start;
+        tokenize(bytes.sliced(start), reader);
+        reader.finish();
+    }
     doc.setUndoRedoEnabled(undo);
 }
 
