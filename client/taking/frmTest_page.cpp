@@ -164,7 +164,8 @@ void frmTest::HighLight(int Index, bool On) {
 
 void frmTest::ScrollingAnswerArea() {
     const int v = VScroll1->value();
-    const int type = g_QuestOrder.empty() ? 0 : GetTypeQuest(g_QuestOrder[g_CurIndex - 1]);
+    const bool onScreen = g_CurIndex >= 1 && g_CurIndex <= static_cast<int>(g_QuestOrder.size());
+    const int type = onScreen ? GetTypeQuest(g_QuestOrder[g_CurIndex - 1]) : 0;
     auto place = [v](const std::vector<QWidget *> &rows) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i])

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTextBlock>
@@ -289,6 +290,23 @@ private slots:
             QCOMPARE(shown(w.frmInputText), q == 3);
             QCOMPARE(shown(w.Label15), q >= 4);
         }
+    }
+
+    void choiceRowsFollowTheScrollBar() {
+        auto qs = demoQuestions();
+        qs[0].type = 0;
+        openDemo({}, qs);
+        frmTest w;
+        for (int i = 0; i < 3; ++i) {
+            w.chkAnswer.push_back(new QWidget(w.pctAnswer));
+            w.optAnswer.push_back(new QWidget(w.pctAnswer));
+        }
+        w.VScroll1->setRange(0, 2000);
+        w.VScroll1->setValue(600);
+        // Rows 480 twips apart from 120, less the scroll value; 15 twips a pixel.
+        QCOMPARE(w.chkAnswer[0]->y(), -32);
+        QCOMPARE(w.chkAnswer[2]->y(), 32);
+        QCOMPARE(w.optAnswer[2]->y(), 0);
     }
 
     void noHighlightColourLeavesPageAlone() {
