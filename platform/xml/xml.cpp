@@ -247,12 +247,23 @@ private:
 
 // Escaped text: & < > (and " in attributes), every line end as CR LF, other characters through
 // the code page or as references.
+struct PlainBytes {
+    // Bytes copied as they are: printable ASCII other than the escaped ones.
+    std::array<bool, 256> text{}, attribute{};
+    constexpr PlainBytes() {
+        for (int b = 0x20; b < 0x80; ++b)
+            text[size_t(b)] = attribute[size_t(b)] = b != '&' && b != '<' && b != '>';
+        attribute['"'] = false;
+    }
+};
+constexpr PlainBytes kPlain;
+
 template <class W> void writeEscaped(W &w, const char *s, bool attribute) {
     const auto *p = reinterpret_cast<const unsigned char *>(s);
+    const std::array<bool, 256> &plain = attribute ? kPlain.attribute : kPlain.text;
     while (*p) {
         const unsigned char *run = p;
-        while (*p >= 0x20 && *p < 0x80 && *p != '&' && *p != '<' && *p != '>' &&
-               !(attribute && *p == '"'))
+        while (plain[*p])
             ++p;
         if (p != run)
             w.ascii(reinterpret_cast<const char *>(run), size_t(p - run));
