@@ -37,6 +37,11 @@ enum class Kw : std::uint8_t {
     Fldrslt,
     Shppict,
     Nonshppict,
+    Shp,
+    Shpinst,
+    Shprslt,
+    Sn,
+    Sv,
     Text,
     // character format
     Plain,

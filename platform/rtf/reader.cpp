@@ -163,6 +163,9 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
 
+    QByteArray shapeName_;      // name of the shape property being read
+    bool shapePicture_ = false; // the shape's own picture was shown; its fallback is not
+
     PictureInfo pict_;
     int nibble_ = -1;
     int pairTaken_ = 0;
@@ -511,6 +514,26 @@ void Reader::destination(const Keyword &k) {
         }
         break;
     }
+    case Kw::Shp:
+        shapePicture_ = false;
+        break;
+    case Kw::Shpinst:
+        g.inShape = g.dest == Dest::Text;
+        g.dest = Dest::Skip;
+        break;
+    case Kw::Shprslt:
+        g.dest = shapePicture_ ? Dest::Skip : g.dest;
+        break;
+    case Kw::Sn:
+        g.dest = g.inShape ? Dest::ShapeName : Dest::Skip;
+        shapeName_.clear();
+        break;
+    case Kw::Sv:
+        // The picture of a shape is its "pib" property.
+        g.dest = g.inShape && shapeName_ == "pib" ? Dest::Text : Dest::Skip;
+        if (g.dest == Dest::Text)
+            shapePicture_ = true;
+        break;
     case Kw::Upr:
         g.uprOuter = g.dest;
         g.inUpr = true;
@@ -540,7 +563,8 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         }
     }
     if (g.dest == Dest::Skip) {
-        if (k && k->id == Kw::Ud && g.inUpr)
+        if (k &&
+            ((k->id == Kw::Ud && g.inUpr) || (g.inShape && (k->id == Kw::Sn || k->id == Kw::Sv))))
             destination(*k);
         return;
     }
@@ -895,6 +919,9 @@ void Reader::text(std::string_view bytes) {
                 fontName_.append(ch);
             }
         }
+        break;
+    case Dest::ShapeName:
+        shapeName_.append(bytes.data(), qsizetype(bytes.size()));
         break;
     case Dest::ColorTable:
         for (const char ch : bytes) {

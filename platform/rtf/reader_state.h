@@ -25,7 +25,7 @@ struct ParaState {
     bool operator==(const ParaState &) const = default;
 };
 
-enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable, Pict, FieldInst };
+enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable, Pict, FieldInst, ShapeName };
 
 struct GroupState {
     CharState chr;
@@ -33,6 +33,7 @@ struct GroupState {
     Dest dest = Dest::Text;
     Dest uprOuter = Dest::Text; // where \ud sends its content inside \upr
     bool inUpr = false;
+    bool inShape = false;   // inside a shape's properties: only its picture is shown
     bool star = false;      // \* seen; the next control word decides
     bool ownsPict = false;  // this group's closing brace ends the picture
     bool pairGroup = false; // \shppict or \nonshppict

@@ -167,6 +167,10 @@ private slots:
         row("pntext literal, pn skipped",
             "{\\rtf1\\ansi{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}Item}",
             QStringLiteral("\u00B7\tItem"));
+        row("shape text and properties skipped",
+            "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv Picture1}}{\\shptxt inner}}}b"
+            "{\\header{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv x}}}}}}",
+            QStringLiteral("ab"));
         row("old pn without star skipped", "{\\rtf1{\\pn\\pnlvlbody{\\pntxta .}}A}",
             QStringLiteral("A"));
         row("table flattened",
@@ -432,6 +436,18 @@ private slots:
         QTest::newRow("shppict pair gives one picture")
             << rtfOf(QStringLiteral("{\\*\\shppict{\\pict\\pngblip\\picw20\\pich10 %1}}"
                                     "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}")
+                         .arg(hex(png)))
+            << 20 << 10 << true;
+        QTest::newRow("picture of a shape")
+            << rtfOf(QStringLiteral("{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 75}}"
+                                    "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw20\\pich10 %1}}}"
+                                    "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 00}}}}"
+                                    "{\\shprslt{\\pict\\wmetafile8 0102}}}")
+                         .arg(hex(png)))
+            << 20 << 10 << true;
+        QTest::newRow("shape without picture falls back to its result")
+            << rtfOf(QStringLiteral("{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}"
+                                    "{\\shprslt{\\pict\\pngblip\\picw20\\pich10 %1}}}")
                          .arg(hex(png)))
             << 20 << 10 << true;
         QTest::newRow("hex with line breaks and junk")
