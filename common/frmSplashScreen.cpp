@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -194,6 +195,12 @@ void frmSplashScreen::mousePressEvent(QMouseEvent *event) {
 }
 
 bool frmSplashScreen::event(QEvent *event) {
+    if (event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        adjustSize();
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     if (event->type() == QEvent::WindowActivate)
         m_wasActive = true;
     else if (event->type() == QEvent::WindowDeactivate && m_wasActive)

@@ -58,4 +58,5 @@ private:
     std::function<void()> m_showMainWindow;
     bool m_done = false;
     bool m_wasActive = false;
+    bool m_placed = false;
 };

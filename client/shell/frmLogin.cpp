@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -37,7 +38,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
 
     Label7 = new QLabel(this);
     cmbTest = new QComboBox(this);
-    cmbTest->setMinimumWidth(320);
+    cmbTest->setMinimumWidth(360);
     Command2 = new QPushButton(this);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     Label4 = new QLabel(this);
@@ -81,6 +82,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     grid->addWidget(txtUserName, row++, 1, 1, 2);
     grid->addWidget(Label2, row, 0);
     grid->addWidget(txtUserGroup, row++, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(cmbLang);
     bottom->addWidget(lblVersion);
@@ -92,8 +94,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     layout->addLayout(bottom);
     layout->addWidget(StatusBar1);
 
-    Label5->hide();
-    Label6->hide();
+    hideCount(); // until a test is open there is nothing to count
     TextScr1->onChange = [this](QString &text) {
         text = QString::number(qd::login::clampCount(text.toInt(), m_questionCount));
     };
@@ -129,7 +130,12 @@ QString frmLogin::languageFolder() const {
 void frmLogin::listFolder(const QString &folder, bool anyCase) {
     m_file1Folder = folder;
     cmbTest->clear();
-    cmbTest->addItems(qd::login::testNames(qd::login::folderFileNames(folder), anyCase));
+    // Each item keeps its file's real name: on Linux "A.TST" is not "A.tst".
+    for (const QString &file : qd::login::folderFileNames(folder)) {
+        const QStringList name = qd::login::testNames({file}, anyCase);
+        if (!name.isEmpty())
+            cmbTest->addItem(name.first(), file);
+    }
     cmbTest->setCurrentIndex(-1);
 }
 
@@ -216,8 +222,9 @@ void frmLogin::cmbTest_Click() {
                    name);
     TestIsOpen = false;
     m_questionCount = 0;
-    mdlCommonFunction::g_TestFile =
-        mdlCommonFunction::AddBackslash(m_file1Folder) + name + QStringLiteral(".tst");
+    const QString file = cmbTest->currentData().toString();
+    mdlCommonFunction::g_TestFile = mdlCommonFunction::AddBackslash(m_file1Folder) +
+                                    (file.isEmpty() ? name + QStringLiteral(".tst") : file);
     if (!mdlCommonFunction::OpenTest(mdlCommonFunction::g_TestFile)) {
         hideCount();
         setLabelColour(Label7, ColourBad);
@@ -385,6 +392,11 @@ void frmLogin::SetTestLang() {
 
 void frmLogin::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     static bool reported = false;
     if (!reported && qd::client::onLoginShown) {
         reported = true;

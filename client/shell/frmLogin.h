@@ -89,4 +89,5 @@ private:
 
     QString m_file1Folder;
     int m_questionCount = 0;
+    bool m_placed = false;
 };

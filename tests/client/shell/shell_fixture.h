@@ -1,0 +1,38 @@
+#pragma once
+// A program folder of test files for the client shell's tests. Tests are written as small XML
+// texts and enciphered like real test files, so the login window opens them the way it opens any.
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace shelltest {
+
+struct TestSpec {
+    int questions = 3;
+    std::map<QString, QString> options; // added to (or replacing) the defaults below
+};
+
+// The XML text of a test with `spec.questions` choice questions.
+QString testXml(const TestSpec &spec);
+// Enciphers `xml` into `path` with the test-file password (or `password` when given).
+bool writeTestFile(const QString &path, const QString &xml, const QString &password = {});
+
+class ProgramFolder {
+public:
+    ProgramFolder(); // sets QUADRELL_HOME to a new empty folder
+    ~ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    bool addTest(const QString &name, const TestSpec &spec = {}) const;
+    bool addRaw(const QString &name, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+};
+
+} // namespace shelltest

@@ -1,0 +1,502 @@
+#include "shell_fixture.h"
+
+#include "client/shell/TextScr.h"
+#include "client/shell/command_line.h"
+#include "client/shell/frmLogin.h"
+#include "client/shell/frmStartDescription.h"
+#include "client/shell/mdlCommonFunction_startup.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "common/ScriptedPrompter.h"
+#include "common/mdlBrowse.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+#include "platform/settings/settings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using shelltest::ProgramFolder;
+using shelltest::TestSpec;
+
+namespace {
+
+// What the test window would have seen of the run state when Start made it.
+struct StartSeen {
+    int calls = 0;
+    int mode = -1;
+    QString testName, userName, userGroup;
+    int count = 0;
+};
+
+QStringList items(const QComboBox *box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QList<int> textIds(const qd::ScriptedPrompter &p) {
+    QList<int> out;
+    for (const qd::MsgRequest &r : p.messages)
+        out << (r.textId ? r.textId : r.titleId);
+    return out;
+}
+
+} // namespace
+
+class TestLoginWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listing();
+    void testChoice_data();
+    void testChoice();
+    void countBox_data();
+    void countBox();
+    void commandLine_data();
+    void commandLine();
+    void testElsewhereLocksTheList();
+    void start_data();
+    void start();
+    void startShowsDescriptionFirst();
+    void browseListsAnyCase();
+    void emptyProgramFolder();
+    void testLanguage();
+    void helpText();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<qd::ScriptedPrompter> m_prompter;
+    StartSeen m_seen;
+};
+
+void TestLoginWindow::initTestCase() {
+    // The built-in texts, without asking for a translation file.
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    frmLogin::makeTestWindow = [this]() -> QWidget * {
+        ++m_seen.calls;
+        m_seen.mode = mdlCommonFunction::g_Mode;
+        m_seen.testName = mdlCommonFunction::g_TestName;
+        m_seen.userName = mdlCommonFunction::g_UserName;
+        m_seen.userGroup = mdlCommonFunction::g_UserGroup;
+        m_seen.count = mdlCommonFunction::g_CountQuest;
+        auto *w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setObjectName("fakeTest");
+        return w;
+    };
+}
+
+void TestLoginWindow::init() {
+    m_folder = std::make_unique<ProgramFolder>();
+    m_prompter = std::make_unique<qd::ScriptedPrompter>();
+    m_seen = {};
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
+    mdlCommonFunction::g_CommandLine.clear();
+    mdlLanguage::InitLanguage();
+}
+
+void TestLoginWindow::cleanup() {
+    // Windows a test left open; popups of combo boxes belong to their boxes.
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            open << w;
+    }
+    for (const QPointer<QWidget> &w : open)
+        delete w.data();
+    m_prompter.reset();
+    m_folder.reset();
+}
+
+void TestLoginWindow::listing() {
+    QVERIFY(m_folder->addTest("beta.tst"));
+    QVERIFY(m_folder->addTest("Alpha.tst"));
+    QVERIFY(m_folder->addTest("UPPER.TST"));
+    QVERIFY(m_folder->addRaw(".tst", "x"));
+    QVERIFY(m_folder->addRaw("notes.txt", "x"));
+    frmLogin login;
+    QCOMPARE(items(login.cmbTest), (QStringList{"Alpha", "beta"}));
+    QCOMPARE(login.cmbTest->currentIndex(), -1); // nothing is opened before a choice
+    QVERIFY(!login.TestIsOpen);
+    QVERIFY(login.cmbTest->isEnabled());
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация"));
+}
+
+void TestLoginWindow::testChoice_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("free choice") << "free" << true << false << 5 << QList<int>{};
+    QTest::newRow("fixed count") << "fixed3" << true << true << 3 << QList<int>{};
+    QTest::newRow("fixed above count") << "fixed9" << true << false << 5 << QList<int>{};
+    QTest::newRow("damaged file") << "damaged" << false << false << 0 << QList<int>{1010};
+    QTest::newRow("wrong password") << "wrongpass" << false << false << 0 << QList<int>{1010};
+    QTest::newRow("version 4") << "v4" << false << false << 0 << QList<int>{1150, 1010};
+    QTest::newRow("no questions") << "empty" << false << false << 0 << QList<int>{1010};
+}
+
+void TestLoginWindow::testChoice() {
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    QFETCH(bool, fixed);
+    QFETCH(int, value);
+    QFETCH(QList<int>, messages);
+    const QString file = m_folder->file("t.tst");
+    if (kind == u"free")
+        QVERIFY(m_folder->addTest("t.tst", {5, {}}));
+    else if (kind == u"fixed3")
+        QVERIFY(m_folder->addTest("t.tst", {5, {{"fixedcountquest", "3"}}}));
+    else if (kind == u"fixed9")
+        QVERIFY(m_folder->addTest("t.tst", {5, {{"fixedcountquest", "9"}}}));
+    else if (kind == u"damaged")
+        QVERIFY(m_folder->addRaw("t.tst", QByteArray("\x01\x02garbage\xff", 10)));
+    else if (kind == u"wrongpass")
+        QVERIFY(shelltest::writeTestFile(file, shelltest::testXml({}), "not the password"));
+    else if (kind == u"v4")
+        QVERIFY(m_folder->addTest("t.tst", {5, {{"version", "4"}}}));
+    else if (kind == u"empty")
+        QVERIFY(m_folder->addTest("t.tst", {0, {}}));
+
+    frmLogin login;
+    login.show();
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QCOMPARE(login.TestIsOpen, opens);
+    QCOMPARE(textIds(*m_prompter), messages);
+    QCOMPARE(mdlCommonFunction::g_TestFile, file);
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация - t"));
+    QCOMPARE(frmLogin::labelColour(login.Label7),
+             opens ? frmLogin::ColourGood : frmLogin::ColourBad);
+    QVERIFY(login.cmbTest->isEnabled());
+    QVERIFY(login.Command2->isEnabled());
+    if (!opens) {
+        QVERIFY(!login.TextScr1->isVisible());
+        QVERIFY(!login.Label6->isVisible());
+        return;
+    }
+    QCOMPARE(login.lblCountQuest->text(), QStringLiteral("5"));
+    QCOMPARE(login.TextScr1->isVisible(), !fixed);
+    QCOMPARE(login.Label3->isVisible(), !fixed);
+    QCOMPARE(login.Label5->isVisible(), fixed);
+    QCOMPARE(login.Label6->isVisible(), fixed);
+    QCOMPARE(login.TextScr1->value(), value);
+    if (fixed)
+        QCOMPARE(login.Label6->text(), QString::number(value));
+    QCOMPARE(login.lblTip->text(), QStringLiteral("Подсказка"));
+    QCOMPARE(login.StatusPanel2->text(), QStringLiteral("Иванов"));
+}
+
+void TestLoginWindow::countBox_data() {
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("within") << 10 << "7" << 7;
+    QTest::newRow("two digits are not cut at the first") << 20 << "15" << 15;
+    QTest::newRow("below 2") << 10 << "1" << 2;
+    QTest::newRow("above count") << 10 << "99999" << 10;
+    QTest::newRow("2 questions") << 2 << "1" << 2;
+    QTest::newRow("1 question stays 1") << 1 << "5" << 1;
+}
+
+void TestLoginWindow::countBox() {
+    QFETCH(int, questions);
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    QVERIFY(m_folder->addTest("t.tst", {questions, {}}));
+    frmLogin login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QCOMPARE(login.TextScr1->value(), questions);
+    login.TextScr1->setFocus();
+    login.TextScr1->selectAll();
+    QTest::keyClicks(login.TextScr1, typed);
+    QTest::keyClick(login.TextScr1, Qt::Key_Return);
+    QCOMPARE(login.TextScr1->value(), shown);
+
+    // Start hands over a count the test can give.
+    login.txtUserName->setText("Петров");
+    login.Command1_Click();
+    QCOMPARE(m_seen.calls, 1);
+    QCOMPARE(m_seen.count, std::min(shown, questions));
+}
+
+void TestLoginWindow::commandLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("selected"); // "" for none
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("fixedCount"); // "" when the test taker chooses
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("-t in program folder") << "-t alpha.tst"
+                                          << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("/T in capitals") << "/T alpha.tst"
+                                    << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("-t without extension selects nothing")
+        << "-t alpha"
+        << "" << false << false << "" << QList<int>{};
+    QTest::newRow("-t missing file: no effect") << "/t missing.tst"
+                                                << "" << false << false << "" << QList<int>{};
+    QTest::newRow("-t damaged: message, still locked")
+        << "/t damaged.tst"
+        << "damaged" << false << true << "" << QList<int>{1010};
+    QTest::newRow("-t subfolder: locked, nothing selected")
+        << "/t sub/inner.tst"
+        << "" << false << true << "" << QList<int>{};
+    QTest::newRow("-q fixes the count") << "/t alpha.tst /q 4"
+                                        << "alpha" << true << true << "4" << QList<int>{};
+    QTest::newRow("-q before -t counts too") << "-q 3 -t alpha.tst"
+                                             << "alpha" << true << true << "3" << QList<int>{};
+    QTest::newRow("-q 0") << "/t alpha.tst /q 0"
+                          << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("-q 1") << "/t alpha.tst /q 1"
+                          << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("-q 99999") << "/t alpha.tst /q 99999"
+                              << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("-q abc") << "/t alpha.tst /q abc"
+                            << "alpha" << true << true << "" << QList<int>{};
+    QTest::newRow("-q on a test with its own count")
+        << "/t fixed.tst /q 4"
+        << "fixed" << true << true << "2" << QList<int>{};
+    QTest::newRow("-q without a test") << "/q 4"
+                                       << "" << false << false << "" << QList<int>{};
+    QTest::newRow("-t before -h: opened, then help")
+        << "-t alpha.tst -h"
+        << "alpha" << true << true << "" << QList<int>{1011};
+    QTest::newRow("-t after -h is not read") << "-? -t alpha.tst"
+                                             << "" << false << false << "" << QList<int>{1011};
+}
+
+void TestLoginWindow::commandLine() {
+    QFETCH(QString, line);
+    QFETCH(QString, selected);
+    QFETCH(bool, open);
+    QFETCH(bool, locked);
+    QFETCH(QString, fixedCount);
+    QFETCH(QList<int>, messages);
+    QVERIFY(m_folder->addTest("alpha.tst", {6, {}}));
+    QVERIFY(m_folder->addTest("fixed.tst", {6, {{"fixedcountquest", "2"}}}));
+    QVERIFY(m_folder->addRaw("damaged.tst", "not a test"));
+    QVERIFY(QDir(m_folder->path()).mkdir("sub"));
+    QVERIFY(m_folder->addTest("sub/inner.tst", {6, {}}));
+
+    mdlCommonFunction::g_CommandLine = line;
+    frmLogin login;
+    login.show();
+    QCOMPARE(login.cmbTest->currentText(), selected);
+    QCOMPARE(login.TestIsOpen, open);
+    QCOMPARE(!login.cmbTest->isEnabled(), locked);
+    QCOMPARE(!login.Command2->isEnabled(), locked);
+    QCOMPARE(textIds(*m_prompter), messages);
+    QCOMPARE(login.Label6->isVisible(), !fixedCount.isEmpty());
+    if (!fixedCount.isEmpty()) {
+        QCOMPARE(login.Label6->text(), fixedCount);
+        QCOMPARE(login.TextScr1->value(), fixedCount.toInt());
+        QVERIFY(!login.TextScr1->isVisible());
+    } else if (open) {
+        QVERIFY(login.TextScr1->isVisible());
+    }
+}
+
+void TestLoginWindow::testElsewhereLocksTheList() {
+    QVERIFY(m_folder->addTest("here.tst"));
+    QTemporaryDir other;
+    QVERIFY(shelltest::writeTestFile(other.filePath("first.tst"), shelltest::testXml({4, {}})));
+    QVERIFY(shelltest::writeTestFile(other.filePath("my test.tst"), shelltest::testXml({4, {}})));
+    // argv as the shell hands it over: the path with a blank is one argument.
+    mdlCommonFunction::g_CommandLine =
+        qd::cmdline::joinArguments({"/t", other.filePath("my test.tst")});
+    frmLogin login;
+    QCOMPARE(items(login.cmbTest), (QStringList{"first", "my test"}));
+    QCOMPARE(login.cmbTest->currentText(), QStringLiteral("my test"));
+    QVERIFY(login.TestIsOpen);
+    QCOMPARE(login.TestPath, other.filePath("my test.tst"));
+    QCOMPARE(mdlCommonFunction::g_TestFile, other.filePath("my test.tst"));
+    QVERIFY(!login.cmbTest->isEnabled());
+    QVERIFY(!login.Command2->isEnabled());
+    QCOMPARE(m_prompter->messages.size(), 0);
+}
+
+void TestLoginWindow::start_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("no test chosen") << false << "Петров" << false;
+    QTest::newRow("name too short") << true << "Ли" << false;
+    QTest::newRow("good") << true << "Ким" << true;
+}
+
+void TestLoginWindow::start() {
+    QFETCH(bool, choose);
+    QFETCH(QString, name);
+    QFETCH(bool, starts);
+    QVERIFY(m_folder->addTest("alpha.tst", {4, {}}));
+    QPointer<frmLogin> login = new frmLogin;
+    login->show();
+    if (choose) {
+        login->cmbTest->setCurrentIndex(0);
+        login->cmbTest_Click();
+    }
+    login->txtUserName->setText(name);
+    login->txtUserGroup->setText(" 1A"); // taken as typed
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QCOMPARE(m_seen.calls, starts ? 1 : 0);
+    if (!starts) {
+        QVERIFY(login->isVisible());
+        QCOMPARE(frmLogin::labelColour(choose ? login->Label1 : login->Label7),
+                 frmLogin::ColourBad);
+        QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeNone);
+        return;
+    }
+    // The test window was made while the mode was still 0, and the mode is 10 afterwards.
+    QCOMPARE(m_seen.mode, mdlCommonFunction::ModeNone);
+    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeTest);
+    QCOMPARE(m_seen.testName, QStringLiteral("alpha"));
+    QCOMPARE(m_seen.userName, QStringLiteral("Ким"));
+    QCOMPARE(m_seen.userGroup, QStringLiteral(" 1A"));
+    QCOMPARE(m_seen.count, 4);
+    QTRY_VERIFY(login.isNull()); // the login window is gone
+    QVERIFY(QApplication::topLevelWidgets().size() >= 1);
+}
+
+void TestLoginWindow::startShowsDescriptionFirst() {
+    const QString greetingRtf =
+        qd::rtf::plainTextToRtf(QStringLiteral("Добро пожаловать"), QStringLiteral("Arial"), 12);
+    QVERIFY(m_folder->addTest("alpha.tst", {3, {{"description", greetingRtf}}}));
+    frmLogin *login = new frmLogin;
+    login->show();
+    login->cmbTest->setCurrentIndex(0);
+    login->cmbTest_Click();
+    login->txtUserName->setText("Ким");
+    int callsWhileGreeting = -1;
+    QString greetingTitle, greetingText;
+    QTimer::singleShot(100, [&] {
+        auto *greeting = qobject_cast<frmStartDescription *>(QApplication::activeModalWidget());
+        if (!greeting) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        greetingTitle = greeting->windowTitle();
+        greetingText = greeting->RichTextBox1->Text();
+        callsWhileGreeting = m_seen.calls;
+        greeting->cmdGoNext->click();
+    });
+    login->Command1_Click();
+    QCOMPARE(callsWhileGreeting, 0);
+    QCOMPARE(greetingTitle, QStringLiteral("Quadrell - Приветствие"));
+    QVERIFY2(greetingText.contains(QStringLiteral("Добро пожаловать")), qPrintable(greetingText));
+    QCOMPARE(m_seen.calls, 1);
+}
+
+void TestLoginWindow::browseListsAnyCase() {
+    QVERIFY(m_folder->addTest("alpha.tst"));
+    QTemporaryDir other;
+    QVERIFY(shelltest::writeTestFile(other.filePath("BIG.TST"), shelltest::testXml({7, {}})));
+    QVERIFY(shelltest::writeTestFile(other.filePath("small.tst"), shelltest::testXml({2, {}})));
+    QString initDir;
+    mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &r) {
+        initDir = r.initDir;
+        return std::optional<mdlBrowse::DialogAnswer>({other.filePath("BIG.TST"), 0});
+    });
+    frmLogin login;
+    login.Command2_Click();
+    mdlBrowse::setDialogHook({});
+    QCOMPARE(initDir, m_folder->path());
+    QCOMPARE(items(login.cmbTest), (QStringList{"BIG", "small"}));
+    QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
+    QVERIFY(login.TestIsOpen);
+    QCOMPARE(login.lblCountQuest->text(), QStringLiteral("7"));
+    QCOMPARE(mdlCommonFunction::g_TestFile, other.filePath("BIG.TST")); // the file's own name
+    QVERIFY(login.cmbTest->isEnabled()); // browsing does not lock the choice
+
+    mdlBrowse::setDialogHook([](const mdlBrowse::DialogRequest &) {
+        return std::optional<mdlBrowse::DialogAnswer>(); // Cancel
+    });
+    login.Command2_Click();
+    mdlBrowse::setDialogHook({});
+    QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
+}
+
+void TestLoginWindow::emptyProgramFolder() {
+    mdlCommonFunction::g_CommandLine = "/q 5";
+    frmLogin login;
+    login.show();
+    QCOMPARE(login.cmbTest->count(), 0);
+    login.txtUserName->setText("Петров");
+    login.Command1_Click();
+    QCOMPARE(m_seen.calls, 0);
+    QCOMPARE(frmLogin::labelColour(login.Label7), frmLogin::ColourBad);
+    QCOMPARE(m_prompter->messages.size(), 0);
+}
+
+void TestLoginWindow::testLanguage() {
+    QVERIFY(QDir(m_folder->path()).mkdir("language"));
+    // Files that are no real libraries: picking them falls back to the built-in texts.
+    QVERIFY(m_folder->addRaw("language/Russian.dll", "x"));
+    QVERIFY(m_folder->addRaw("language/English.dll", "x"));
+    QVERIFY(m_folder->addTest("a_lang.tst", {3, {{"lingvo", "ENGLISH"}}}));
+    QVERIFY(m_folder->addTest("b_plain.tst", {3, {}}));
+    QVERIFY(m_folder->addTest("c_unknown.tst", {3, {{"lingvo", "Klingon"}}}));
+    frmLogin login;
+    QCOMPARE(items(login.cmbLang), (QStringList{"English", "Russian"}));
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
+    QVERIFY(!login.cmbLang->isEnabled());
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian")); // stored choice kept
+
+    login.cmbTest->setCurrentIndex(1);
+    login.cmbTest_Click();
+    QVERIFY(login.cmbLang->isEnabled());
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+
+    login.cmbTest->setCurrentIndex(2);
+    login.cmbTest_Click();
+    QVERIFY(login.cmbLang->isEnabled());
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
+
+    // A library that went away after the list was filled.
+    QVERIFY(QFile::remove(m_folder->file("language/English.dll")));
+    login.cmbLang->setCurrentIndex(0);
+    login.cmbLang_Click();
+    QCOMPARE(textIds(*m_prompter), QList<int>{1009});
+    QCOMPARE(m_prompter->messages.first().text, QStringLiteral("Файл English.dll не найден"));
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
+}
+
+void TestLoginWindow::helpText() {
+    const QStringList lines = mdlCommonFunction::HelpText().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines.at(0), QStringLiteral("Возможные дополнительные параметры командной строки"));
+    QCOMPARE(lines.at(1), QString());
+    QCOMPARE(lines.at(5), QStringLiteral("-?\tдля вызова этой справки"));
+    QCOMPARE(lines.at(7), QStringLiteral("-t <имя файла>"));
+    QVERIFY(lines.at(8).startsWith(QStringLiteral("/t <имя файла> - автоматическая загрузка")));
+    QVERIFY(lines.at(9).startsWith(u'\t'));
+    QVERIFY(lines.at(12).startsWith(QStringLiteral("/q <количество вопросов> - указание")));
+    QVERIFY(!mdlCommonFunction::HelpText().endsWith(QStringLiteral("\r\n")));
+
+    mdlCommonFunction::ShowHelp();
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().icon, qd::MsgIcon::Information);
+    QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Справка по командам"));
+}
+
+QTEST_MAIN(TestLoginWindow)
+#include "tst_login_window.moc"

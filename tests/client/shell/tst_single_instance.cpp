@@ -1,0 +1,70 @@
+// Real clients only: the first one runs, a second one ends at once, and after the first dies
+// (killed, no clean-up) a new one runs again.
+#include "shell_fixture.h"
+
+#include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QString clientPath() {
+    return QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client");
+}
+
+void startClient(QProcess &p, bool exitWhenShown) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (exitWhenShown)
+        env.insert("QUADRELL_EXIT_ON_LOGIN_SHOWN", "1");
+    p.setProcessEnvironment(env);
+    p.start(clientPath(), {});
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void secondClientEndsAndTheLockDiesWithTheFirst();
+};
+
+void TestSingleInstance::secondClientEndsAndTheLockDiesWithTheFirst() {
+    shelltest::ProgramFolder folder;
+    QVERIFY(folder.addTest("alpha.tst"));
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
+
+    QProcess first;
+    startClient(first, false);
+    QVERIFY(first.waitForStarted());
+    const auto firstsWindow = [&] {
+        for (const auto &w : qd::winmsg::listWindows()) {
+            if (w.pid == first.processId() && w.caption.startsWith(QLatin1String("Quadrell - ")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstsWindow(), 10000);
+
+    QProcess second;
+    startClient(second, true);
+    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardOutput().contains("login-shown"));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+
+    QProcess third;
+    startClient(third, true);
+    QVERIFY(third.waitForStarted());
+    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(third.readAllStandardOutput().contains("login-shown"));
+}
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"

@@ -1,0 +1,223 @@
+#include "shell_fixture.h"
+
+#include "client/shell/command_line.h"
+#include "client/shell/frmLogin.h"
+#include "client/shell/mdlCommonFunction_startup.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "common/ScriptedPrompter.h"
+#include "common/frmSplashScreen.h"
+#include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QtTest>
+
+using shelltest::ProgramFolder;
+
+namespace {
+
+template <typename T> QList<T *> windowsOf() {
+    QList<T *> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            out << t;
+    }
+    return out;
+}
+
+class FakeReviewRoad : public qd::client::ReviewRoad {
+public:
+    int *calls;
+    int *modeSeen;
+    explicit FakeReviewRoad(int *c, int *m) : calls(c), modeSeen(m) {}
+    mdlCommonFunction::StartResult run(qd::winmsg::Endpoint &) override {
+        ++*calls;
+        *modeSeen = mdlCommonFunction::g_Mode;
+        return mdlCommonFunction::StartResult::RunEventLoop;
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void reviewRoadStopsAtTheSeam();
+    void reviewRoadHandsOver();
+    void previewThatDoesNotOpenTakesNormalRoad_data();
+    void previewThatDoesNotOpenTakesNormalRoad();
+    void splashSetting_data();
+    void splashSetting();
+    void secondClientRaisesTheFirst();
+    void secondClientRunsWhenNoWindowQualifies();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<qd::ScriptedPrompter> m_prompter;
+};
+
+void TestStartup::initTestCase() {
+    qd::settings::saveSetting("Language", "Language", "Russian");
+}
+
+void TestStartup::init() {
+    m_folder = std::make_unique<ProgramFolder>();
+    m_prompter = std::make_unique<qd::ScriptedPrompter>();
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
+    mdlCommonFunction::g_TestName.clear();
+    mdlCommonFunction::g_CmdPassw.clear();
+    mdlCommonFunction::g_ParentCaption.clear();
+    qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
+}
+
+void TestStartup::cleanup() {
+    // Windows a test left open; popups of combo boxes belong to their boxes.
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            open << w;
+    }
+    for (const QPointer<QWidget> &w : open)
+        delete w.data();
+    m_prompter.reset();
+    m_folder.reset();
+}
+
+void TestStartup::reviewRoadStopsAtTheSeam() {
+    const QString path = m_folder->file("review me.tst");
+    QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
+    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(
+        {"/parent", "Quadrell - report", "/passw", "", "/preview", path});
+    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::Quit);
+    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeReview);
+    QCOMPARE(mdlCommonFunction::g_TestName, QStringLiteral("review me"));
+    QCOMPARE(mdlCommonFunction::g_ParentCaption, QStringLiteral("Quadrell - report"));
+    QCOMPARE(mdlCommonFunction::g_CmdPassw, QString());
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().icon, qd::MsgIcon::Critical);
+    QVERIFY(m_prompter->messages.first().text.contains(QStringLiteral("review me")));
+    QVERIFY(windowsOf<frmLogin>().isEmpty());
+    QVERIFY(windowsOf<frmSplashScreen>().isEmpty());
+}
+
+void TestStartup::reviewRoadHandsOver() {
+    const QString path = m_folder->file("r.tst");
+    QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
+    int calls = 0, mode = -1;
+    qd::client::setReviewRoad(std::make_unique<FakeReviewRoad>(&calls, &mode));
+    mdlCommonFunction::g_CommandLine =
+        qd::cmdline::joinArguments({"/PREVIEW", path, "/passw", "late"});
+    const auto result = mdlCommonFunction::Main();
+    qd::client::setReviewRoad(nullptr);
+    QCOMPARE(result, mdlCommonFunction::StartResult::RunEventLoop);
+    QCOMPARE(calls, 1);
+    QCOMPARE(mode, mdlCommonFunction::ModeReview);
+    QCOMPARE(mdlCommonFunction::g_CmdPassw, QString()); // after the path: never read
+    QVERIFY(qd::client::endpoint());                    // the road can receive the attempt
+    QCOMPARE(m_prompter->messages.size(), 0);
+}
+
+void TestStartup::previewThatDoesNotOpenTakesNormalRoad_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("preview last") << QStringList{"/preview"} << QList<int>{};
+    QTest::newRow("missing file") << QStringList{"/preview", "/nowhere/x.tst"} << QList<int>{};
+    QTest::newRow("damaged file") << QStringList{"/preview", "@damaged"} << QList<int>{};
+    QTest::newRow("version 4") << QStringList{"/preview", "@v4"} << QList<int>{1150};
+}
+
+void TestStartup::previewThatDoesNotOpenTakesNormalRoad() {
+    QFETCH(QStringList, args);
+    QFETCH(QList<int>, messages);
+    QVERIFY(m_folder->addRaw("damaged.tst", "garbage"));
+    QVERIFY(m_folder->addTest("v4.tst", {2, {{"version", "4"}}}));
+    for (QString &a : args) {
+        if (a.startsWith(u'@'))
+            a = m_folder->file(a.mid(1) + ".tst");
+    }
+    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(args);
+    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::RunEventLoop);
+    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeNone);
+    QCOMPARE(windowsOf<frmLogin>().size(), 1);
+    QList<int> ids;
+    for (const auto &m : m_prompter->messages)
+        ids << m.textId;
+    QCOMPARE(ids, messages);
+}
+
+void TestStartup::splashSetting_data() {
+    QTest::addColumn<QString>("value"); // "-" for none stored
+    QTest::addColumn<bool>("splash");
+    QTest::newRow("1: login at once") << "1" << false;
+    QTest::newRow("0: splash") << "0" << true;
+    QTest::newRow("missing: splash") << "-" << true;
+    QTest::newRow("other: splash") << "yes" << true;
+}
+
+void TestStartup::splashSetting() {
+    QFETCH(QString, value);
+    QFETCH(bool, splash);
+    if (value == u"-")
+        qd::settings::deleteSetting("Client", "DontShowSplashScreen");
+    else
+        qd::settings::saveSetting("Client", "DontShowSplashScreen", value);
+    mdlCommonFunction::g_CommandLine.clear();
+    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::RunEventLoop);
+    QCOMPARE(windowsOf<frmSplashScreen>().size(), splash ? 1 : 0);
+    QCOMPARE(windowsOf<frmLogin>().size(), splash ? 0 : 1);
+    if (splash) {
+        // The timer ends it and opens exactly one login window.
+        QTRY_VERIFY_WITH_TIMEOUT(windowsOf<frmSplashScreen>().isEmpty(), 5000);
+        QCOMPARE(windowsOf<frmLogin>().size(), 1);
+    }
+}
+
+// The test process is the first client here: it holds the lock (Main above took it) and its
+// endpoint serves a minimised login window. A real second client must raise it and end.
+void TestStartup::secondClientRaisesTheFirst() {
+    QVERIFY(mdlCommonFunction::SingleInstance()); // ours already
+    QVERIFY(qd::client::endpoint());
+    QVERIFY(m_folder->addTest("alpha.tst"));
+    auto *login = new frmLogin;
+    login->showMinimized();
+    QVERIFY(login->isMinimized());
+    QString raised;
+    connect(qd::client::endpoint(), &qd::winmsg::Endpoint::raiseRequested, this,
+            [&](const QString &c) { raised = c; });
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUADRELL_EXIT_ON_LOGIN_SHOWN", "1"); // should it start, it says so and ends
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"), {});
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardOutput().contains("login-shown"));
+    QCOMPARE(raised, QStringLiteral("Quadrell - Идентификация"));
+    QVERIFY(!login->isMinimized());
+    QVERIFY(login->isVisible());
+}
+
+void TestStartup::secondClientRunsWhenNoWindowQualifies() {
+    QVERIFY(mdlCommonFunction::SingleInstance());
+    auto *other = new QWidget;
+    other->setWindowTitle("Quadrell"); // the prefix alone is too short to count
+    other->show();
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUADRELL_EXIT_ON_LOGIN_SHOWN", "1");
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"), {});
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QVERIFY(second.readAllStandardOutput().contains("login-shown"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
