@@ -17,8 +17,12 @@ Node AddNode(const Node &Parent, const QString &Name, const QString &Text) {
 Node QuestNode(const Document &Doc, int Index) {
     if (Index < 1)
         return {};
-    const qd::xml::NodeList quests = Doc.documentElement().child(u"questions").children(u"quest");
-    return Index <= quests.size() ? quests.at(Index - 1) : Node();
+    // Walked rather than listed: callers go through all questions one number at a time.
+    int position = 0;
+    for (Node c = Doc.documentElement().child(u"questions").firstChild(); c; c = c.nextSibling())
+        if (c.isElement() && c.nodeName() == u"quest" && ++position == Index)
+            return c;
+    return {};
 }
 
 QString GetQuestionText(const Document &Doc, int Index) {

@@ -446,13 +446,13 @@ template <class W> void writeNode(W &w, pugi::xml_node n, pugi::xml_node pool) {
 }
 
 // Concatenated text of the descendants, in document order, without recursion.
-std::string collectText(pugi::xml_node top) {
+std::string collectText(pugi::xml_node top, pugi::xml_node pool) {
     std::string out;
     pugi::xml_node n = top.first_child();
     while (n) {
         if (isTextLike(n.type()))
             out += n.value();
-        if (n.type() == pugi::node_element && n.first_child()) {
+        if (n.type() == pugi::node_element && n.first_child() && n != pool) {
             n = n.first_child();
             continue;
         }
@@ -524,7 +524,6 @@ struct NodeAccess {
         const pugi::xml_node r = raw(n);
         return r.parent() == n.m_storage->pool;
     }
-    static Document document(const std::shared_ptr<DocState> &state) { return Document(state); }
 };
 
 namespace {
@@ -633,7 +632,7 @@ QString Node::text() const {
     switch (pugiTypeOf(n)) {
     case pugi::node_element:
     case pugi::node_document: {
-        const std::string s = collectText(n);
+        const std::string s = collectText(n, m_storage->pool);
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
     default:
@@ -671,7 +670,10 @@ Node Node::parentNode() const {
 }
 
 Node Node::firstChild() const {
-    return NodeAccess::make(m_storage, NodeAccess::raw(*this).first_child());
+    pugi::xml_node first = NodeAccess::raw(*this).first_child();
+    if (!isNull() && first == m_storage->pool)
+        first = first.next_sibling();
+    return NodeAccess::make(m_storage, first);
 }
 
 Node Node::lastChild() const {

@@ -237,6 +237,24 @@ private slots:
         QCOMPARE(x.ownerDocument().documentElement(), a);
     }
 
+    // Nodes made but not yet placed are invisible from the document.
+    void unplacedNodesHidden() {
+        Document d;
+        d.createElement("loose").appendChild(d.createTextNode("hidden"));
+        QVERIFY(d.node().firstChild().isNull());
+        QVERIFY(d.documentElement().isNull());
+        Node root = d.appendChild(d.createElement("root"));
+        root.appendChild(d.createTextNode("shown"));
+        QCOMPARE(d.node().firstChild(), root);
+        QCOMPARE(d.node().lastChild(), root);
+        QVERIFY(root.previousSibling().isNull());
+        QCOMPARE(d.node().childCount(), 1);
+        QCOMPARE(d.childNodes().size(), 1);
+        QCOMPARE(d.node().text(), QString("shown"));
+        QCOMPARE(d.selectNodes(u"*").size(), 1);
+        QCOMPARE(d.xml(), crlf("<root>shown</root>\n"));
+    }
+
     // A node made through one document can be appended into another; it arrives as a copy.
     void acrossDocuments() {
         Document made;
