@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace qd {
 
@@ -60,18 +61,22 @@ KioskGuard::~KioskGuard() {
 }
 
 void KioskGuard::grab() {
+    wantGrab_ = true;
     if (grabbed_ || !window_ || !window_->isVisible())
         return;
     // Only X11 lets a client take the keyboard from the desktop's shortcuts.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    window_->grabKeyboard();
-    grabbed_ = true;
+    // The window's grab, not QWidget::grabKeyboard: that one would send every key to the window
+    // itself, and no answer could be typed.
+    QWindow *handle = window_->windowHandle();
+    grabbed_ = handle && handle->setKeyboardGrabEnabled(true);
 }
 
 void KioskGuard::release() {
-    if (grabbed_ && window_)
-        window_->releaseKeyboard();
+    wantGrab_ = false;
+    if (grabbed_ && window_ && window_->windowHandle())
+        window_->windowHandle()->setKeyboardGrabEnabled(false);
     grabbed_ = false;
     if (installed_ && qApp)
         qApp->removeEventFilter(this);
@@ -90,6 +95,13 @@ bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
         }
         break;
     }
+    case QEvent::Expose:
+    case QEvent::WindowActivate:
+        // X refuses a grab for a window that is not mapped yet: try again once it shows.
+        if (wantGrab_ && !grabbed_ && window_ &&
+            (watched == window_ || watched == window_->windowHandle()))
+            grab();
+        break;
     default:
         break;
     }

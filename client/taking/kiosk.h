@@ -27,7 +27,8 @@ public:
     explicit KioskGuard(QWidget *window);
     ~KioskGuard() override;
 
-    // Grabs the keyboard for the window where the platform allows it (X11); call once shown.
+    // Grabs the keyboard for the window where the platform allows it (X11), now or as soon as the
+    // window is on screen.
     void grab();
     bool grabbed() const { return grabbed_; }
     // Releases the grab and removes the filter.
@@ -42,6 +43,7 @@ private:
     QPointer<QWidget> window_;
     bool installed_ = false;
     bool grabbed_ = false;
+    bool wantGrab_ = false;
     int swallowed_ = 0;
 };
 

@@ -440,6 +440,16 @@ private slots:
         // On X11 the keyboard is taken from the desktop; elsewhere only the filter works.
         QCOMPARE(w.kiosk()->grabbed(), QGuiApplication::platformName() == QLatin1String("xcb"));
 
+        // Typing still reaches the control with the focus (the grab is the window's, not one
+        // widget's).
+        w.activateWindow();
+        w.frmInputText->show();
+        w.Text1->setFocus();
+        w.Text1->clear();
+        QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.Text1));
+        QTest::keyClick(w.windowHandle(), Qt::Key_A);
+        QTest::keyClick(w.windowHandle(), Qt::Key_B);
+        QCOMPARE(w.Text1->text(), QString("ab"));
         // The switching keys never reach a control; others do.
         QLineEdit *edit = w.Text1;
         edit->setText(QString());
