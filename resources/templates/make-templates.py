@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Writes the default RTF templates 50, 51, 55, 56 and 60 of the built-in string table.
-# Code page 1251, Cyrillic as \'hh escapes so the files stay plain ASCII, CR LF between lines
-# and nothing after the closing brace (the answer-line template is spliced copy to copy by
-# dropping its first and last character).
+# Code page 1251, Cyrillic as \'hh escapes so the files stay plain ASCII, CR LF between lines.
+# The four whole documents end in CR LF after their closing brace, as the rich-text control
+# writes them; the answer line ends at its brace, since it is spliced copy to copy by dropping
+# its first and last character.
 # preview-off.png, the picture of 60, was drawn once with ImageMagick:
 #   convert -size 32x32 xc:none -stroke '#808080' -strokewidth 2 -fill none \
 #     -draw 'ellipse 16,16 13,8 0,360' -fill '#808080' -draw 'circle 16,16 16,12' \
@@ -73,5 +74,7 @@ templates = {
 
 for number, lines in templates.items():
     text = "\r\n".join(lines)
+    if number != 56:
+        text += "\r\n"
     text = "".join(c if ord(c) < 128 else "\\'%02x" % c.encode("cp1251")[0] for c in text)
     (here / f"{number}.rtf").write_bytes(text.encode("ascii"))

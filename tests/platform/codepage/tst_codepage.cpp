@@ -11,12 +11,17 @@ private slots:
         QTest::addColumn<int>("cp");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << 1251 << QStringLiteral("Hello, world") << QByteArray("Hello, world");
-        QTest::newRow("cyrillic") << 1251 << QStringLiteral("АЯаяЁё") << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8");
+        QTest::newRow("ascii") << 1251 << QStringLiteral("Hello, world")
+                               << QByteArray("Hello, world");
+        QTest::newRow("cyrillic") << 1251 << QStringLiteral("АЯаяЁё")
+                                  << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8");
         QTest::newRow("1251 punctuation")
-            << 1251 << QStringLiteral("\u2116\u2014\u00AB\u00BB\u20AC") << QByteArray("\xB9\x97\xAB\xBB\x88");
-        QTest::newRow("1252 latin") << 1252 << QStringLiteral("\u00E9\u20AC\u0153") << QByteArray("\xE9\x80\x9C");
-        QTest::newRow("1250 czech") << 1250 << QStringLiteral("\u0161\u017E") << QByteArray("\x9A\x9E");
+            << 1251 << QStringLiteral("\u2116\u2014\u00AB\u00BB\u20AC")
+            << QByteArray("\xB9\x97\xAB\xBB\x88");
+        QTest::newRow("1252 latin")
+            << 1252 << QStringLiteral("\u00E9\u20AC\u0153") << QByteArray("\xE9\x80\x9C");
+        QTest::newRow("1250 czech")
+            << 1250 << QStringLiteral("\u0161\u017E") << QByteArray("\x9A\x9E");
         QTest::newRow("nul kept") << 1251 << QString(QChar(0)) << QByteArray(1, '\0');
     }
     void knownBytes() {

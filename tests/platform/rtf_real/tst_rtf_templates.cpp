@@ -86,8 +86,12 @@ private slots:
         // Plain ASCII: Cyrillic goes as \'hh of code page 1251.
         for (char c : bytes)
             QVERIFY(uchar(c) < 0x80);
-        // The answer line is spliced copy to copy by dropping its first and last character.
-        QVERIFY(bytes.endsWith('}'));
+        // The answer line is spliced copy to copy by dropping its first and last character; the
+        // whole documents end in CR LF after their brace.
+        if (id == 56)
+            QVERIFY(bytes.endsWith('}'));
+        else
+            QVERIFY(bytes.endsWith("}\r\n"));
     }
 
     void variablesInPlace_data() {
