@@ -84,12 +84,17 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
 }
 
 std::vector<std::pair<int, int>> buildQuestionPage(QTextDocument &doc, const QuestionPage &page) {
+    TemplateFiller filler(doc);
+    return buildQuestionPage(filler, page);
+}
+
+std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
+                                                   const QuestionPage &page) {
     const auto token1 = QStringLiteral("?01?");
     const auto token2 = QStringLiteral("?02?");
     const int n = static_cast<int>(page.answers.size());
     std::vector<std::pair<int, int>> spans(page.withAnswerBlock ? n : 0, {0, 0});
 
-    TemplateFiller filler(doc);
     filler.load(page.pageTemplate);
     filler.replace(token1, page.question);
     if (!page.withAnswerBlock) {

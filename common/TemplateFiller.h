@@ -51,8 +51,11 @@ struct QuestionPage {
     bool withAnswerBlock = true;
 };
 
-// Builds the page into doc. Returns one (start, length) per answer: where its text stands; (0, 0)
-// for an answer whose line has no "?02?" (or every answer without the block).
+// Builds the page into the filler's document. Returns one (start, length) per answer: where its
+// text stands; (0, 0) for an answer whose line has no "?02?" (or every answer without the block).
+// The filler then knows the values put in, for later replacements on the same page.
+std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
+                                                   const QuestionPage &page);
 std::vector<std::pair<int, int>> buildQuestionPage(QTextDocument &doc, const QuestionPage &page);
 
 } // namespace qd

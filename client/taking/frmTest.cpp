@@ -5,6 +5,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
 #include "common/MsgBox.h"
+#include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 

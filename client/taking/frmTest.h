@@ -6,6 +6,7 @@
 // Constructing the window runs its load steps (set-up, result document, first page).
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class QTextDocument;
 namespace qd {
 class KioskGuard;
 class RichTextView;
+class TemplateFiller;
 } // namespace qd
 
 class frmTest : public QWidget {
@@ -42,6 +44,8 @@ public:
 
     void InitControl();
     void LoadQuestion(int QNum);
+    // Replaces the first remaining Find of the page's template text by RTF (or plain text).
+    void RepPre(const QString &Find, const QString &RTF);
     void HighLight(int Index, bool On);
     void ScrollingAnswerArea();
     void SetZoom(int Percent);
@@ -135,6 +139,7 @@ private:
 
     QTimer *clock_ = nullptr;
     qd::KioskGuard *kiosk_ = nullptr;
+    std::unique_ptr<qd::TemplateFiller> page_;
     bool wheelZoom_ = false;
     bool closingByProgram_ = false;
 };

@@ -88,7 +88,8 @@ void frmTest::LoadQuestion(int QNum) {
     }
 
     rtbQ->hide();
-    const auto spans = qd::buildQuestionPage(*rtbQ->document(), page);
+    page_ = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
+    const auto spans = qd::buildQuestionPage(*page_, page);
     AnswerSpans.assign(n, {0, 0});
     for (int k = 0; k < n && k < static_cast<int>(spans.size()); ++k)
         AnswerSpans[k] = spans[k];
@@ -143,6 +144,12 @@ void frmTest::LoadQuestion(int QNum) {
     }
     TabStrip1->setCurrentIndex(q);
     TabStrip1_Click(q);
+}
+
+void frmTest::RepPre(const QString &Find, const QString &RTF) {
+    if (!page_)
+        page_ = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
+    page_->replace(Find, RTF);
 }
 
 void frmTest::HighLight(int Index, bool On) {
@@ -206,7 +213,7 @@ void frmTest::UpdateLang() {
     Label1->setText(GetLangString(1116));
     Label5->setText(GetLangString(1134));
     Label6->setText(GetLangString(1131));
-    Command2->setText(GetLangString(1132).trimmed());
+    Command2->setText(GetLangString(1132));
     Label11->setText(GetLangString(1133));
     Label12->setText(GetLangString(1400));
     Label13->setText(GetLangString(1401));

@@ -309,6 +309,19 @@ private slots:
         QCOMPARE(w.optAnswer[2]->y(), 0);
     }
 
+    void repPreSkipsThePagesValues() {
+        auto qs = demoQuestions();
+        qs[0].text = rtfOf("Where is ?03?");
+        const QString page = rtfOf(QStringLiteral("?01? ?03?\\par ?02?\\par"));
+        openDemo({}, qs);
+        g_oTest.documentElement().selectSingleNode(u"options/template_common").setText(page);
+        frmTest w;
+        w.RepPre("?03?", "here");
+        w.RepPre("?03?", "again");
+        QVERIFY2(qd::rtf::plainText(*w.pageDocument()).startsWith("Where is ?03? here\r\n"),
+                 qPrintable(qd::rtf::plainText(*w.pageDocument())));
+    }
+
     void noHighlightColourLeavesPageAlone() {
         openDemo();
         frmTest w;
