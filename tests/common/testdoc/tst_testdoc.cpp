@@ -622,6 +622,29 @@ private slots:
         QCOMPARE(GetQuestionText(reopened, 1), QString());
     }
 
+    // A file made by an independent cipher, with digests of the text as it must be written: the
+    // cipher, the code page and the serialiser agree with it.
+    void fileFromAnotherWriter() {
+        const QString path = QD_TEST_DATA "/testdoc/cyrillic.tst";
+        const QByteArray before = readAll(path);
+        const qd::TestFileRead read = qd::readTestFile(path);
+        QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
+        const Document &doc = read.document;
+        QCOMPARE(GetQuestionText(doc, 1), QStringLiteral("{\\rtf1 Столица России?}\n"));
+        QCOMPARE(GetAnswerCount(doc, 1), 2);
+        QCOMPARE(QuestNode(doc, 1).selectSingleNode(u"answer/text").text(),
+                 QStringLiteral("Москва & область"));
+        QCOMPARE(opt::readDecimal(QuestNode(doc, 1).child(u"point").text()), 1.5);
+        QCOMPARE(opt::value(doc, u"author"), QStringLiteral("Иванов"));
+        const Node root = doc.documentElement();
+        QCOMPARE(mdlHashMD5::HashMD5(root.child(u"questions")), opt::value(doc, u"soft_hash_q"));
+        QCOMPARE(mdlHashMD5::HashMD5(root.child(u"category")), opt::value(doc, u"soft_hash_c"));
+        qd::ScriptedPrompter prompter;
+        QVERIFY(OpenTestFile(Document(), path));
+        QCOMPARE(prompter.inputRequests.size(), 0);
+        QCOMPARE(readAll(path), before);
+    }
+
     // What the client and the viewer read: the digest of the loaded test.
     void readForOtherPrograms() {
         QTemporaryDir dir;
