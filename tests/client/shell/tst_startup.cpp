@@ -3,14 +3,17 @@
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
 #include "client/shell/mdlCommonFunction_startup.h"
+#include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/ScriptedPrompter.h"
 #include "common/frmSplashScreen.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 using shelltest::ProgramFolder;
@@ -52,6 +55,8 @@ private slots:
     void previewThatDoesNotOpenTakesNormalRoad();
     void splashSetting_data();
     void splashSetting();
+    void demoTestInProgramFolder();
+    void startOpensTheTestWindow();
     void secondClientRaisesTheFirst();
     void secondClientRunsWhenNoWindowQualifies();
 
@@ -174,6 +179,46 @@ void TestStartup::splashSetting() {
         QTRY_VERIFY_WITH_TIMEOUT(windowsOf<frmSplashScreen>().isEmpty(), 5000);
         QCOMPARE(windowsOf<frmLogin>().size(), 1);
     }
+}
+
+void TestStartup::demoTestInProgramFolder() {
+    const QString demo = QStringLiteral(QD_BINARY_DIR "/bin/Общие знания.tst");
+    QVERIFY(mdlCommonFunction::OpenTest(demo));
+    QCOMPARE(mdlCommonFunction::GetQuestionCountOfTest(), 5);
+    QList<int> types;
+    for (int q = 1; q <= 5; ++q)
+        types << mdlCommonFunction::GetTypeQuest(q);
+    std::sort(types.begin(), types.end());
+    QCOMPARE(types, (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(mdlCommonFunction::GetOptionText("version"), QStringLiteral("3"));
+    QVERIFY(!mdlCommonFunction::GetOptionText("soft_hash_q").isEmpty());
+    QVERIFY(!mdlCommonFunction::GetOptionText("tip").isEmpty());
+    for (int q = 1; q <= 5; ++q) {
+        QVERIFY(mdlCommonFunction::GetAnswerCountOfTest(q) >= 1);
+        QVERIFY(!mdlCommonFunction::GetAnswerText(q, 1).isEmpty());
+    }
+}
+
+// The whole first road on the demo test: login, Start, and the test window of the run.
+void TestStartup::startOpensTheTestWindow() {
+    qputenv("QUADRELL_HOME", QD_BINARY_DIR "/bin");
+    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments({"/t", "Общие знания.tst"});
+    auto *login = new frmLogin;
+    login->show();
+    QVERIFY(login->TestIsOpen);
+    login->txtUserName->setText(QStringLiteral("Иванов"));
+    login->txtUserGroup->setText(QStringLiteral("10Б"));
+    QTimer::singleShot(100, [] { // the greeting of the demo test
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    login->Command1_Click();
+    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeTest);
+    QCOMPARE(mdlCommonFunction::g_UserName, QStringLiteral("Иванов"));
+    QCOMPARE(mdlCommonFunction::g_CountQuest, 5);
+    QCOMPARE(windowsOf<frmTest>().size(), 1);
+    QTRY_VERIFY(windowsOf<frmLogin>().isEmpty());
+    m_folder.reset(); // puts QUADRELL_HOME back
 }
 
 // The test process is the first client here: it holds the lock (Main above took it) and its
