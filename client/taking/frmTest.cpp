@@ -4,6 +4,7 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "client/taking/twips.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
@@ -33,10 +34,6 @@ constexpr int kClockInterval = 1000;
 // The smallest size of the window outside kiosk mode, in pixels.
 constexpr int kMinWidth = 791;
 constexpr int kMinHeight = 561;
-
-int twipsToPixels(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
 
 int toInt(const QString &text) {
     bool ok = false;
@@ -137,7 +134,7 @@ void frmTest::buildControls() {
     auto *rows = new QHBoxLayout;
     pctAnswer = new QWidget(frmQuestion);
     pctAnswer->setObjectName(QStringLiteral("pctAnswer"));
-    pctAnswer->setFixedWidth(twipsToPixels(1455));
+    pctAnswer->setFixedWidth(qd::twipsToPixels(1455));
     VScroll1 = new QScrollBar(Qt::Vertical, frmQuestion);
     rows->addWidget(pctAnswer);
     rows->addWidget(VScroll1);
@@ -189,8 +186,8 @@ void frmTest::buildControls() {
     cmdNextQuest = new QPushButton(this);
     cmdFirstNoAnswer = new QPushButton(QStringLiteral(">"), this);
     Command1 = new QPushButton(this);
-    cmdPreviosNoAnswer->setFixedWidth(twipsToPixels(375));
-    cmdFirstNoAnswer->setFixedWidth(twipsToPixels(375));
+    cmdPreviosNoAnswer->setFixedWidth(qd::twipsToPixels(375));
+    cmdFirstNoAnswer->setFixedWidth(qd::twipsToPixels(375));
     buttons->addWidget(cmdFinish);
     buttons->addStretch(1);
     buttons->addWidget(cmdPreviosNoAnswer);

@@ -5,6 +5,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/run_texts.h"
+#include "client/taking/twips.h"
 #include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
@@ -33,10 +34,6 @@ int toInt(const QString &text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
-}
-
-int twipsToPixels(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
 }
 
 qd::xml::Node testQuestion(int qNum) {
@@ -176,7 +173,7 @@ void frmTest::ScrollingAnswerArea() {
     auto place = [v](const std::vector<QWidget *> &rows) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i])
-                rows[i]->move(rows[i]->x(), twipsToPixels(120 + 480 * static_cast<int>(i) - v));
+                rows[i]->move(rows[i]->x(), qd::twipsToPixels(120 + 480 * static_cast<int>(i) - v));
         }
     };
     if (type == 0)
