@@ -80,7 +80,7 @@ qd::xml::Document largeTest(int count) {
     for (const Node &q : questions.children(u"quest"))
         questions.removeChild(q);
     QString body;
-    while (body.size() < 5200)
+    while (body.size() < 6600)
         body += QStringLiteral("Длинный текст вопроса для проверки скорости загрузки теста. ");
     for (int i = 1; i <= count; ++i) {
         qd::demo::DemoQuestion q{1, QStringLiteral("Вопрос %1. ").arg(i) + body, {}, {}};
