@@ -48,9 +48,9 @@ inline bool g_OrderButtonLink = true;
 inline bool g_ComplButtonUD = false;
 inline bool g_ComplButtonLink = false;
 
-// Opens the test file at path into g_oTest. True when the test can be taken. A file that does not
-// load says nothing (the caller reports it); a newer version and a test without questions are
-// refused with a message box.
+// Opens the test file at path into g_oTest. True when the test can be taken. A test of a newer
+// version is refused with a message box; a file that does not load and a test without questions
+// are refused without one (the caller reports the file as one that cannot be opened).
 bool OpenTest(const QString &path);
 // The same checks on a test already deciphered to its XML text (for tests and the review start).
 bool OpenTestText(const QString &xmlText);
