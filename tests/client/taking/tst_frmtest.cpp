@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -106,6 +107,16 @@ private slots:
         // The sizable window has its minimum size and Ctrl + wheel zooms the page.
         QCOMPARE(w.minimumSize(), QSize(791, 561));
         QVERIFY(w.wheelZoomEnabled());
+        auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+            QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.rtbQ->viewport(), &e);
+        };
+        wheel(Qt::ControlModifier);
+        QCOMPARE(w.ZoomLevel, 110);
+        QCOMPARE(w.rtbQ->zoomNumerator(), 56);
+        wheel(Qt::NoModifier);
+        QCOMPARE(w.ZoomLevel, 110);
     }
 
     void questionCountIsClamped_data() {
