@@ -146,7 +146,9 @@ bool processAlive(qint64 pid) {
 
 QString runtimeDir() {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty()) {
+    // A socket's whole path must fit in sun_path (108 bytes): room for our longest socket name.
+    constexpr qsizetype kMaxDirLength = 107 - 40;
+    if (!xdg.isEmpty() && xdg.size() + qsizetype(sizeof("/quadrell")) <= kMaxDirLength) {
         struct stat st {};
         if (::stat(xdg.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
             const QByteArray mine = xdg + "/quadrell";

@@ -20,8 +20,9 @@ class QWidget;
 
 namespace qd::winmsg {
 
-// The per-user runtime folder: $XDG_RUNTIME_DIR when it is ours, otherwise /tmp/quadrell-<uid>
-// created with mode 0700. Empty when no safe folder can be had.
+// The per-user runtime folder: a folder "quadrell" (mode 0700) in $XDG_RUNTIME_DIR when that is
+// ours and short enough for socket paths, otherwise /tmp/quadrell-<uid> created with mode 0700.
+// Empty when no safe folder can be had.
 QString runtimeDir();
 
 // An exclusive lock on a file of the runtime folder, held while this object (or the process)

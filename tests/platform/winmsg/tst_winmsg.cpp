@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ class TestWinMsg : public QObject {
     Q_OBJECT
 private slots:
     void runtimeDirIsPrivate();
+    void longRuntimeDirStillGivesSockets();
     void lockIsExclusiveInProcess();
     void lockHeldByOtherProcessFreedWhenItDies();
     void findRaiseAndSendAcrossProcesses();
@@ -64,6 +66,22 @@ void TestWinMsg::runtimeDirIsPrivate() {
     QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0700);
     QCOMPARE(st.st_uid, ::getuid());
+}
+
+void TestWinMsg::longRuntimeDirStillGivesSockets() {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir base;
+    const QString deep = base.filePath(QString(90, u'r'));
+    QVERIFY(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    const QString dir = runtimeDir();
+    Endpoint ep(QStringLiteral("client"));
+    const bool listening = ep.listen();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    QVERIFY(!dir.isEmpty());
+    QVERIFY(!dir.startsWith(deep)); // a socket path there would not fit
+    QVERIFY(listening);
+    QVERIFY(QFileInfo(ep.socketPath()).fileName().startsWith(QLatin1String("quadrell-client-")));
 }
 
 void TestWinMsg::lockIsExclusiveInProcess() {
