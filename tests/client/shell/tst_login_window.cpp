@@ -70,6 +70,7 @@ private slots:
     void emptyProgramFolder();
     void testLanguage();
     void helpText();
+    void aboutBoxStaysAndBringsBackTheSameLogin();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -496,6 +497,29 @@ void TestLoginWindow::helpText() {
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages.first().icon, qd::MsgIcon::Information);
     QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Справка по командам"));
+}
+
+void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
+    const auto visible = [](const char *className) {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->inherits(className);
+        return n;
+    };
+    auto *login = new frmLogin;
+    login->show();
+    QTest::mouseClick(login->lblVersion, Qt::LeftButton);
+    QCOMPARE(visible("frmSplashScreen"), 1);
+    QTest::qWait(1700); // longer than a splash screen lives
+    QCOMPARE(visible("frmSplashScreen"), 1);
+    QWidget *about = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("frmSplashScreen"))
+            about = w;
+    QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(visible("frmSplashScreen"), 0);
+    QCOMPARE(visible("frmLogin"), 1);
+    QVERIFY(login->isVisible());
 }
 
 QTEST_MAIN(TestLoginWindow)
