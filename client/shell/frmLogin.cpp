@@ -73,10 +73,14 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     grid->addWidget(Command2, row++, 2);
     grid->addWidget(Label4, row, 0);
     grid->addWidget(lblCountQuest, row++, 1, 1, 2);
-    grid->addWidget(Label3, row, 0);
-    grid->addWidget(TextScr1, row, 1);
-    grid->addWidget(Label5, row, 0);
-    grid->addWidget(Label6, row++, 1);
+    // The count row: the box to choose, or the fixed number in its place.
+    auto *count = new QHBoxLayout;
+    count->addWidget(Label3);
+    count->addWidget(TextScr1);
+    count->addWidget(Label5);
+    count->addWidget(Label6);
+    count->addStretch();
+    grid->addLayout(count, row++, 0, 1, 3);
     grid->addWidget(lblTip, row++, 0, 1, 3);
     grid->addWidget(Label1, row, 0);
     grid->addWidget(txtUserName, row++, 1, 1, 2);
@@ -93,6 +97,10 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     layout->addStretch();
     layout->addLayout(bottom);
     layout->addWidget(StatusBar1);
+    // Room for a tip of a few lines without the window jumping when a test opens.
+    lblTip->setMinimumHeight(3 * fontMetrics().lineSpacing());
+    lblTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMinimumWidth(520);
 
     hideCount(); // until a test is open there is nothing to count
     TextScr1->onChange = [this](QString &text) {
