@@ -5,15 +5,15 @@
 
 namespace shelltest {
 
-QString testXml(const TestSpec &spec) {
+QString testXml(const TestShape &shape) {
     std::map<QString, QString> options{
         {"version", "3"},     {"fixedcountquest", "0"}, {"randomquest", "0"}, {"randomansw", "0"},
         {"tip", "Подсказка"}, {"author", "Иванов"},     {"description", ""},  {"lingvo", ""},
         {"pass", ""},         {"fullscreen", "0"}};
-    for (const auto &[k, v] : spec.options)
+    for (const auto &[k, v] : shape.options)
         options[k] = v;
     QString xml = QStringLiteral("<?xml version=\"1.0\"?><test><type>0</type><questions>");
-    for (int i = 1; i <= spec.questions; ++i) {
+    for (int i = 1; i <= shape.questions; ++i) {
         xml += QStringLiteral("<quest><type>0</type><question>Вопрос %1</question>"
                               "<answer><text>да</text><is_right>1</is_right></answer>"
                               "<answer><text>нет</text><is_right>0</is_right></answer>"
@@ -47,8 +47,8 @@ ProgramFolder::~ProgramFolder() {
         qputenv("QUADRELL_HOME", m_oldHome);
 }
 
-bool ProgramFolder::addTest(const QString &name, const TestSpec &spec) const {
-    return writeTestFile(file(name), testXml(spec));
+bool ProgramFolder::addTest(const QString &name, const TestShape &shape) const {
+    return writeTestFile(file(name), testXml(shape));
 }
 
 bool ProgramFolder::addRaw(const QString &name, const QByteArray &bytes) const {

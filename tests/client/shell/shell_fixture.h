@@ -11,13 +11,13 @@
 
 namespace shelltest {
 
-struct TestSpec {
+struct TestShape {
     int questions = 3;
     std::map<QString, QString> options; // added to (or replacing) the defaults below
 };
 
-// The XML text of a test with `spec.questions` choice questions.
-QString testXml(const TestSpec &spec);
+// The XML text of a test with `shape.questions` choice questions.
+QString testXml(const TestShape &shape);
 // Enciphers `xml` into `path` with the test-file password (or `password` when given).
 bool writeTestFile(const QString &path, const QString &xml, const QString &password = {});
 
@@ -27,7 +27,7 @@ public:
     ~ProgramFolder();
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    bool addTest(const QString &name, const TestSpec &spec = {}) const;
+    bool addTest(const QString &name, const TestShape &shape = {}) const;
     bool addRaw(const QString &name, const QByteArray &bytes) const;
 
 private:

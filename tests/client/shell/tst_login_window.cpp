@@ -21,7 +21,7 @@
 #include <QtTest>
 
 using shelltest::ProgramFolder;
-using shelltest::TestSpec;
+using shelltest::TestShape;
 
 namespace {
 
