@@ -168,10 +168,14 @@ void frmLogin::Form_Load() {
         applyTestOption(value, state);
     if (options.help)
         mdlCommonFunction::ShowHelp(this);
+    // A test without the key has the key's default, "0".
+    const QString fixedCount =
+        mdlCommonFunction::HasOption(QStringLiteral("fixedcountquest"))
+            ? mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest"))
+            : QStringLiteral("0");
     if (options.questionCount &&
-        qd::login::commandLineCountApplies(
-            *options.questionCount, TestIsOpen,
-            mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest")), m_questionCount)) {
+        qd::login::commandLineCountApplies(*options.questionCount, TestIsOpen, fixedCount,
+                                           m_questionCount)) {
         TextScr1->hide();
         Label3->hide();
         Label6->setText(QString::number(*options.questionCount));
@@ -235,6 +239,10 @@ void frmLogin::cmbTest_Click() {
                                     (file.isEmpty() ? name + QStringLiteral(".tst") : file);
     if (!mdlCommonFunction::OpenTest(mdlCommonFunction::g_TestFile)) {
         hideCount();
+        // What the last test told about itself must not stand beside this one.
+        lblCountQuest->clear();
+        lblTip->clear();
+        StatusPanel2->clear();
         setLabelColour(Label7, ColourBad);
         qd::msgBox(1010, qd::MsgIcon::None, qd::MsgButtons::Ok, 0, this);
         cmbTest->setEnabled(true);

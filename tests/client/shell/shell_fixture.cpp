@@ -22,6 +22,8 @@ QString testXml(const TestShape &shape) {
     }
     xml += QStringLiteral("</questions><options>");
     for (const auto &[k, v] : options) {
+        if (v == kAbsent)
+            continue;
         QString value = v;
         value.replace(u'&', QLatin1String("&amp;")).replace(u'<', QLatin1String("&lt;"));
         xml += u'<' + k + u'>' + value + QStringLiteral("</") + k + u'>';

@@ -11,6 +11,9 @@
 
 namespace shelltest {
 
+// An option value that leaves the key out of the test.
+inline const QString kAbsent = QStringLiteral("<absent>");
+
 struct TestShape {
     int questions = 3;
     std::map<QString, QString> options; // added to (or replacing) the defaults below

@@ -168,9 +168,13 @@ void TestLoginWindow::testChoice() {
     else if (kind == u"empty")
         QVERIFY(m_folder->addTest("t.tst", {0, {}}));
 
+    QVERIFY(m_folder->addTest("a_good.tst", {2, {}}));
     frmLogin login;
     login.show();
-    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest->setCurrentIndex(0); // a good test first: its tip must not stay
+    login.cmbTest_Click();
+    QVERIFY(login.TestIsOpen);
+    login.cmbTest->setCurrentIndex(1);
     login.cmbTest_Click();
     QCOMPARE(login.TestIsOpen, opens);
     QCOMPARE(textIds(*m_prompter), messages);
@@ -181,6 +185,7 @@ void TestLoginWindow::testChoice() {
     QVERIFY(login.cmbTest->isEnabled());
     QVERIFY(login.Command2->isEnabled());
     if (!opens) {
+        QVERIFY(login.lblTip->text().isEmpty());
         QVERIFY(!login.TextScr1->isVisible());
         QVERIFY(!login.Label6->isVisible());
         return;
@@ -270,6 +275,8 @@ void TestLoginWindow::commandLine_data() {
     QTest::newRow("-q on a test with its own count")
         << "/t fixed.tst /q 4"
         << "fixed" << true << true << "2" << QList<int>{};
+    QTest::newRow("-q on a test without the key") << "/t nokey.tst /q 3"
+                                                  << "nokey" << true << true << "3" << QList<int>{};
     QTest::newRow("-q without a test") << "/q 4"
                                        << "" << false << false << "" << QList<int>{};
     QTest::newRow("-t before -h: opened, then help")
@@ -289,6 +296,7 @@ void TestLoginWindow::commandLine() {
     QVERIFY(m_folder->addTest("alpha.tst", {6, {}}));
     QVERIFY(m_folder->addTest("fixed.tst", {6, {{"fixedcountquest", "2"}}}));
     QVERIFY(m_folder->addRaw("damaged.tst", "not a test"));
+    QVERIFY(m_folder->addTest("nokey.tst", {6, {{"fixedcountquest", shelltest::kAbsent}}}));
     QVERIFY(QDir(m_folder->path()).mkdir("sub"));
     QVERIFY(m_folder->addTest("sub/inner.tst", {6, {}}));
 
