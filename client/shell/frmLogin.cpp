@@ -399,7 +399,12 @@ void frmLogin::SetTestLang() {
         return;
     }
     cmbLang->setEnabled(true);
-    if (mdlLanguage::GetLanguageSetting() != mdlLanguage::g_Language) {
+    // Compare with the language the setting stands for: an empty setting means the user's
+    // default, and reloading that on every test choice would repeat its missing-file box.
+    QString stored = mdlLanguage::GetLanguageSetting();
+    if (stored.isEmpty())
+        stored = mdlLanguage::GetDefaultLanguage();
+    if (stored != mdlLanguage::g_Language) {
         mdlLanguage::InitLanguage();
         LoadMenuLang();
         UpdateLang();

@@ -69,6 +69,7 @@ private slots:
     void browseListsAnyCase();
     void emptyProgramFolder();
     void testLanguage();
+    void defaultLanguageNotReloaded();
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
 
@@ -487,6 +488,32 @@ void TestLoginWindow::testLanguage() {
     QCOMPARE(m_prompter->messages.first().text, QStringLiteral("Файл English.dll не найден"));
     QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
     QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
+}
+
+// No setting and a locale whose library is missing: the box comes once at start, not again at
+// every test choice.
+void TestLoginWindow::defaultLanguageNotReloaded() {
+    const QByteArray oldLcAll = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qd::settings::deleteSetting("Language", "Language");
+    QVERIFY(m_folder->addTest("a.tst", {3, {}}));
+    QVERIFY(m_folder->addTest("b.tst", {3, {}}));
+    mdlLanguage::InitLanguage();
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
+    QCOMPARE(m_prompter->messages.size(), 1);
+    {
+        frmLogin login;
+        for (int i : {0, 1, 0}) {
+            login.cmbTest->setCurrentIndex(i);
+            login.cmbTest_Click();
+        }
+        QVERIFY(login.TestIsOpen);
+    }
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
+    qputenv("LC_ALL", oldLcAll);
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    mdlLanguage::InitLanguage();
 }
 
 void TestLoginWindow::helpText() {
