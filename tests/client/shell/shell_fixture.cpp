@@ -38,6 +38,12 @@ bool writeTestFile(const QString &path, const QString &xml, const QString &passw
     return QFile::exists(path);
 }
 
+void usePrivateRuntimeDir() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qdrt-XXXXXX"));
+    Q_ASSERT(dir.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+}
+
 ProgramFolder::ProgramFolder() : m_oldHome(qgetenv("QUADRELL_HOME")) {
     qputenv("QUADRELL_HOME", QFile::encodeName(m_dir.path()));
 }

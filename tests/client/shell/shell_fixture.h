@@ -24,6 +24,11 @@ QString testXml(const TestShape &shape);
 // Enciphers `xml` into `path` with the test-file password (or `password` when given).
 bool writeTestFile(const QString &path, const QString &xml, const QString &password = {});
 
+// Points XDG_RUNTIME_DIR at a short folder of this test program's own (for the life of the
+// process). The build tree's runtime folder is too long for socket paths, and the shared fallback
+// under /tmp would let test programs running side by side find each other's lock and windows.
+void usePrivateRuntimeDir();
+
 class ProgramFolder {
 public:
     ProgramFolder(); // sets QUADRELL_HOME to a new empty folder

@@ -27,6 +27,7 @@ void startClient(QProcess &p, bool exitWhenShown) {
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { shelltest::usePrivateRuntimeDir(); }
     void secondClientEndsAndTheLockDiesWithTheFirst();
 };
 

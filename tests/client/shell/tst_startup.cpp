@@ -66,6 +66,7 @@ private:
 };
 
 void TestStartup::initTestCase() {
+    shelltest::usePrivateRuntimeDir();
     qd::settings::saveSetting("Language", "Language", "Russian");
 }
 

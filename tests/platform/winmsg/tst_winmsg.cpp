@@ -48,6 +48,7 @@ struct Peer {
 class TestWinMsg : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void runtimeDirIsPrivate();
     void longRuntimeDirStillGivesSockets();
     void lockIsExclusiveInProcess();
@@ -58,6 +59,15 @@ private slots:
     void badFrameDoesNotStopEndpoint();
     void staleSocketIsRemoved();
 };
+
+// The build tree's runtime folder is too long for socket paths, and the shared fallback under
+// /tmp would let test programs running side by side see each other: a short folder of our own.
+void TestWinMsg::initTestCase() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qdrt-XXXXXX"));
+    QVERIFY(dir.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    QVERIFY(runtimeDir().startsWith(dir.path()));
+}
 
 void TestWinMsg::runtimeDirIsPrivate() {
     const QString dir = runtimeDir();
