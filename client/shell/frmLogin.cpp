@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -160,6 +161,8 @@ void frmLogin::selectFile(const QString &fileName) {
 
 void frmLogin::Form_Load() {
     listFolder(mdlCommonFunction::AppPath(), false);
+    // A test opened by "-t" below looks for its own language in this list.
+    LoadMenuLang();
 
     const qd::cmdline::LoginOptions options =
         qd::cmdline::readLoginOptions(qd::cmdline::tokenize(mdlCommonFunction::g_CommandLine));
@@ -313,10 +316,15 @@ void frmLogin::Command2_Click() {
 }
 
 void frmLogin::lblVersion_Click() {
-    auto *about = new frmSplashScreen(frmSplashScreen::Program::Client, [this] {
-        show();
-        raise();
-        activateWindow();
+    // The about box may outlive this window (Start or the close box while it never had the
+    // focus); then there is nothing to bring back.
+    const QPointer<frmLogin> self(this);
+    auto *about = new frmSplashScreen(frmSplashScreen::Program::Client, [self] {
+        if (!self)
+            return;
+        self->show();
+        self->raise();
+        self->activateWindow();
     });
     about->Timer1->stop();
     about->show();

@@ -69,9 +69,11 @@ private slots:
     void browseListsAnyCase();
     void emptyProgramFolder();
     void testLanguage();
+    void commandLineTestTakesItsLanguage();
     void defaultLanguageNotReloaded();
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
+    void aboutBoxOutlivesTheLogin();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -490,6 +492,23 @@ void TestLoginWindow::testLanguage() {
     QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
 }
 
+// A test named by "-t" is opened before the language list is filled; its language must still
+// be found in the list.
+void TestLoginWindow::commandLineTestTakesItsLanguage() {
+    QVERIFY(QDir(m_folder->path()).mkdir("language"));
+    QVERIFY(m_folder->addRaw("language/Russian.dll", "x"));
+    QVERIFY(m_folder->addRaw("language/English.dll", "x"));
+    QVERIFY(m_folder->addTest("a_lang.tst", {3, {{"lingvo", "english"}}}));
+    mdlCommonFunction::g_CommandLine = "-t a_lang.tst";
+    frmLogin login;
+    QVERIFY(login.TestIsOpen);
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("English"));
+    QVERIFY(!login.cmbLang->isEnabled());
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
+    QCOMPARE(m_prompter->messages.size(), 0);
+}
+
 // No setting and a locale whose library is missing: the box comes once at start, not again at
 // every test choice.
 void TestLoginWindow::defaultLanguageNotReloaded() {
@@ -555,6 +574,24 @@ void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
     QTRY_COMPARE(visible("frmSplashScreen"), 0);
     QCOMPARE(visible("frmLogin"), 1);
     QVERIFY(login->isVisible());
+}
+
+// Start (or the close box) may remove the login window while its about box is still open, when
+// the about box never had the focus to lose; ending the about box later must not reach it.
+void TestLoginWindow::aboutBoxOutlivesTheLogin() {
+    QPointer<frmLogin> login = new frmLogin;
+    login->show();
+    QTest::mouseClick(login->lblVersion, Qt::LeftButton);
+    QPointer<QWidget> about;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("frmSplashScreen"))
+            about = w;
+    QVERIFY(about);
+    delete login.data();
+    QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(about.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->isVisible() && w->inherits("frmLogin")));
 }
 
 QTEST_MAIN(TestLoginWindow)
