@@ -238,7 +238,8 @@ SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
             g_TestPath = previousPath;
             g_TestTitle = previousTitle;
         }
-        qd::msgBoxText(GetLangString(622) + u'=' + error + kCrLf + target, qd::MsgIcon::Critical,
+        // The file writer's box without its "number" line: there is no runtime error number here.
+        qd::msgBoxText(GetLangString(622) + u'=' + error + kCrLf + target, qd::MsgIcon::Information,
                        qd::MsgButtons::Ok, GetLangString(623), owner, 622, 623);
         return result;
     }

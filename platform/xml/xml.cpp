@@ -653,13 +653,9 @@ void Node::setText(const QString &text) const {
         first.set_value(u.constData(), size_t(u.size()));
         return;
     }
-    // Subtrees go to the pool rather than being freed, so handles to them stay valid.
-    while (pugi::xml_node c = n.first_child()) {
-        if (c.first_child() || c.type() == pugi::node_element)
-            m_storage->pool.append_move(c);
-        else
-            n.remove_child(c);
-    }
+    // The old children go to the pool rather than being freed, so handles to them stay valid.
+    while (pugi::xml_node c = n.first_child())
+        m_storage->pool.append_move(c);
     n.append_child(pugi::node_pcdata).set_value(u.constData(), size_t(u.size()));
 }
 

@@ -590,8 +590,11 @@ private slots:
             QVERIFY(r.status.isEmpty());
             QVERIFY(!r.error.isEmpty());
             QCOMPARE(prompter.messages.size(), 1);
-            QCOMPARE(prompter.messages.first().icon, qd::MsgIcon::Critical);
-            QVERIFY(prompter.messages.first().text.contains(dir.filePath("plain/t.tst")));
+            const qd::MsgRequest &box = prompter.messages.first();
+            QCOMPARE(box.icon, qd::MsgIcon::Information);
+            QCOMPARE(box.title, mdlLanguage::GetLangString(623));
+            QCOMPARE(box.text, mdlLanguage::GetLangString(622) + u'=' + r.error + "\r\n" +
+                                   dir.filePath("plain/t.tst"));
             QVERIFY(g_TestPath.isEmpty()); // the next save asks for a name again
         }
 

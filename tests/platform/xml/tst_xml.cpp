@@ -156,6 +156,22 @@ private slots:
         QCOMPARE(b.xml(), QString("<b/>"));
     }
 
+    // Children replaced by setText stay usable handles, leaves as well as subtrees.
+    void setTextKeepsReplacedChildren() {
+        Document d = parsed("<a><t>x<b>y</b><!--c-->z</t><u/></a>");
+        const Node t = d.selectSingleNode(u"a/t");
+        const NodeList old = t.childNodes();
+        QCOMPARE(old.size(), 4);
+        t.setText("new");
+        QCOMPARE(t.childCount(), 1);
+        const Node u = d.selectSingleNode(u"a/u");
+        for (const Node &n : old) {
+            QVERIFY(n.parentNode().isNull());
+            QCOMPARE(u.appendChild(n), n);
+        }
+        QCOMPARE(d.xml(), crlf("<a>\n\t<t>new</t>\n\t<u>x<b>y</b><!--c-->z</u>\n</a>\n"));
+    }
+
     void paths_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("found"); // texts joined by '|'
