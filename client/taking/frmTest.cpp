@@ -369,14 +369,25 @@ QTextDocument *frmTest::pageDocument() const {
 void frmTest::closeByProgram() {
     closingByProgram_ = true;
     close();
+    closingByProgram_ = false;
+    // Asked from inside the learner's close (finishing from the close box), the window system
+    // swallows the nested close: end the run here all the same.
+    if (isVisible()) {
+        endRun();
+        hide();
+    }
+}
+
+void frmTest::endRun() {
+    clock_->stop();
+    qApp->removeEventFilter(this);
+    wheelZoom_ = false;
+    leaveKiosk();
 }
 
 void frmTest::closeEvent(QCloseEvent *event) {
     if (closingByProgram_) {
-        clock_->stop();
-        qApp->removeEventFilter(this);
-        wheelZoom_ = false;
-        leaveKiosk();
+        endRun();
         event->accept();
         return;
     }
@@ -386,7 +397,8 @@ void frmTest::closeEvent(QCloseEvent *event) {
         cmdFinish_Click();
         return;
     }
-    MsgTitle = QApplication::applicationDisplayName();
+    // The box takes the program's title; the clock finds the box by this same text.
+    MsgTitle = QCoreApplication::applicationName();
     qd::msgBox(1119, qd::MsgIcon::Information, qd::MsgButtons::Ok, 0, this);
     if (g_TimeOver)
         emit emergencyExitRequested();

@@ -135,6 +135,8 @@ private:
     void buildControls();
     void enterKiosk();
     void leaveKiosk();
+    // Stops what a run keeps going: the clock, the wheel zoom and the kiosk.
+    void endRun();
     void TabStrip1_Click(int index);
 
     QTimer *clock_ = nullptr;

@@ -596,16 +596,19 @@ private slots:
 
     void closeHandling_data() {
         QTest::addColumn<QString>("canDrop");
+        QTest::addColumn<bool>("review");
         QTest::addColumn<bool>("timeOver");
         QTest::addColumn<int>("messages");
         QTest::addColumn<int>("finish");
         QTest::addColumn<int>("emergency");
-        QTest::newRow("refused") << "0" << false << 1 << 0 << 0;
-        QTest::newRow("refused, time over meanwhile") << "0" << true << 1 << 0 << 1;
-        QTest::newRow("finishes") << "1" << false << 0 << 1 << 0;
+        QTest::newRow("refused") << "0" << false << false << 1 << 0 << 0;
+        QTest::newRow("refused, time over meanwhile") << "0" << false << true << 1 << 0 << 1;
+        QTest::newRow("finishes") << "1" << false << false << 0 << 1 << 0;
+        QTest::newRow("review goes back") << "0" << true << false << 0 << 1 << 0;
     }
     void closeHandling() {
         QFETCH(QString, canDrop);
+        QFETCH(bool, review);
         QFETCH(bool, timeOver);
         QFETCH(int, messages);
         QFETCH(int, finish);
@@ -616,20 +619,60 @@ private slots:
         g_Mode = ModeNone;
         g_CountQuest = 3;
         frmTest w;
+        // Back to the answers from the result page: the same window, now in review.
+        if (review)
+            g_Mode = ModeReview;
         g_TimeOver = timeOver;
         w.show();
+        // A display name of its own must not part the box from the title the clock looks for.
+        const QString displayName = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Shown name"));
         qd::ScriptedPrompter prompter;
         QSignalSpy finishSpy(&w, &frmTest::finishRequested);
         QSignalSpy emergencySpy(&w, &frmTest::emergencyExitRequested);
         QVERIFY(!w.close());
+        QGuiApplication::setApplicationDisplayName(displayName);
         QVERIFY(w.isVisible());
         QVERIFY(w.clockRunning());
         QCOMPARE(prompter.messages.size(), messages);
-        if (messages)
+        if (messages) {
             QCOMPARE(prompter.messages[0].textId, 1119);
+            QCOMPARE(prompter.messages[0].icon, qd::MsgIcon::Information);
+            QVERIFY(!w.MsgTitle.isEmpty());
+            QCOMPARE(prompter.messages[0].title, w.MsgTitle);
+        }
         QCOMPARE(finishSpy.count(), finish);
         QCOMPARE(emergencySpy.count(), emergency);
         g_TimeOver = false;
+        g_Mode = ModeNone;
+        w.closeByProgram();
+        QVERIFY(!w.isVisible());
+    }
+
+    // The finishing step closes the window while the learner's close is still being handled;
+    // later, back in review, the learner's close is handled again and not taken as the program's.
+    void programCloseInsideTheLearnersClose() {
+        QStringList options = baseOptions();
+        options[options.indexOf("can_drop_test") + 1] = QStringLiteral("1");
+        QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
+        g_Mode = ModeNone;
+        g_CountQuest = 3;
+        frmTest w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto finishing = connect(&w, &frmTest::finishRequested, &w, &frmTest::closeByProgram);
+        w.close();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.clockRunning());
+        disconnect(finishing);
+
+        g_Mode = ModeReview;
+        w.show();
+        QSignalSpy finishSpy(&w, &frmTest::finishRequested);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(finishSpy.count(), 1);
+        g_Mode = ModeNone;
         w.closeByProgram();
         QVERIFY(!w.isVisible());
     }
