@@ -50,6 +50,8 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     Label6 = new QLabel(this);
     lblTip = new QLabel(this);
     lblTip->setWordWrap(true);
+    // Tip and author are the test's plain texts: markup in them is not ours to render.
+    lblTip->setTextFormat(Qt::PlainText);
     Label1 = new QLabel(this);
     txtUserName = new QLineEdit(this);
     Label2 = new QLabel(this);
@@ -64,6 +66,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     StatusBar1->setSizeGripEnabled(false);
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setTextFormat(Qt::PlainText);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2, 1);
 

@@ -58,6 +58,7 @@ private slots:
     void listing();
     void testChoice_data();
     void testChoice();
+    void tipAndAuthorArePlainText();
     void countBox_data();
     void countBox();
     void commandLine_data();
@@ -203,6 +204,20 @@ void TestLoginWindow::testChoice() {
         QCOMPARE(login.Label6->text(), QString::number(value));
     QCOMPARE(login.lblTip->text(), QStringLiteral("Подсказка"));
     QCOMPARE(login.StatusPanel2->text(), QStringLiteral("Иванов"));
+}
+
+// Tip and author are plain texts of the test file; markup in them is shown as written.
+void TestLoginWindow::tipAndAuthorArePlainText() {
+    const QString tip = QStringLiteral("<b>Не</b> спешите"), author = QStringLiteral("<i>Ким</i>");
+    QVERIFY(m_folder->addTest("t.tst", {3, {{"tip", tip}, {"author", author}}}));
+    frmLogin login;
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QVERIFY(login.TestIsOpen);
+    for (const QLabel *label : {login.lblTip, login.StatusPanel2})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(login.lblTip->text(), tip);
+    QCOMPARE(login.StatusPanel2->text(), author);
 }
 
 void TestLoginWindow::countBox_data() {
