@@ -19,7 +19,6 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kMaxShown = 20000.0; // pixels; beyond this a size is nonsense
-constexpr int kMaxPlaceholder = 1024; // pixels of a placeholder's bitmap
 constexpr qint64 kMaxBitmapBytes = 256ll << 20;
 
 quint32 le32(const QByteArray &b, int at) {
@@ -127,21 +126,23 @@ QSizeF displaySize(const PictureInfo &info, const QImage &decoded) {
     return QSizeF(std::clamp(w * sx, 1.0, kMaxShown), std::clamp(h * sy, 1.0, kMaxShown));
 }
 
-QImage placeholderImage(QSizeF size) {
-    const int w = std::clamp(int(size.width() + 0.5), 1, kMaxPlaceholder);
-    const int h = std::clamp(int(size.height() + 0.5), 1, kMaxPlaceholder);
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(0xF0, 0xF0, 0xF0));
-    const QRgb frame = qRgb(0xA0, 0xA0, 0xA0);
-    for (int x = 0; x < w; ++x) {
-        image.setPixel(x, 0, frame);
-        image.setPixel(x, h - 1, frame);
-    }
-    for (int y = 0; y < h; ++y) {
-        image.setPixel(0, y, frame);
-        image.setPixel(w - 1, y, frame);
-    }
-    return image;
+QImage placeholderImage() {
+    // One bitmap for every placeholder, stretched to each picture's size when drawn: a bitmap
+    // per picture would let a few bytes of input ({\pict\picwgoal30000...}) claim megabytes.
+    static const QImage shared = [] {
+        constexpr int side = 32;
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(qRgb(0xF0, 0xF0, 0xF0));
+        const QRgb frame = qRgb(0xA0, 0xA0, 0xA0);
+        for (int i = 0; i < side; ++i) {
+            image.setPixel(i, 0, frame);
+            image.setPixel(i, side - 1, frame);
+            image.setPixel(0, i, frame);
+            image.setPixel(side - 1, i, frame);
+        }
+        return image;
+    }();
+    return shared;
 }
 
 QImage decodePicture(const PictureInfo &info) {
@@ -175,7 +176,7 @@ QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
     QImage image = decodePicture(info);
     const QSizeF size = displaySize(info, image);
     if (image.isNull())
-        image = placeholderImage(size);
+        image = placeholderImage();
     QTextImageFormat format;
     format.merge(base);
     format.setObjectType(QTextFormat::ImageObject);

@@ -32,7 +32,7 @@ struct PictureInfo {
 QSizeF displaySize(const PictureInfo &info, const QImage &decoded);
 // The image for the picture: decoded where the kind allows, otherwise a placeholder.
 QImage decodePicture(const PictureInfo &info);
-QImage placeholderImage(QSizeF size);
+QImage placeholderImage();
 // Registers the image in the document and returns the image format that shows it.
 QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
                                const QTextCharFormat &base);

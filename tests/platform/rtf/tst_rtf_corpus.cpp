@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
+#include <QUrl>
 
 #include <random>
 
@@ -144,6 +146,33 @@ private slots:
         rtf::read(again, QByteArrayView(written));
         QVERIFY(pictures(again).value(0).property(rtf::detail::PropPicData).toByteArray() == data);
         QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Pictures that cannot be shown cost a few bytes of input each, whatever size they claim;
+    // their placeholders must not cost a bitmap of that size each.
+    void manyPlaceholders() {
+        QByteArray input("{\\rtf1 ");
+        for (int i = 0; i < 300; ++i)
+            input += "{\\pict\\wmetafile8\\picwgoal" + QByteArray::number(30000 - i) +
+                     "\\pichgoal30000 0102}";
+        input += "}";
+        QTextDocument doc;
+        rtf::read(doc, QByteArrayView(input));
+        const auto pics = pictures(doc);
+        QCOMPARE(pics.size(), 300);
+        QCOMPARE(qRound(pics[0].width()), 2000);
+        QSet<qint64> seen;
+        qint64 bytes = 0;
+        for (const QTextImageFormat &p : pics) {
+            const QImage image =
+                doc.resource(QTextDocument::ImageResource, QUrl(p.name())).value<QImage>();
+            QVERIFY(!image.isNull());
+            if (!seen.contains(image.cacheKey())) {
+                seen.insert(image.cacheKey());
+                bytes += image.sizeInBytes();
+            }
+        }
+        QVERIFY2(bytes < (4 << 20), qPrintable(QString::number(bytes)));
     }
 
     void truncatedPicture() {
