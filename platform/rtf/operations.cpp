@@ -205,6 +205,18 @@ void modifyRuns(QTextDocument &doc, int from, int to,
         c.setPosition(r.e, QTextCursor::KeepAnchor);
         c.setCharFormat(r.f);
     }
+    // An empty paragraph has no run; its mark's format gives its height and is what text typed
+    // there gets, so a range over the mark changes it too (the final mark with the end).
+    const int last = endOf(doc);
+    for (QTextBlock b = doc.findBlock(from); from < to && b.isValid() && b.position() <= to;
+         b = b.next()) {
+        if (b.length() != 1 || b.position() < from || (b.position() == to && to != last))
+            continue;
+        QTextCharFormat f = b.charFormat();
+        change(f);
+        c.setPosition(b.position());
+        c.setBlockCharFormat(f);
+    }
     c.endEditBlock();
 }
 

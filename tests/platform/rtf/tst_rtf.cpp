@@ -843,6 +843,33 @@ private slots:
         QCOMPARE(runs(*again), runs(*doc));
     }
 
+    // An empty paragraph changes with a range over its mark, as selected text would.
+    void applyFormatReachesEmptyParagraphs_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<double>>("sizes"); // of the empty paragraphs 1 and 3
+        QTest::newRow("whole text") << 0 << -1 << QList<double>{30, 30};
+        QTest::newRow("up to the mark") << 0 << 2 << QList<double>{10, 10};
+        QTest::newRow("over the mark") << 0 << 3 << QList<double>{30, 10};
+        QTest::newRow("to the end") << 3 << 5 << QList<double>{10, 30};
+        QTest::newRow("empty range") << 2 << 2 << QList<double>{10, 10};
+    }
+    void applyFormatReachesEmptyParagraphs() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<double>, sizes);
+        const auto doc = docOf(rtfOf(QStringLiteral("\\fs20 a\\par\\par b\\par")));
+        QCOMPARE(rtf::plainText(*doc), QStringLiteral("a\r\n\r\nb\r\n"));
+        rtf::RangeFormat f;
+        f.fontSize = 30;
+        rtf::applyFormat(*doc, from, to, f);
+        const auto again = docOf(rtf::write(*doc));
+        for (const QTextDocument *d : {doc.get(), again.get()}) {
+            QCOMPARE(d->findBlockByNumber(1).charFormat().fontPointSize(), sizes[0]);
+            QCOMPARE(d->findBlockByNumber(3).charFormat().fontPointSize(), sizes[1]);
+        }
+    }
+
     void applyFormatAtInsertionPoint() {
         QTextDocument doc;
         QTextCursor c(&doc);
