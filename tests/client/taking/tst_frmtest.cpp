@@ -368,17 +368,26 @@ private slots:
     }
 
     void orderingHint_data() {
+        QTest::addColumn<int>("type");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("id");
-        QTest::newRow("buttons only") << QStringList{} << 1052;
-        QTest::newRow("buttons or dragging") << QStringList{"order_button_link", "0"} << 1053;
-        QTest::newRow("dragging only") << QStringList{"order_button_ud", "0"} << 1054;
+        QTest::newRow("buttons only") << 4 << QStringList{} << 1052;
+        QTest::newRow("buttons or dragging") << 4 << QStringList{"order_button_link", "0"} << 1053;
+        QTest::newRow("dragging only") << 4 << QStringList{"order_button_ud", "0"} << 1054;
+        // Matching items follow their own two options, which start the other way round.
+        QTest::newRow("matching, defaults") << 3 << QStringList{"order_button_ud", "1"} << 1054;
+        QTest::newRow("matching, buttons or dragging")
+            << 3 << QStringList{"compl_button_ud", "1", "order_button_link", "1"} << 1053;
+        QTest::newRow("matching, buttons only")
+            << 3 << QStringList{"compl_button_ud", "1", "compl_button_link", "1"} << 1052;
     }
     void orderingHint() {
+        QFETCH(int, type);
         QFETCH(QStringList, options);
         QFETCH(int, id);
         auto qs = demoQuestions();
         std::swap(qs[0], qs[2]);
+        qs[0].type = type;
         openDemo(options, qs);
         frmTest w;
         QCOMPARE(w.Label15->text(), mdlLanguage::GetLangString(id));

@@ -183,8 +183,7 @@ private slots:
         };
         const QString page = read("55.rtf");
         const QString answer = read("56.rtf");
-        if (page.isEmpty() || answer.isEmpty())
-            QSKIP("default templates not in the tree");
+        QVERIFY2(!page.isEmpty() && !answer.isEmpty(), "default templates not found");
         QTextDocument doc;
         const auto spans = buildQuestionPage(
             doc, {page, answer, rtfOf("Q ?02?"), rtfAnswers({"one", "two", "three"}), true});
