@@ -429,6 +429,10 @@ QByteArray Writer::run(int from, int to) {
                 delim_ = false;
             }
         }
+        // Whoever takes the fragment in drops its last paragraph mark (the one a whole document
+        // ends with); a range that ends with a mark of its own inside the text keeps that one.
+        if (to < last && doc_.findBlock(to).position() == to)
+            out_.append("\\par\r\n");
     }
     closeField();
 

@@ -410,6 +410,19 @@ private slots:
         QCOMPARE(target.SelItalic(), std::optional<bool>(true));
     }
 
+    // A whole line copied with its paragraph mark and pasted in front of another line stays a
+    // line of its own.
+    void copiedLineKeepsItsBreak() {
+        RichTextBox box;
+        box.setText(QStringLiteral("one\r\ntwo"));
+        select(box, 0, 4);
+        box.copy();
+        box.setSelStart(4);
+        box.paste();
+        QCOMPARE(box.Text(), QStringLiteral("one\r\none\r\ntwo"));
+        QCOMPARE(box.SelStart(), 8);
+    }
+
     void pastePrefersRichFlavours_data() {
         QTest::addColumn<QStringList>("types"); // "mime=content"; "image" for a picture
         QTest::addColumn<QString>("text");

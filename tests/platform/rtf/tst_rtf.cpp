@@ -376,9 +376,36 @@ private slots:
         QCOMPARE(part->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                  Qt::AlignHCenter);
         // A range over a paragraph mark carries it.
-        QCOMPARE(rtf::plainText(*docOf(rtf::write(*doc, 5, 10))), QStringLiteral("tail\r\n"));
+        QTextDocument into;
+        rtf::replaceRtf(into, 0, 0, rtf::writeString(*doc, 5, 10));
+        QCOMPARE(rtf::plainText(into), QStringLiteral("tail\r\n"));
         QCOMPARE(rtf::plainText(*docOf(rtf::write(*doc, 3, 3))), QString());
         QCOMPARE(rtf::plainText(*docOf(rtf::write(*doc, 12, -1))), QStringLiteral("xt"));
+    }
+
+    // A range written and put into another text gives that range: paragraph marks at its end
+    // included, although the fragment's own last mark is dropped.
+    void rangeInsertsAsItself_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line with its mark") << 0 << 3 << "ab\r\n";
+        QTest::newRow("across a mark") << 1 << 4 << "b\r\nc";
+        QTest::newRow("two lines") << 0 << 6 << "ab\r\ncd\r\n";
+        QTest::newRow("a mark alone") << 2 << 3 << "\r\n";
+        QTest::newRow("empty line") << 6 << 7 << "\r\n";
+        QTest::newRow("last line") << 7 << 9 << "ef";
+        QTest::newRow("whole text") << 0 << -1 << "ab\r\ncd\r\n\r\nef";
+    }
+    void rangeInsertsAsItself() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        const auto doc = docOf(rtfOf(QStringLiteral("ab\\par cd\\par\\par ef")));
+        QCOMPARE(rtf::plainText(*doc, from, to), text);
+        const auto target = docOf(rtfOf(QStringLiteral("X\\par Y")));
+        rtf::replaceRtf(*target, 1, 1, rtf::writeString(*doc, from, to));
+        QCOMPARE(rtf::plainText(*target), QStringLiteral("X") + text + QStringLiteral("\r\nY"));
     }
 
     void plainTextToRtf() {
