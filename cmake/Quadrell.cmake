@@ -14,8 +14,8 @@ endfunction()
 
 # qd_test(<name> SOURCES <files>... LIBS <targets>...)
 #   A QtTest executable test_<name>, registered with CTest. Runs offscreen with its own
-#   XDG_CONFIG_HOME and XDG_RUNTIME_DIR under the build tree, so tests never touch the user's
-#   settings.
+#   XDG_CONFIG_HOME (under the build tree) and XDG_RUNTIME_DIR, so tests never touch the user's
+#   settings or running programs.
 function(qd_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(test_${name} ${ARG_SOURCES})
@@ -28,8 +28,13 @@ function(qd_test name)
     set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND test_${name})
     set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
-    file(MAKE_DIRECTORY ${_home}/config ${_home}/runtime)
+    # Socket paths must fit in 108 bytes, so the runtime folder lives under a short /tmp path,
+    # one per build tree and test.
+    string(MD5 _tree "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${_tree}" 0 8 _tree)
+    set(_runtime /tmp/qd-${_tree}/${name})
+    file(MAKE_DIRECTORY ${_home}/config ${_runtime})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_RUNTIME_DIR=${_home}/runtime"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_RUNTIME_DIR=${_runtime}"
         TIMEOUT 600)
 endfunction()
