@@ -190,6 +190,19 @@ private slots:
         QCOMPARE(w.TimeLimit, options.contains("time_limit") ? 20 : 0);
     }
 
+    void backColourOfThePages() {
+        const QColor automatic = qd::RichTextView().BackColor();
+        openDemo({"back_colour", QString::number(0xFF8000)}); // &H00BBGGRR
+        {
+            frmTest w;
+            for (qd::RichTextView *box : {w.rtbQ, w.rtbTip, w.rtbTeoriya})
+                QCOMPARE(box->BackColor(), QColor(0, 128, 255));
+        }
+        openDemo();
+        frmTest w;
+        QCOMPARE(w.rtbQ->BackColor(), automatic);
+    }
+
     void tabCaptionsAndItemButtons_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("tip");

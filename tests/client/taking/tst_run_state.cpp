@@ -1,6 +1,7 @@
 // Opening a test for taking, reading it, and the result document of a run.
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
 #include "common/ScriptedPrompter.h"
@@ -141,6 +142,36 @@ private slots:
         QVERIFY(OpenTestText(fixture::testXml(fixture::questionsOfPoints({"1,5", "2.25", "x"}))));
         g_QuestOrder = {1, 2, 3};
         QCOMPARE(GetAllPoint(), 3.75);
+    }
+
+    // starttime and all_point in the machine's locale: short date, a blank, long time without a
+    // zone; numbers without grouping and without trailing zeros.
+    void textFormsOfTheResult_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("numberText");
+        QTest::addColumn<QString>("dateText");
+        QTest::newRow("ru") << "ru_RU" << 9.5 << "9,5"
+                            << "21.12.2026 04:05:09";
+        QTest::newRow("en") << "en_US" << 1234.5 << "1234.5"
+                            << "12/21/26 4:05:09 AM";
+        QTest::newRow("whole") << "en_US" << 3.0 << "3"
+                               << "12/21/26 4:05:09 AM";
+        QTest::newRow("four decimals") << "de_DE" << 2.0625 << "2,0625"
+                                       << "21.12.26 04:05:09";
+    }
+    void textFormsOfTheResult() {
+        QFETCH(QString, locale);
+        QFETCH(double, number);
+        QFETCH(QString, numberText);
+        QFETCH(QString, dateText);
+        QLocale::setDefault(QLocale(locale));
+        const QDateTime when(QDate(2026, 12, 21), QTime(4, 5, 9));
+        const QString date = qd::generalDateText(when);
+        const QString text = qd::decimalText(number);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(date, dateText);
+        QCOMPARE(text, numberText);
     }
 
     void readingTheTest() {
