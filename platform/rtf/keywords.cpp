@@ -68,6 +68,8 @@ constexpr std::array kKeywords = std::to_array<Keyword>({
     {"nonshppict", K::Destination, Kw::Nonshppict, 0},
     {"nosupersub", K::Flag, Kw::Nosupersub, 0},
     {"objdata", K::Destination, Kw::Skip, 0},
+    // A page break inside a paragraph ends it, as a word processor shows it.
+    {"page", K::Flag, Kw::Sect, 0},
     {"par", K::Flag, Kw::Par, 0},
     {"pard", K::Flag, Kw::Pard, 0},
     {"pc", K::Flag, Kw::Pc, 0},

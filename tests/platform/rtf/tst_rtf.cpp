@@ -177,6 +177,8 @@ private slots:
             "{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row\\pard C\\par}",
             QStringLiteral("A\r\nB\r\nC\r\n"));
         row("row without cell marks", "{\\rtf1\\trowd A\\row B}", QStringLiteral("A\r\nB"));
+        row("page breaks", "{\\rtf1 A\\page B\\par\\page\\pard C\\page}",
+            QStringLiteral("A\r\nB\r\nC\r\n"));
         row("hyperlink result text",
             "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"http://x.org/\"}}{\\fldrslt{\\ul "
             "Link}}} after}",
