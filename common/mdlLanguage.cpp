@@ -197,6 +197,15 @@ void SetFormFont(QWidget *Frm) {
         return w->inherits("RichTextBox") || w->property("RichTextBox").toBool();
     };
     const QList<QWidget *> children = Frm->findChildren<QWidget *>();
+    // Qt hands a container's font down to its children: a rich-text box that never set a face
+    // of its own would take the one given to its frame. Pin each box's face first.
+    for (QWidget *w : children) {
+        if (isRichTextBox(w)) {
+            QFont own = w->font();
+            own.setFamily(own.family());
+            w->setFont(own);
+        }
+    }
     for (QWidget *w : children) {
         bool insideRich = false;
         for (const QWidget *p = w; p && p != Frm; p = p->parentWidget()) {

@@ -370,6 +370,11 @@ void TestLanguage::formFonts() {
     QFont courier("Courier New", 13);
     rich->setFont(courier);
     marked->setFont(courier);
+    // One that never set a font of its own, inside a container: the container's new font must
+    // not reach it.
+    auto *framedRich = new RichTextBox(panel);
+    const QString framedFamily = framedRich->font().family();
+    QVERIFY(framedFamily != "Lucida Sans Unicode");
 
     mdlLanguage::SetFormFont(&form);
 
@@ -384,6 +389,8 @@ void TestLanguage::formFonts() {
         QVERIFY(!w->property("FontCharset").isValid());
         QCOMPARE(w->viewport()->font().family(), "Courier New"); // its inner parts too
     }
+    QCOMPARE(framedRich->font().family(), framedFamily);
+    QCOMPARE(framedRich->document()->defaultFont().family(), framedFamily);
     qd::codepage::setCurrent(1257);
     mdlLanguage::SetFormFont(&form);
     QCOMPARE(label->property("FontCharset").toInt(), 186);
