@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
@@ -114,13 +115,19 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
         return cautiousAnswer(buttons);
     }
 
-    QMessageBox box(qtIcon(icon), request.title, request.text, QMessageBox::NoButton, parent);
+    // On the heap and watched: a timer running inside the box's loop may close its owner, which
+    // takes the box with it.
+    QPointer<QMessageBox> box =
+        new QMessageBox(qtIcon(icon), request.title, request.text, QMessageBox::NoButton, parent);
     const std::vector<ButtonSpec> specs = buttonsOf(buttons);
     for (const ButtonSpec &spec : specs)
-        box.addButton(spec.button);
-    box.setDefaultButton(specs.front().button);
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
+        box->addButton(spec.button);
+    box->setDefaultButton(specs.front().button);
+    box->exec();
+    if (!box)
+        return cautiousAnswer(buttons);
+    const auto clicked = box->standardButton(box->clickedButton());
+    delete box;
     for (const ButtonSpec &spec : specs) {
         if (spec.button == clicked)
             return spec.result;

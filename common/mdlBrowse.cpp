@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace mdlBrowse {
@@ -37,25 +38,31 @@ QStringList splitPatterns(QStringView list) {
 std::optional<DialogAnswer> realDialog(const DialogRequest &request) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return std::nullopt;
-    QFileDialog dialog(request.owner, request.title, request.initDir);
-    dialog.setNameFilters(request.nameFilters);
+    // On the heap and watched: closing the owner while the dialog is open takes the dialog along.
+    QPointer<QFileDialog> dialog = new QFileDialog(request.owner, request.title, request.initDir);
+    dialog->setNameFilters(request.nameFilters);
     if (!request.nameFilters.isEmpty())
-        dialog.selectNameFilter(request.nameFilters.first());
+        dialog->selectNameFilter(request.nameFilters.first());
     if (request.kind == DialogKind::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
         // The question comes from ShowSave, after the extension is added.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog->exec();
+    if (!dialog)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    const QString filter = dialog->selectedNameFilter();
+    delete dialog;
+    if (result != QDialog::Accepted || files.isEmpty())
         return std::nullopt;
     DialogAnswer answer;
-    answer.path = dialog.selectedFiles().first();
-    answer.filterIndex =
-        std::max<qsizetype>(0, request.nameFilters.indexOf(dialog.selectedNameFilter()));
+    answer.path = files.first();
+    answer.filterIndex = std::max<qsizetype>(0, request.nameFilters.indexOf(filter));
     return answer;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using mdlBrowse::DialogAnswer;
@@ -63,6 +65,8 @@ private slots:
     void addBackslash();
     void appPath();
     void messageBoxes();
+    void boxesOutliveTheirOwner_data();
+    void boxesOutliveTheirOwner();
 };
 
 void TestBrowse::filters_data() {
@@ -358,6 +362,31 @@ void TestBrowse::messageBoxes() {
     QCOMPARE(prompter.inputRequests.at(0).defaultText, "dflt");
     QCOMPARE(prompter.inputRequests.at(0).title, "Quadrell - admin");
     QCOMPARE(prompter.inputRequests.at(1).title, mdlLanguage::GetLangString(204));
+}
+
+void TestBrowse::boxesOutliveTheirOwner_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("message box") << "message";
+    QTest::newRow("open dialog") << "open";
+    QTest::newRow("save dialog") << "save";
+}
+
+// A timer running inside the box's loop may close its owner; the box must go with it quietly.
+void TestBrowse::boxesOutliveTheirOwner() {
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    QPointer<QWidget> owner = new QWidget;
+    owner->show();
+    QTimer::singleShot(0, owner, [owner] { owner->deleteLater(); });
+    if (box == "message") {
+        QCOMPARE(qd::msgBoxText("t", qd::MsgIcon::Question, qd::MsgButtons::YesNo, "x", owner),
+                 qd::MsgResult::No);
+    } else if (box == "open") {
+        QCOMPARE(mdlBrowse::ShowOpen(owner, TestFilter, "", dir.path()), QString());
+    } else {
+        QCOMPARE(mdlBrowse::ShowSave(owner, TestFilter, "", dir.path()), QString());
+    }
+    QVERIFY(owner.isNull());
 }
 
 QTEST_MAIN(TestBrowse)
