@@ -334,7 +334,10 @@ int find(const QTextDocument &doc, const QString &what, int from, int to, FindOp
     QString needle = what;
     needle.replace(QLatin1String("\r\n"), QLatin1String("\r"));
     needle.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    const QString story = storyText(doc);
+    needle.replace(QLatin1Char('\v'), QLatin1Char('\r'));
+    // A line break reads as CR LF in the plain text, so a line end in what finds it too.
+    QString story = storyText(doc);
+    story.replace(QLatin1Char('\v'), QLatin1Char('\r'));
     const Qt::CaseSensitivity cs =
         options == FindOption::MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype at = story.indexOf(needle, f, cs);

@@ -72,7 +72,8 @@ enum class FindOption { None = 0, MatchCase = 1 };
 
 // The position of the first occurrence of what at or after from (and ending at or before to),
 // across formatting runs; -1 when there is none or what is empty. In what, CR LF, CR or LF stands
-// for a paragraph break. Without MatchCase letters compare without regard to case.
+// for a paragraph or line break (one position). Without MatchCase letters compare without regard
+// to case.
 int find(const QTextDocument &doc, const QString &what, int from = 0, int to = -1,
          FindOption options = FindOption::None);
 

@@ -622,6 +622,8 @@ private slots:
                                             << "b\r\nc" << 0 << -1 << true << 1;
         QTest::newRow("lone lf is a paragraph") << "ab\\par cd"
                                                 << "b\nc" << 0 << -1 << true << 1;
+        QTest::newRow("across a line break") << "ab\\line cd"
+                                             << "b\r\nc" << 0 << -1 << true << 1;
         QTest::newRow("from past the end") << "ab"
                                            << "a" << 50 << -1 << true << -1;
     }
