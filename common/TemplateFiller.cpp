@@ -102,11 +102,28 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
         return spans;
     }
     filler.replace(token2, joinAnswerBlock(page.answerTemplate, n), false);
+    // A later replacement may lie before a span already taken (an answer line without "?02?"
+    // sends its answer further down the page): move such spans with the text.
+    std::vector<bool> placed(spans.size(), false);
+    auto follow = [&](const QString &token, const QString &value) {
+        const auto [at, length] = filler.replace(token, value);
+        if (at < 0)
+            return std::pair{at, length};
+        const int tokenEnd = at + static_cast<int>(token.size());
+        const int shift = length - static_cast<int>(token.size());
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (placed[i] && spans[i].first >= tokenEnd)
+                spans[i].first += shift;
+        }
+        return std::pair{at, length};
+    };
     for (int k = 0; k < n; ++k) {
-        filler.replace(token1, QString::number(k + 1));
-        const auto [start, length] = filler.replace(token2, page.answers.at(k));
-        if (start >= 0)
+        follow(token1, QString::number(k + 1));
+        const auto [start, length] = follow(token2, page.answers.at(k));
+        if (start >= 0) {
             spans[k] = {start, length};
+            placed[k] = true;
+        }
     }
     return spans;
 }

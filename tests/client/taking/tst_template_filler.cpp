@@ -103,6 +103,19 @@ private slots:
             QCOMPARE(textAt(doc, spans[k]), answers[k]);
     }
 
+    // An answer line without "?02?" sends an answer to a "?02?" further down the page; the numbers
+    // filled in afterwards above it must not leave its span pointing at other text.
+    void spansFollowLaterReplacements() {
+        QTextDocument doc;
+        const QString page = rtfOf(QStringLiteral("?01?\\par ?02?\\par end ?02?\\par"));
+        const QString answer = rtfOf(QStringLiteral("No ?01?\\par"));
+        const auto spans =
+            buildQuestionPage(doc, {page, answer, rtfOf("Q"), rtfAnswers({"alpha", "beta"}), true});
+        QCOMPARE(lines(doc), (QStringList{"Q", "No 1", "No 2", "end alpha", ""}));
+        QCOMPARE(textAt(doc, spans[0]), QStringLiteral("alpha"));
+        QCOMPARE(spans[1], (std::pair<int, int>{0, 0}));
+    }
+
     void tokenSplitAcrossFormattingRuns() {
         QTextDocument doc;
         const QString page = rtfOf(QStringLiteral("{\\b ?0}1{\\i ?} end\\par ?{\\b 02}?\\par"));
