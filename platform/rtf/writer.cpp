@@ -354,7 +354,8 @@ void Writer::emitText(QStringView text) {
 void Writer::emitPicture(const QTextImageFormat &f) {
     QByteArray data = f.property(PropPicData).toByteArray();
     QString header = f.property(PropPicHeader).toString();
-    if (data.isEmpty() || !plausibleHeader(header)) {
+    // A picture read without any bytes goes out as it came, not as a picture of its placeholder.
+    if (!f.hasProperty(PropPicData) || !plausibleHeader(header)) {
         const QImage image = resourceImage(doc_, f.name());
         if (image.isNull())
             return;

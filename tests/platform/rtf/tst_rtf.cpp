@@ -529,6 +529,20 @@ private slots:
         QCOMPARE(rtf::plainText(*again), rtf::plainText(*doc));
     }
 
+    // A picture without bytes stays one: writing must not make a picture of its placeholder.
+    void emptyPictureStaysEmpty() {
+        const auto doc = docOf(rtfOf(QStringLiteral("a{\\pict\\wmetafile8\\picw100\\pich50}b")));
+        QCOMPARE(rtf::plainText(*doc), QStringLiteral("a\uFFFCb"));
+        const QByteArray written = rtf::write(*doc);
+        QVERIFY2(written.contains("{\\pict\\wmetafile8\\picw100\\pich50\r\n}"),
+                 written.constData());
+        QVERIFY(!written.contains("\\pngblip"));
+        const auto again = docOf(written);
+        QCOMPARE(rtf::plainText(*again), QStringLiteral("a\uFFFCb"));
+        QVERIFY(
+            pictures(*again).value(0).property(rtf::detail::PropPicData).toByteArray().isEmpty());
+    }
+
     void bitmapPictures() {
         // A 2x2 24-bit DIB (bottom-up) and the same as a device-dependent bitmap (top-down).
         QByteArray dib(40, '\0');
