@@ -159,6 +159,7 @@ private:
     int fontNumber_ = 0;
     int fontCharset_ = -1;
     QByteArray fontName_;
+    QString fontNameUnicode_; // the name up to its last \uN, already decoded
     // colour table entry being read
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
@@ -426,7 +427,7 @@ void Reader::groupEnd() {
         return;
     }
     const GroupState closing = top();
-    if (closing.dest == Dest::FontTable && !fontName_.isEmpty()) {
+    if (closing.dest == Dest::FontTable && (!fontName_.isEmpty() || !fontNameUnicode_.isEmpty())) {
         // an entry without its closing ';'
         text(";");
     }
@@ -467,6 +468,7 @@ void Reader::destination(const Keyword &k) {
         flush(); // pending text keeps the fonts it was written in
         g.dest = Dest::FontTable;
         fontName_.clear();
+        fontNameUnicode_.clear();
         fontCharset_ = -1;
         break;
     case Kw::Colortbl:
@@ -620,12 +622,21 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     }
     if (g.dest == Dest::FontTable) {
         if (k->id == Kw::F) {
-            if (!fontName_.isEmpty())
+            if (!fontName_.isEmpty() || !fontNameUnicode_.isEmpty())
                 text(";");
             fontNumber_ = param;
             fontCharset_ = -1;
         } else if (k->id == Kw::Fcharset) {
             fontCharset_ = param;
+        } else if (k->id == Kw::U) {
+            // A name the code page cannot hold, as we write it too.
+            const int v = param < 0 && param >= -32768 ? param + 65536 : param;
+            fontNameUnicode_ +=
+                codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_));
+            fontName_.clear();
+            if (v > 0 && v <= 0xFFFF)
+                fontNameUnicode_.append(QChar(char16_t(v)));
+            skip_ = g.uc;
         }
         return;
     }
@@ -910,11 +921,13 @@ void Reader::text(std::string_view bytes) {
         for (const char ch : bytes) {
             if (ch == ';') {
                 const QString name =
-                    codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_))
+                    (fontNameUnicode_ +
+                     codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_)))
                         .trimmed();
                 if (!name.isEmpty() || !fonts_.count(fontNumber_))
                     fonts_[fontNumber_] = Font{name, fontCharset_};
                 fontName_.clear();
+                fontNameUnicode_.clear();
             } else {
                 fontName_.append(ch);
             }

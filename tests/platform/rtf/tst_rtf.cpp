@@ -366,6 +366,23 @@ private slots:
         QCOMPARE(rtf::write(*second), written);
     }
 
+    // Font names outside the code page go out as \\uN? and come back whole.
+    void fontNameOutsideTheCodePage() {
+        QTextDocument doc;
+        QTextCharFormat f;
+        f.setFontFamilies(QStringList{QStringLiteral("Schrift \u5B8B\u4F53 Ω")});
+        QTextCursor(&doc).insertText(QStringLiteral("x"), f);
+        const QByteArray written = rtf::write(doc);
+        QVERIFY2(written.contains("\\u23435?"), written.constData());
+        QCOMPARE(formatAt(*docOf(written), 0).fontFamilies().toStringList().value(0),
+                 QStringLiteral("Schrift \u5B8B\u4F53 Ω"));
+        // Read as others write it: between escaped bytes of the code page.
+        const auto other =
+            docOf(QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 "
+                             "\\'c0\\u937?\\'c1;}}\\f0 x}"));
+        QCOMPARE(formatAt(*other, 0).fontFamilies().toStringList().value(0), QStringLiteral("АΩБ"));
+    }
+
     void writeRange() {
         const auto doc = docOf(rtfOf(QStringLiteral("\\pard\\qc {\\b Bold} tail\\par\\pard next")));
         QTextCursor c(doc.get());
