@@ -1,5 +1,7 @@
 #include "client/taking/run_texts.h"
 
+#include "common/TestOptions.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -16,15 +18,7 @@ QString generalDateText(const QDateTime &when) {
            loc.toString(when.time(), timeFormat);
 }
 
-double parseDecimal(const QString &text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return 0.0;
-    return v;
-}
+double parseDecimal(const QString &text) { return qd::testoptions::readDecimal(text); }
 
 QString decimalText(double value) {
     const double scaled = std::round(value * 10000.0) / 10000.0;
