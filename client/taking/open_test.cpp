@@ -1,15 +1,12 @@
 #include "client/taking/mdlCommonFunction.h"
 
-#include "common/CryptAPI.h"
-#include "common/Passwords.h"
+#include "common/TestFile.h"
 
 namespace mdlCommonFunction {
 
 bool OpenTest(const QString &path) {
     g_oTest = qd::xml::Document();
-    CryptAPI crypt;
-    const std::optional<QByteArray> bytes = crypt.DecryptFileBytes(path, qd::testFilePassword());
-    if (!bytes || !g_oTest.loadAnsi(*bytes))
+    if (!qd::loadTestFile(g_oTest, path).ok())
         return false;
     return CheckOpenedTest();
 }

@@ -219,6 +219,14 @@ private slots:
         QTest::newRow("cut short") << good.left(good.size() / 2) << QString() << false << 0;
         QTest::newRow("empty file") << QByteArray() << QString() << false << 0;
         QTest::newRow("missing file") << QByteArray("-") << QString() << false << 0;
+        // Files that are no tests are "cannot open", never a newer version.
+        QTest::newRow("other root")
+            << QByteArray("<results><result><info/></result></results>") << QString() << false
+            << 0;
+        QTest::newRow("no options")
+            << QByteArray("<test><type>0</type><questions><quest><question>q</question>"
+                          "</quest></questions></test>")
+            << QString() << false << 0;
     }
     void openTestFile() {
         QFETCH(QByteArray, plain);
