@@ -3,6 +3,10 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
 namespace shelltest {
 
 QString testXml(const TestShape &shape) {
@@ -62,6 +66,16 @@ bool ProgramFolder::addTest(const QString &name, const TestShape &shape) const {
 bool ProgramFolder::addRaw(const QString &name, const QByteArray &bytes) const {
     QFile f(file(name));
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+void closeTopLevelWindows() {
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            open << w;
+    }
+    for (const QPointer<QWidget> &w : open)
+        delete w.data();
 }
 
 } // namespace shelltest

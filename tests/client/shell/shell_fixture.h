@@ -29,6 +29,9 @@ bool writeTestFile(const QString &path, const QString &xml, const QString &passw
 // under /tmp would let test programs running side by side find each other's lock and windows.
 void usePrivateRuntimeDir();
 
+// Deletes the top-level windows a test left open (popups of combo boxes belong to their boxes).
+void closeTopLevelWindows();
+
 class ProgramFolder {
 public:
     ProgramFolder(); // sets QUADRELL_HOME to a new empty folder

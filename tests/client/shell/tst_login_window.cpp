@@ -109,14 +109,7 @@ void TestLoginWindow::init() {
 }
 
 void TestLoginWindow::cleanup() {
-    // Windows a test left open; popups of combo boxes belong to their boxes.
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            open << w;
-    }
-    for (const QPointer<QWidget> &w : open)
-        delete w.data();
+    shelltest::closeTopLevelWindows();
     m_prompter.reset();
     m_folder.reset();
 }

@@ -81,14 +81,7 @@ void TestStartup::init() {
 }
 
 void TestStartup::cleanup() {
-    // Windows a test left open; popups of combo boxes belong to their boxes.
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            open << w;
-    }
-    for (const QPointer<QWidget> &w : open)
-        delete w.data();
+    shelltest::closeTopLevelWindows();
     m_prompter.reset();
     m_folder.reset();
 }
