@@ -20,6 +20,9 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kMaxShown = 20000.0; // pixels; beyond this a size is nonsense
 constexpr qint64 kMaxBitmapBytes = 256ll << 20;
+// Bytes the decoded pictures of one document have taken so far (a document property).
+constexpr const char *kDecodedBytesProperty = "qdDecodedPictureBytes";
+std::atomic<qint64> g_pictureMemoryLimit{512ll << 20};
 
 quint32 le32(const QByteArray &b, int at) {
     if (at + 4 > b.size())
@@ -34,16 +37,24 @@ quint16 le16(const QByteArray &b, int at) {
     return quint16(u[0] | u[1] << 8);
 }
 
-QImage decodeWithReader(const QByteArray &bytes, const char *format) {
+// Decodes only when the image fits in maxBytes: a compressed picture of a few kilobytes can
+// claim hundreds of megabytes once decoded.
+QImage decodeWithReader(const QByteArray &bytes, const char *format, qint64 maxBytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return reader.read();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > maxBytes)
+        return {};
+    QImage image = reader.read();
+    if (image.sizeInBytes() > maxBytes)
+        return {};
+    return image;
 }
 
 // A device-independent bitmap lacks only the file header of a .bmp.
-QImage decodeDib(const QByteArray &dib) {
+QImage decodeDib(const QByteArray &dib, qint64 maxBytes) {
     const quint32 headerSize = le32(dib, 0);
     if (headerSize < 12 || headerSize > quint32(dib.size()))
         return {};
@@ -69,17 +80,18 @@ QImage decodeDib(const QByteArray &dib) {
         char(offset), char(offset >> 8), char(offset >> 16), char(offset >> 24)};
     file.append(fields, 12);
     file.append(dib);
-    return decodeWithReader(file, "BMP");
+    return decodeWithReader(file, "BMP", maxBytes);
 }
 
 // A device-dependent bitmap: raw rows, top-down. Only the simple depths are shown.
-QImage decodeWbitmap(const PictureInfo &info) {
+QImage decodeWbitmap(const PictureInfo &info, qint64 maxBytes) {
     const int w = info.picw, h = info.pich, bpp = info.bitsPixel;
     if (w <= 0 || h <= 0 || w > 30000 || h > 30000 || (bpp != 1 && bpp != 24 && bpp != 32))
         return {};
     const qint64 minStride = (qint64(w) * bpp + 7) / 8;
     const qint64 stride = info.widthBytes > 0 ? info.widthBytes : ((minStride + 1) / 2) * 2;
-    if (stride < minStride || stride * h > info.data.size() || qint64(w) * h * 4 > kMaxBitmapBytes)
+    if (stride < minStride || stride * h > info.data.size() ||
+        qint64(w) * h * 4 > std::min(kMaxBitmapBytes, maxBytes))
         return {};
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
@@ -145,16 +157,16 @@ QImage placeholderImage() {
     return shared;
 }
 
-QImage decodePicture(const PictureInfo &info) {
+QImage decodePicture(const PictureInfo &info, qint64 maxBytes) {
     switch (info.kind) {
     case PicPng:
-        return decodeWithReader(info.data, "PNG");
+        return decodeWithReader(info.data, "PNG", maxBytes);
     case PicJpeg:
-        return decodeWithReader(info.data, "JPEG");
+        return decodeWithReader(info.data, "JPEG", maxBytes);
     case PicDib:
-        return decodeDib(info.data);
+        return decodeDib(info.data, maxBytes);
     case PicWbitmap:
-        return decodeWbitmap(info);
+        return decodeWbitmap(info, maxBytes);
     default:
         return {};
     }
@@ -173,7 +185,12 @@ QImage resourceImage(const QTextDocument &doc, const QString &name) {
 
 QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
                                const QTextCharFormat &base) {
-    QImage image = decodePicture(info);
+    // Past the document's budget a picture shows as a placeholder of its size; its bytes are
+    // kept all the same, so nothing is lost on save.
+    const qint64 used = doc.property(kDecodedBytesProperty).toLongLong();
+    QImage image = decodePicture(info, std::max<qint64>(0, g_pictureMemoryLimit - used));
+    if (!image.isNull())
+        doc.setProperty(kDecodedBytesProperty, used + image.sizeInBytes());
     const QSizeF size = displaySize(info, image);
     if (image.isNull())
         image = placeholderImage();
@@ -189,9 +206,20 @@ QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
     return format;
 }
 
+void resetDecodedPictureBytes(QTextDocument &doc) {
+    doc.setProperty(kDecodedBytesProperty, 0);
+}
+
 } // namespace qd::rtf::detail
 
 namespace qd::rtf {
+
+void setPictureMemoryLimit(qint64 bytes) {
+    detail::g_pictureMemoryLimit = std::max<qint64>(0, bytes);
+}
+qint64 pictureMemoryLimit() {
+    return detail::g_pictureMemoryLimit;
+}
 
 void insertPicture(QTextCursor &cursor, const QImage &image) {
     if (image.isNull() || !cursor.document())

@@ -31,7 +31,10 @@ struct PictureInfo {
 // The size shown, in pixels (15 twips per pixel).
 QSizeF displaySize(const PictureInfo &info, const QImage &decoded);
 // The image for the picture: decoded where the kind allows, otherwise a placeholder.
-QImage decodePicture(const PictureInfo &info);
+// Decodes only pictures whose image fits in maxBytes.
+QImage decodePicture(const PictureInfo &info, qint64 maxBytes);
+// A document read anew starts with its whole budget for decoded pictures.
+void resetDecodedPictureBytes(QTextDocument &doc);
 QImage placeholderImage();
 // Registers the image in the document and returns the image format that shows it.
 QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,

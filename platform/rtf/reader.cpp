@@ -983,6 +983,7 @@ void readRtfInto(QTextDocument &doc, QByteArrayView bytes) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
+    resetDecodedPictureBytes(doc);
     {
         Reader reader(doc);
         // Anything before the opening brace (white space) is not part of the document.

@@ -31,6 +31,11 @@ bool isRtf(QStringView text);
 void read(QTextDocument &doc, QByteArrayView rtf);
 void read(QTextDocument &doc, const QString &rtf);
 
+// Decoded pictures of one document take at most this many bytes (default 512 MB); the pictures
+// beyond it show as placeholders of their size and keep their bytes for writing.
+void setPictureMemoryLimit(qint64 bytes);
+qint64 pictureMemoryLimit();
+
 // Inserts the RTF at the cursor, replacing its selection, the way a rich-text box takes an RTF
 // selection: the fragment keeps its own formats, and its last paragraph mark is dropped. Plain
 // text (not RTF) is inserted with the character format of the selection's first character.

@@ -175,6 +175,44 @@ private slots:
         QVERIFY2(bytes < (4 << 20), qPrintable(QString::number(bytes)));
     }
 
+    // Small compressed pictures that decode big: past the document's budget they become
+    // placeholders, and every picture still writes back byte for byte.
+    void decodedPictureBudget() {
+        const QByteArray png = pngBytes(1000, 1000, qRgb(10, 20, 30)); // 4 MB once decoded
+        QByteArray input("{\\rtf1 ");
+        for (int i = 0; i < 10; ++i)
+            input += "{\\pict\\pngblip\\picw1000\\pich1000 " + png.toHex() + "}";
+        input += "}";
+        const qint64 oldLimit = rtf::pictureMemoryLimit();
+        rtf::setPictureMemoryLimit(10 << 20);
+        QTextDocument doc;
+        rtf::read(doc, QByteArrayView(input));
+        int decoded = 0;
+        for (const QTextImageFormat &p : pictures(doc)) {
+            const QImage image =
+                doc.resource(QTextDocument::ImageResource, QUrl(p.name())).value<QImage>();
+            if (image.size() == QSize(1000, 1000))
+                ++decoded;
+        }
+        QCOMPARE(decoded, 2);
+        QTextDocument again;
+        rtf::read(again, QByteArrayView(rtf::write(doc)));
+        const auto pics = pictures(again);
+        QCOMPARE(pics.size(), 10);
+        for (const QTextImageFormat &p : pics)
+            QCOMPARE(p.property(rtf::detail::PropPicData).toByteArray(), png);
+        // A document read anew has its whole budget again.
+        rtf::read(doc, QByteArrayView(input));
+        decoded = 0;
+        for (const QTextImageFormat &p : pictures(doc)) {
+            if (doc.resource(QTextDocument::ImageResource, QUrl(p.name())).value<QImage>().size() ==
+                QSize(1000, 1000))
+                ++decoded;
+        }
+        QCOMPARE(decoded, 2);
+        rtf::setPictureMemoryLimit(oldLimit);
+    }
+
     void truncatedPicture() {
         const QByteArray png = pngBytes(4, 4, qRgb(1, 1, 1));
         const QByteArray whole = "{\\rtf1{\\pict\\pngblip\\picw4\\pich4\\bin" +
