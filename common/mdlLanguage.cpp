@@ -146,8 +146,7 @@ void InitLanguage() {
     g_Language = GetLanguageSetting();
     if (!isPlainName(g_Language))
         g_Language = GetDefaultLanguage();
-    const QString folder = findCaseless(mdlCommonFunction::AppPath(), QStringLiteral("language"));
-    g_LangFile = findCaseless(folder, g_Language + QLatin1String(".dll"));
+    g_LangFile = LanguageFile(g_Language);
 
     if (mdlBrowse::FileExists(g_LangFile)) {
         FreeLanguageDll();
@@ -159,6 +158,14 @@ void InitLanguage() {
         qd::msgBoxText(QStringLiteral("Отсутствует файл перевода ") + g_LangFile, qd::MsgIcon::None,
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }
+}
+
+QString LanguageFolder() {
+    return findCaseless(mdlCommonFunction::AppPath(), QStringLiteral("language"));
+}
+
+QString LanguageFile(const QString &Language) {
+    return findCaseless(LanguageFolder(), Language + QLatin1String(".dll"));
 }
 
 QString ReplacePlaceholders(const QString &text, const QStringList &pairs) {

@@ -45,6 +45,10 @@ void FreeLanguageDll();
 // Chooses the language (setting, else the locale's) and loads its library from
 // <program folder>/language/<Name>.dll; tells the user when a non-Russian library is missing.
 void InitLanguage();
+// The language folder of the program folder and the library of a language in it, both found
+// without regard to case (the exact spelling when there is none).
+QString LanguageFolder();
+QString LanguageFile(const QString &Language);
 
 // The text with each placeholder replaced by its value. Pairs: placeholder, value, placeholder,
 // value...; a missing value of an odd last pair is ignored. The text is scanned once from left to

@@ -135,8 +135,7 @@ int frmLogin::labelColour(const QLabel *label) {
 }
 
 QString frmLogin::languageFolder() const {
-    return mdlCommonFunction::AddBackslash(mdlCommonFunction::AppPath()) +
-           QStringLiteral("language/");
+    return mdlCommonFunction::AddBackslash(mdlLanguage::LanguageFolder());
 }
 
 void frmLogin::listFolder(const QString &folder, bool anyCase) {
@@ -374,8 +373,7 @@ void frmLogin::cmbLang_Click() {
     if (LangListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (mdlBrowse::FileExists(languageFolder() + name + QStringLiteral(".dll")) &&
-        !name.isEmpty()) {
+    if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
         Registry::SetValue(Registry::HKEY_CURRENT_USER,
                            Registry::SectionKey(QStringLiteral("Language")),
                            QStringLiteral("Language"), name);

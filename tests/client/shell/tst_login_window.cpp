@@ -72,6 +72,7 @@ private slots:
     void testLanguage();
     void commandLineTestTakesItsLanguage();
     void defaultLanguageNotReloaded();
+    void languageFolderInAnyCase();
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
     void aboutBoxOutlivesTheLogin();
@@ -539,6 +540,21 @@ void TestLoginWindow::defaultLanguageNotReloaded() {
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
     qputenv("LC_ALL", oldLcAll);
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    mdlLanguage::InitLanguage();
+}
+
+// The language folder and its libraries are found whatever the case of their names.
+void TestLoginWindow::languageFolderInAnyCase() {
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    QVERIFY(m_folder->addRaw("Language/German.DLL", "x"));
+    frmLogin login;
+    QCOMPARE(items(login.cmbLang), QStringList{"German"});
+    login.cmbLang->setCurrentIndex(0);
+    login.cmbLang_Click();
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("German"));
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("German"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     mdlLanguage::InitLanguage();
 }
