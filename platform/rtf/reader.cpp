@@ -147,6 +147,15 @@ private:
     bool started_ = false;
     bool done_ = false;
     int skip_ = 0; // characters still to skip after \uN
+    // Drops from the front of bytes what is still to be skipped after \uN (each byte, escaped
+    // or not, counts as one character).
+    void dropSkipped(std::string_view &bytes) {
+        if (skip_ <= 0)
+            return;
+        const std::size_t n = std::min<std::size_t>(std::size_t(skip_), bytes.size());
+        bytes.remove_prefix(n);
+        skip_ -= int(n);
+    }
 
     int codePage_ = 1252;
     int deff_ = 0;
@@ -846,12 +855,7 @@ void Reader::hexBytes(std::string_view bytes) {
         return;
     GroupState &g = top();
     g.star = false;
-    // Each escaped byte counts as one character for the skip after \uN.
-    if (skip_ > 0) {
-        const std::size_t n = std::min<std::size_t>(std::size_t(skip_), bytes.size());
-        bytes.remove_prefix(n);
-        skip_ -= int(n);
-    }
+    dropSkipped(bytes);
     if (bytes.empty())
         return;
     switch (g.dest) {
@@ -879,11 +883,7 @@ void Reader::text(std::string_view bytes) {
         return;
     GroupState &g = top();
     g.star = false;
-    if (skip_ > 0) {
-        const std::size_t n = std::min<std::size_t>(std::size_t(skip_), bytes.size());
-        bytes.remove_prefix(n);
-        skip_ -= int(n);
-    }
+    dropSkipped(bytes);
     if (bytes.empty())
         return;
     switch (g.dest) {
