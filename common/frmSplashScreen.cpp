@@ -15,12 +15,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-// Where users write and read about the program; a build may set its own.
+// Where users write about the program; a build may set its own (the web site is the build
+// setting QD_WEBSITE, which the client's messages share).
 #ifndef QD_CONTACT_EMAIL
 #define QD_CONTACT_EMAIL "support@quadrell.example"
-#endif
-#ifndef QD_WEBSITE
-#define QD_WEBSITE "https://quadrell.example/"
 #endif
 #ifndef QD_RIGHTS_HOLDER
 #define QD_RIGHTS_HOLDER "Quadrell, 2026"

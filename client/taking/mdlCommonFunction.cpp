@@ -16,10 +16,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#ifndef QD_WEBSITE
-#define QD_WEBSITE ""
-#endif
-
 using qd::xml::Node;
 
 namespace mdlCommonFunction {
