@@ -7,6 +7,7 @@
 #include "client/taking/run_texts.h"
 #include "client/taking/twips.h"
 #include "common/TemplateFiller.h"
+#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
@@ -21,8 +22,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
-
-#include <cmath>
 
 using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
@@ -120,8 +119,9 @@ void frmTest::LoadQuestion(int QNum) {
             frmTipComand->show();
             rtbTip->hide();
             Label7->setText(tipPoint.text());
-            Label8->setText(qd::decimalText(qd::parseDecimal(question.child(u"point").text()) -
-                                            qd::parseDecimal(tipPoint.text())));
+            Label8->setText(
+                qd::decimalText(qd::testoptions::readDecimal(question.child(u"point").text()) -
+                                qd::testoptions::readDecimal(tipPoint.text())));
         } else {
             frmTipComand->hide();
             rtbTip->show();

@@ -4,15 +4,16 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
+#include "common/TestOptions.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
-#include "platform/codepage/codepage.h"
 
 #include <QApplication>
 #include <QSysInfo>
 #include <QWidget>
 
+#include <cmath>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -119,7 +120,7 @@ bool HasOption(const QString &key) {
 double GetAllPoint() {
     double sum = 0.0;
     for (int q : g_QuestOrder)
-        sum += qd::parseDecimal(questionNode(q).child(u"point").text());
+        sum += qd::testoptions::readDecimal(questionNode(q).child(u"point").text());
     return std::round(sum * 10000.0) / 10000.0;
 }
 

@@ -4,8 +4,6 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace qd {
 
 QString generalDateText(const QDateTime &when) {
@@ -18,23 +16,8 @@ QString generalDateText(const QDateTime &when) {
            loc.toString(when.time(), timeFormat);
 }
 
-double parseDecimal(const QString &text) { return qd::testoptions::readDecimal(text); }
-
 QString decimalText(double value) {
-    const double scaled = std::round(value * 10000.0) / 10000.0;
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = loc.toString(scaled, 'f', 4);
-    const QString point = loc.decimalPoint();
-    if (s.contains(point)) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(point))
-            s.chop(point.size());
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return testoptions::writeDecimal(value, 4);
 }
 
 } // namespace qd

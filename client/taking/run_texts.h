@@ -7,9 +7,8 @@ namespace qd {
 
 // The locale's general date form: short date, a blank, long time (without a time zone).
 QString generalDateText(const QDateTime &when);
-// A number read from a test (points): either decimal separator; 0 for anything else.
-double parseDecimal(const QString &text);
-// A fixed-point value (four decimals) in the locale's form: no grouping, no trailing zeros.
+// A fixed-point value (four decimals) with the local decimal separator: no grouping, no trailing
+// zeros. The same form as every decimal written into a test.
 QString decimalText(double value);
 
 } // namespace qd
