@@ -4,6 +4,7 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "client/taking/run_texts.h"
 #include "client/taking/twips.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
@@ -34,12 +35,6 @@ constexpr int kClockInterval = 1000;
 // The smallest size of the window outside kiosk mode, in pixels.
 constexpr int kMinWidth = 791;
 constexpr int kMinHeight = 561;
-
-int toInt(const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
 
 // The forms runtime's text-to-boolean: a number is true when not 0; "True"/"False" by name.
 bool toBool(const QString &text) {
@@ -247,7 +242,7 @@ void frmTest::InitControl() {
         g_TotalQuest = GetQuestionCountOfTest();
         g_QuestOrder.clear();
         for (const auto &quest : g_oResult.selectNodes(u"results/result/quest"))
-            g_QuestOrder.push_back(toInt(quest.child(u"rn").text()));
+            g_QuestOrder.push_back(qd::wholeNumber(quest.child(u"rn").text()));
         g_CountQuest = static_cast<int>(g_QuestOrder.size());
     } else {
         setWindowTitle(product + QString() + QStringLiteral(" - [") + g_TestName +
@@ -256,9 +251,9 @@ void frmTest::InitControl() {
         // A count outside 1..questions cannot be asked: ask what the test has.
         g_CountQuest = std::clamp(g_CountQuest, std::min(1, g_TotalQuest), g_TotalQuest);
         qd::rng().randomize();
-        g_QuestOrder =
-            qd::pickQuestions(g_CountQuest, g_TotalQuest,
-                              toInt(GetOptionText(QStringLiteral("randomquest"))) == 1, qd::rng());
+        g_QuestOrder = qd::pickQuestions(
+            g_CountQuest, g_TotalQuest,
+            qd::wholeNumber(GetOptionText(QStringLiteral("randomquest"))) == 1, qd::rng());
     }
 
     // Display options. The flags start from their defaults for every run, so a second test in
@@ -266,10 +261,10 @@ void frmTest::InitControl() {
     auto option = [](const char *key) { return GetOptionText(QString::fromLatin1(key)); };
     auto has = [](const char *key) { return HasOption(QString::fromLatin1(key)); };
 
-    cmdPrevQuest->setVisible(toInt(option("button_previos")) == 1);
+    cmdPrevQuest->setVisible(qd::wholeNumber(option("button_previos")) == 1);
     g_RandomAnsw = toBool(option("randomansw"));
-    TimeLimit = toInt(option("time_limit"));
-    if (toInt(option("type_limit")) == 1) {
+    TimeLimit = qd::wholeNumber(option("time_limit"));
+    if (qd::wholeNumber(option("type_limit")) == 1) {
         lblBlink->setText(GetLangStringFormat(1117, "|1", TimeLimit));
         lblBlink->show();
     } else {
@@ -278,31 +273,32 @@ void frmTest::InitControl() {
     g_StartTime = QDateTime::currentDateTime();
     g_CurIndex = 1;
     if (has("back_colour")) {
-        const QColor back = qd::rtf::colorFromOle(toInt(option("back_colour")));
+        const QColor back = qd::rtf::colorFromOle(qd::wholeNumber(option("back_colour")));
         for (qd::RichTextView *box : {rtbQ, rtbTeoriya, rtbTip})
             box->setBackColor(back);
     }
-    g_HighLightColour = has("highlight_colour") ? toInt(option("highlight_colour")) : -1;
+    g_HighLightColour = has("highlight_colour") ? qd::wholeNumber(option("highlight_colour")) : -1;
     g_DisButtPrev = false;
     g_DisButtNext = false;
     cmdFirstNoAnswer->show();
     cmdPreviosNoAnswer->show();
     if (g_Mode != ModeReview) {
-        if (has("dis_butt_prev") && toInt(option("dis_butt_prev")) == 1) {
+        if (has("dis_butt_prev") && qd::wholeNumber(option("dis_butt_prev")) == 1) {
             g_DisButtPrev = true;
             cmdFirstNoAnswer->hide();
             cmdPreviosNoAnswer->hide();
         }
-        if (has("dis_butt_next") && toInt(option("dis_butt_next")) == 1) {
+        if (has("dis_butt_next") && qd::wholeNumber(option("dis_butt_next")) == 1) {
             g_DisButtNext = true;
             cmdFirstNoAnswer->hide();
             cmdPreviosNoAnswer->hide();
             cmdPrevQuest->hide();
         }
     }
-    g_DisableTip = has("disable_tip") && toInt(option("disable_tip")) == 1;
+    g_DisableTip = has("disable_tip") && qd::wholeNumber(option("disable_tip")) == 1;
     g_RenameTip.clear();
-    if (has("disable_tip") && toInt(option("disable_tip")) != 1 && !option("rename_tip").isEmpty())
+    if (has("disable_tip") && qd::wholeNumber(option("disable_tip")) != 1 &&
+        !option("rename_tip").isEmpty())
         g_RenameTip = option("rename_tip");
     if (g_RenameTip.isEmpty())
         g_RenameTip = GetLangString(544);
@@ -318,7 +314,7 @@ void frmTest::InitControl() {
     g_FullScreen = false;
     const bool considered =
         has("fullscreen") && (IsFormLoaded(QStringLiteral("frmReport")) || g_Mode != ModeReview);
-    if (considered && toInt(option("fullscreen")) == 1) {
+    if (considered && qd::wholeNumber(option("fullscreen")) == 1) {
         enterKiosk();
     } else {
         leaveKiosk();
@@ -393,7 +389,8 @@ void frmTest::closeEvent(QCloseEvent *event) {
     }
     // The learner may not simply close a running test.
     event->ignore();
-    if (toInt(GetOptionText(QStringLiteral("can_drop_test"))) != 0 || g_Mode == ModeReview) {
+    if (qd::wholeNumber(GetOptionText(QStringLiteral("can_drop_test"))) != 0 ||
+        g_Mode == ModeReview) {
         cmdFinish_Click();
         return;
     }

@@ -29,12 +29,6 @@ using mdlLanguage::GetLangStringFormat;
 
 namespace {
 
-int toInt(const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 qd::xml::Node testQuestion(int qNum) {
     return g_oTest.documentElement().selectSingleNode(
         QStringLiteral("questions/quest[%1]").arg(qNum));
@@ -80,7 +74,7 @@ void frmTest::LoadQuestion(int QNum) {
     page.withAnswerBlock = isChoiceType(type);
     if (page.withAnswerBlock) {
         for (const auto &row : rows)
-            page.answers << GetAnswerText(QNum, toInt(row.child(u"pos").text()));
+            page.answers << GetAnswerText(QNum, qd::wholeNumber(row.child(u"pos").text()));
     }
 
     rtbQ->hide();
@@ -105,7 +99,7 @@ void frmTest::LoadQuestion(int QNum) {
     rtbQ->scrollToTop();
 
     stb1Panels[0]->setText(GetLangStringFormat(1111, "|1", question.child(u"point").text()));
-    g_TimeIQ = toInt(runRecord(g_CurIndex).child(u"time_iq").text());
+    g_TimeIQ = qd::wholeNumber(runRecord(g_CurIndex).child(u"time_iq").text());
 
     // Tabs: the tip left of the question, the theory part only in review.
     const QSignalBlocker block(TabStrip1);

@@ -55,12 +55,6 @@ Node optionsNode() {
     return g_oTest.documentElement().child(u"options");
 }
 
-int toInt(const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 } // namespace
 
 bool OpenTestText(const QString &xmlText) {
@@ -97,7 +91,7 @@ int GetAnswerCountOfTest(int qNum) {
 }
 
 int GetTypeQuest(int qNum) {
-    return toInt(questionNode(qNum).child(u"type").text());
+    return qd::wholeNumber(questionNode(qNum).child(u"type").text());
 }
 
 QString GetAnswerText(int qIndex, int aIndex) {

@@ -6,6 +6,10 @@
 
 namespace qd {
 
+int wholeNumber(const QString &text) {
+    return text.trimmed().toInt();
+}
+
 QString generalDateText(const QDateTime &when) {
     const QLocale loc;
     QString timeFormat = loc.timeFormat(QLocale::LongFormat);
