@@ -29,11 +29,6 @@ using mdlLanguage::GetLangStringFormat;
 
 namespace {
 
-qd::xml::Node testQuestion(int qNum) {
-    return g_oTest.documentElement().selectSingleNode(
-        QStringLiteral("questions/quest[%1]").arg(qNum));
-}
-
 qd::xml::Node runRecord(int index) {
     return g_oResult.selectSingleNode(QStringLiteral("results/result/quest[%1]").arg(index));
 }
@@ -63,7 +58,7 @@ void frmTest::LoadQuestion(int QNum) {
     if (pageTemplate.trimmed().isEmpty())
         pageTemplate = mdlLanguage::GetLangStringLong(55);
     const int type = GetTypeQuest(QNum);
-    const qd::xml::Node question = testQuestion(QNum);
+    const qd::xml::Node question = QuestionOfTest(QNum);
     const qd::xml::NodeList rows = runRecord(g_CurIndex).children(u"a");
     const int n = static_cast<int>(rows.size());
 

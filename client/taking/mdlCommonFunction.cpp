@@ -44,13 +44,6 @@ QuestionIndex &questionIndex() {
     return index;
 }
 
-Node questionNode(int qNum) {
-    const auto &quests = questionIndex().quests;
-    if (qNum < 1 || qNum > quests.size())
-        return {};
-    return quests.at(qNum - 1);
-}
-
 Node optionsNode() {
     return g_oTest.documentElement().child(u"options");
 }
@@ -82,22 +75,29 @@ bool CheckOpenedTest() {
     return true;
 }
 
+Node QuestionOfTest(int qNum) {
+    const auto &quests = questionIndex().quests;
+    if (qNum < 1 || qNum > quests.size())
+        return {};
+    return quests.at(qNum - 1);
+}
+
 int GetQuestionCountOfTest() {
     return static_cast<int>(questionIndex().quests.size());
 }
 
 int GetAnswerCountOfTest(int qNum) {
-    return questionNode(qNum).children(u"answer").size();
+    return QuestionOfTest(qNum).children(u"answer").size();
 }
 
 int GetTypeQuest(int qNum) {
-    return qd::wholeNumber(questionNode(qNum).child(u"type").text());
+    return qd::wholeNumber(QuestionOfTest(qNum).child(u"type").text());
 }
 
 QString GetAnswerText(int qIndex, int aIndex) {
     if (aIndex < 1)
         return {};
-    const auto answers = questionNode(qIndex).children(u"answer");
+    const auto answers = QuestionOfTest(qIndex).children(u"answer");
     if (aIndex > answers.size())
         return {};
     return answers.at(aIndex - 1).child(u"text").text();
@@ -114,7 +114,7 @@ bool HasOption(const QString &key) {
 double GetAllPoint() {
     double sum = 0.0;
     for (int q : g_QuestOrder)
-        sum += qd::testoptions::readDecimal(questionNode(q).child(u"point").text());
+        sum += qd::testoptions::readDecimal(QuestionOfTest(q).child(u"point").text());
     return std::round(sum * 10000.0) / 10000.0;
 }
 

@@ -60,6 +60,7 @@ bool CheckOpenedTest();
 // Reading the opened test. Questions and answers are numbered from 1 by position.
 int GetQuestionCountOfTest();
 int GetAnswerCountOfTest(int qNum);
+qd::xml::Node QuestionOfTest(int qNum);        // its `quest`; null past the last question
 int GetTypeQuest(int qNum);                    // 0 when the question has no `type`
 QString GetAnswerText(int qIndex, int aIndex); // "" past the last answer
 QString GetOptionText(const QString &key);     // text of options/<key>, "" when absent
