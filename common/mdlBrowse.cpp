@@ -212,6 +212,14 @@ QString GetFileTitle(const QString &Path) {
     return dot > 0 ? name.left(dot) : name;
 }
 
+QString GetFolder(const QString &Path) {
+    // The last character is not looked at: "a/b/" gives "a".
+    const qsizetype slash = lastBeforeEnd(Path, u'/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : Path.left(slash);
+}
+
 DialogHook setDialogHook(DialogHook hook) {
     DialogHook old = std::move(hookRef());
     hookRef() = std::move(hook);

@@ -25,6 +25,9 @@ bool FileExists(const QString &Path);
 QString TrimNulls(const QString &Text);
 // The file name after the last '/' without its extension; a name without a dot is itself.
 QString GetFileTitle(const QString &Path);
+// The text before the last '/' of Path, not counting one in the last position; "/" for a file
+// in the root, empty when there is none.
+QString GetFolder(const QString &Path);
 
 // --- Name rules behind the dialogs ---
 

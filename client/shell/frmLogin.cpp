@@ -207,7 +207,7 @@ void frmLogin::applyTestOption(const QString &value, qd::login::TestOptionState 
     case qd::login::TestOptionAction::ListFolderAndSelect:
         TestPath = action.path;
         listFolder(mdlBrowse::GetFolder(action.path), false);
-        selectFile(qd::login::fileTitle(action.path) + QStringLiteral(".tst"));
+        selectFile(mdlBrowse::GetFileTitle(action.path) + QStringLiteral(".tst"));
         break;
     }
     cmbTest->setEnabled(false);
@@ -314,7 +314,7 @@ void frmLogin::Command2_Click() {
         return;
     TestPath = path;
     listFolder(mdlBrowse::GetFolder(path), true);
-    selectFile(qd::login::fileTitle(path) + QStringLiteral(".tst"));
+    selectFile(mdlBrowse::GetFileTitle(path) + QStringLiteral(".tst"));
 }
 
 void frmLogin::lblVersion_Click() {

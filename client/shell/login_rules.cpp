@@ -5,19 +5,6 @@
 
 #include <algorithm>
 
-namespace mdlBrowse {
-
-QString GetFolder(const QString &Path) {
-    // The last character is not looked at: "a/b/" gives "a".
-    for (qsizetype i = Path.size() - 2; i >= 0; --i) {
-        if (Path.at(i) == u'/')
-            return i == 0 ? QStringLiteral("/") : Path.left(i);
-    }
-    return {};
-}
-
-} // namespace mdlBrowse
-
 namespace qd::login {
 
 QStringList testNames(const QStringList &fileNames, bool anyCase) {
@@ -37,10 +24,6 @@ QStringList folderFileNames(const QString &folder) {
     if (folder.isEmpty())
         return {};
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-}
-
-QString fileTitle(const QString &path) {
-    return QFileInfo(path).completeBaseName();
 }
 
 CountChoice countForTest(int questionCount, int fixedCountQuest) {

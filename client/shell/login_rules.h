@@ -6,12 +6,6 @@
 
 #include <functional>
 
-namespace mdlBrowse {
-// The text before the last folder separator of Path, not counting one in the last position;
-// "/" for a file in the root, empty when there is none.
-QString GetFolder(const QString &Path);
-} // namespace mdlBrowse
-
 namespace qd::login {
 
 // List texts of the test files among `fileNames` (names without folder, in the order given):
@@ -20,9 +14,6 @@ namespace qd::login {
 QStringList testNames(const QStringList &fileNames, bool anyCase);
 // The file names of `folder` as the file list gives them: files only, sorted by name.
 QStringList folderFileNames(const QString &folder);
-
-// The file name of `path` without folder and extension.
-QString fileTitle(const QString &path);
 
 // The count box of an opened test.
 struct CountChoice {

@@ -13,8 +13,6 @@ private slots:
     void testNames_data();
     void testNames();
     void folderListing();
-    void getFolder_data();
-    void getFolder();
     void countForTest_data();
     void countForTest();
     void commandLineCount_data();
@@ -55,27 +53,6 @@ void TestLoginRules::folderListing() {
     QCOMPARE(folderFileNames(dir.path()), (QStringList{"A.tst", "b.tst", "c.txt"}));
     QCOMPARE(qd::login::testNames(folderFileNames(dir.path()), false), (QStringList{"A", "b"}));
     QCOMPARE(folderFileNames(dir.filePath(QStringLiteral("missing"))), QStringList());
-}
-
-void TestLoginRules::getFolder_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("file") << "/home/u/a.tst"
-                          << "/home/u";
-    QTest::newRow("trailing slash not looked at") << "/home/u/"
-                                                  << "/home";
-    QTest::newRow("root") << "/a.tst"
-                          << "/";
-    QTest::newRow("no folder") << "a.tst"
-                               << "";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestLoginRules::getFolder() {
-    QFETCH(QString, path);
-    QFETCH(QString, folder);
-    QCOMPARE(mdlBrowse::GetFolder(path), folder);
 }
 
 void TestLoginRules::countForTest_data() {

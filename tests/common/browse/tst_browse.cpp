@@ -59,6 +59,8 @@ private slots:
     void trimNulls();
     void fileTitle_data();
     void fileTitle();
+    void getFolder_data();
+    void getFolder();
     void stripExtension_data();
     void stripExtension();
     void addBackslash_data();
@@ -286,6 +288,27 @@ void TestBrowse::fileTitle() {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(mdlBrowse::GetFileTitle(path), title);
+}
+
+void TestBrowse::getFolder_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("file") << "/home/u/a.tst"
+                          << "/home/u";
+    QTest::newRow("trailing slash not looked at") << "/home/u/"
+                                                  << "/home";
+    QTest::newRow("root") << "/a.tst"
+                          << "/";
+    QTest::newRow("no folder") << "a.tst"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestBrowse::getFolder() {
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QCOMPARE(mdlBrowse::GetFolder(path), folder);
 }
 
 void TestBrowse::stripExtension_data() {
