@@ -10,11 +10,9 @@ namespace {
 bool holds(const std::vector<int> &v, int upTo, int value) {
     return std::find(v.begin(), v.begin() + upTo, value) != v.begin() + upTo;
 }
-} // namespace
 
-std::vector<int> pickQuestions(int count, int total, bool random, RandomSource &rng) {
-    total = std::max(total, 0);
-    count = std::clamp(count, 0, total);
+// `count` distinct values of 1..total: drawn in turn when `random`, otherwise 1..count in order.
+std::vector<int> distinctDraws(int count, int total, bool random, RandomSource &rng) {
     std::vector<int> order(count, 0);
     for (int k = 0; k < count; ++k) {
         if (!random) {
@@ -29,22 +27,16 @@ std::vector<int> pickQuestions(int count, int total, bool random, RandomSource &
     }
     return order;
 }
+} // namespace
+
+std::vector<int> pickQuestions(int count, int total, bool random, RandomSource &rng) {
+    total = std::max(total, 0);
+    return distinctDraws(std::clamp(count, 0, total), total, random, rng);
+}
 
 std::vector<int> shuffleAnswers(int n, bool shuffle, RandomSource &rng) {
     n = std::max(n, 0);
-    std::vector<int> order(n, 0);
-    for (int i = 0; i < n; ++i) {
-        if (!shuffle) {
-            order[i] = i + 1;
-            continue;
-        }
-        int d;
-        do {
-            d = rng.drawOver(n);
-        } while (holds(order, i, d));
-        order[i] = d;
-    }
-    return order;
+    return distinctDraws(n, n, shuffle, rng);
 }
 
 std::vector<int> shuffleCompliance(const std::vector<int> &answerOrder, RandomSource &rng) {
