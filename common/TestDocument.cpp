@@ -121,23 +121,14 @@ QString GetAnswer(int QIndex, int AIndex) {
     return result;
 }
 
-namespace {
-void setOrAppend(const Node &options, const QString &name, const QString &value) {
-    const Node existing = options.child(name);
-    if (existing.isNull())
-        AddNode(options, name, value);
-    else
-        existing.setText(value);
-}
-} // namespace
-
 void AddSoftHash(const Document &Doc) {
     const Node root = Doc.documentElement();
     const Node options = root.child(u"options");
-    setOrAppend(options, "soft_hash_q", mdlHashMD5::HashMD5(root.child(u"questions")));
+    qd::testoptions::setValue(options, "soft_hash_q",
+                              mdlHashMD5::HashMD5(root.child(u"questions")));
     const Node category = root.child(u"category");
     if (!category.isNull())
-        setOrAppend(options, "soft_hash_c", mdlHashMD5::HashMD5(category));
+        qd::testoptions::setValue(options, "soft_hash_c", mdlHashMD5::HashMD5(category));
 }
 
 QString MainCaption(const QString &title) {
@@ -182,10 +173,6 @@ bool confirmVersionRaise() {
                           nullptr, 205, 207) == qd::MsgResult::Yes;
 }
 
-void setVersion(const Node &options, const QString &version) {
-    setOrAppend(options, "version", version);
-}
-
 } // namespace
 
 SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
@@ -197,14 +184,14 @@ SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
     const QString previousTitle = g_TestTitle;
     if (!g_TestPath.isEmpty()) {
         if (oldCompatible) {
-            setVersion(options, "2");
+            qd::testoptions::setValue(options, "version", "2");
         } else if (qd::testoptions::versionNumber(options.child(u"version").text()) < 3) {
             if (!confirmVersionRaise()) {
                 result.outcome = SaveResult::Outcome::VersionRefused;
                 result.status = GetLangString(208);
                 return result;
             }
-            setVersion(options, "3");
+            qd::testoptions::setValue(options, "version", "3");
         }
     } else {
         const QString filter = GetLangString(196) + QStringLiteral(" (*.tst)|*.tst|");
@@ -220,7 +207,7 @@ SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
         g_TestPath = chosen;
         g_TestTitle = mdlBrowse::GetFileTitle(chosen);
         result.caption = MainCaption(g_TestTitle);
-        setVersion(options, oldCompatible ? "2" : "3");
+        qd::testoptions::setValue(options, "version", oldCompatible ? "2" : "3");
     }
 
     AddSoftHash(g_TestDoc);

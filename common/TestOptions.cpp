@@ -110,6 +110,17 @@ QString childValue(const qd::xml::Node &options, QStringView name, QStringView c
     return {};
 }
 
+void setValue(const qd::xml::Node &options, const QString &name, const QString &value) {
+    if (const qd::xml::Node existing = options.child(name))
+        existing.setText(value);
+    else
+        mdlCommonFunction::AddNode(options, name, value);
+}
+
+void setValue(const qd::xml::Document &test, const QString &name, const QString &value) {
+    setValue(test.documentElement().child(u"options"), name, value);
+}
+
 void appendBuilderKeys(const qd::xml::Node &options) {
     for (const Key &k : kKeys)
         if (k.group == Group::Builder)

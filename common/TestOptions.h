@@ -45,6 +45,10 @@ QString value(const qd::xml::Node &options, QStringView name);
 // The text of a child value (mirror/path, margin/l, ...), or its default.
 QString childValue(const qd::xml::Node &options, QStringView name, QStringView child);
 
+// Sets options/<name> to value, appending the key when the test lacks it.
+void setValue(const qd::xml::Node &options, const QString &name, const QString &value);
+void setValue(const qd::xml::Document &test, const QString &name, const QString &value);
+
 // Appends every builder key with its default, in order (the new-test builder).
 void appendBuilderKeys(const qd::xml::Node &options);
 // Appends, in the dialog's order, every key the dialog adds that `options` lacks.

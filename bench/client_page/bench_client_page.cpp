@@ -6,6 +6,7 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
 #include "common/TestDocument.h"
+#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -31,15 +32,6 @@ QString rtfBody(const QString &text, const QString &pictureHex = {}) {
              pictureHex + u'}';
     r += QStringLiteral("\\par}");
     return r;
-}
-
-void setOption(qd::xml::Document &doc, const char *key, const QString &value) {
-    auto options = doc.documentElement().child(u"options");
-    auto node = options.child(QString::fromLatin1(key));
-    if (node)
-        node.setText(value);
-    else
-        mdlCommonFunction::AddNode(options, QString::fromLatin1(key), value);
 }
 
 // A test made with the editor's builder: its two first questions of several choices, then
@@ -80,10 +72,10 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
             answer.child(u"text").setText(
                 rtfBody(QStringLiteral("Answer %1 of question %2").arg(++a).arg(q)));
     }
-    setOption(doc, "randomquest", QStringLiteral("1"));
-    setOption(doc, "randomansw", QStringLiteral("1"));
-    setOption(doc, "button_previos", QStringLiteral("1"));
-    setOption(doc, "highlight_colour", QStringLiteral("65535"));
+    qd::testoptions::setValue(doc, "randomquest", QStringLiteral("1"));
+    qd::testoptions::setValue(doc, "randomansw", QStringLiteral("1"));
+    qd::testoptions::setValue(doc, "button_previos", QStringLiteral("1"));
+    qd::testoptions::setValue(doc, "highlight_colour", QStringLiteral("65535"));
     return doc.xml();
 }
 

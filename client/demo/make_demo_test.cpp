@@ -5,6 +5,7 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
 #include "common/TestDocument.h"
+#include "common/TestOptions.h"
 #include "common/mdlCommonFunction.h"
 #include "platform/rtf/rtf.h"
 #include "platform/xml/xml.h"
@@ -19,14 +20,6 @@ namespace {
 
 QString rich(const QString &text) {
     return qd::rtf::plainTextToRtf(text, QStringLiteral("Arial"), 12);
-}
-
-void setOption(const qd::xml::Document &doc, const QString &key, const QString &value) {
-    const Node options = doc.documentElement().child(u"options");
-    if (Node node = options.child(key))
-        node.setText(value);
-    else
-        mdlCommonFunction::AddNode(options, key, value);
 }
 
 // Gives `quest` exactly n answers, new ones shaped like its first.
@@ -65,10 +58,11 @@ qd::xml::Document demoTest() {
         mdlCommonFunction::AddQuestion(questions, q.type);
         fillQuestion(questions.lastChild(), q);
     }
-    setOption(doc, QStringLiteral("version"), QStringLiteral("3"));
-    setOption(doc, QStringLiteral("tip"), qd::demo::demoTip());
-    setOption(doc, QStringLiteral("author"), qd::demo::demoAuthor());
-    setOption(doc, QStringLiteral("description"), rich(qd::demo::demoDescription()));
+    qd::testoptions::setValue(doc, QStringLiteral("version"), QStringLiteral("3"));
+    qd::testoptions::setValue(doc, QStringLiteral("tip"), qd::demo::demoTip());
+    qd::testoptions::setValue(doc, QStringLiteral("author"), qd::demo::demoAuthor());
+    qd::testoptions::setValue(doc, QStringLiteral("description"),
+                              rich(qd::demo::demoDescription()));
     return doc;
 }
 
@@ -91,8 +85,8 @@ qd::xml::Document largeTest(int count) {
         mdlCommonFunction::AddQuestion(questions, q.type);
         fillQuestion(questions.lastChild(), q);
     }
-    setOption(doc, QStringLiteral("version"), QStringLiteral("3"));
-    setOption(doc, QStringLiteral("author"), qd::demo::demoAuthor());
+    qd::testoptions::setValue(doc, QStringLiteral("version"), QStringLiteral("3"));
+    qd::testoptions::setValue(doc, QStringLiteral("author"), qd::demo::demoAuthor());
     return doc;
 }
 
