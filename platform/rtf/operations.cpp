@@ -69,6 +69,31 @@ QTextCharFormat::UnderlineStyle underlineStyleOf(int kind) {
     }
 }
 
+namespace {
+// Character sets of the single-byte code pages, as fonts in RTF name them.
+constexpr struct {
+    int codePage;
+    int charset;
+} kCharsets[] = {{1252, 0},   {1253, 161}, {1254, 162}, {1258, 163}, {1255, 177},
+                 {1256, 178}, {1257, 186}, {1251, 204}, {874, 222},  {1250, 238}};
+} // namespace
+
+int codePageOfCharset(int charset, int fallback) {
+    if (charset == 2) // symbol fonts: their bytes are glyph numbers; Latin-1-like is the best guess
+        return 1252;
+    for (const auto &row : kCharsets)
+        if (row.charset == charset)
+            return row.codePage;
+    return fallback;
+}
+
+int charsetOfCodePage(int codePage) {
+    for (const auto &row : kCharsets)
+        if (row.codePage == codePage)
+            return row.charset;
+    return 0;
+}
+
 QTextCharFormat textFormatOf(QTextCharFormat f) {
     if (f.isImageFormat() || f.objectType() != QTextFormat::NoObject) {
         f.setObjectType(QTextFormat::NoObject);
@@ -162,11 +187,7 @@ void insertPlain(QTextCursor &cursor, const QString &text, const QTextCharFormat
         if (i > 0)
             cursor.insertBlock(cursor.blockFormat(), format);
         QString line = lines.at(i);
-        line.removeIf([](QChar c) {
-            return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0xFDD0 ||
-                   c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF ||
-                   c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter;
-        });
+        line.removeIf([](QChar c) { return isNonTextChar(c.unicode()); });
         if (!line.isEmpty())
             cursor.insertText(line, format);
     }

@@ -2,6 +2,7 @@
 
 #include "keywords.h"
 #include "rtf.h"
+#include "rtf_internal.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -17,7 +18,6 @@
 namespace qd::rtf::detail {
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 constexpr double kMaxShown = 20000.0; // pixels; beyond this a size is nonsense
 constexpr qint64 kMaxBitmapBytes = 256ll << 20;
 // Bytes the decoded pictures of one document have taken so far (a document property).
@@ -206,6 +206,24 @@ QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
     return format;
 }
 
+PictureInfo pngPicture(const QImage &image, int shownWidth, int shownHeight) {
+    PictureInfo info;
+    info.kind = PicPng;
+    QBuffer buffer(&info.data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    info.picw = image.width();
+    info.pich = image.height();
+    info.goalw = int(shownWidth * kTwipsPerPixel);
+    info.goalh = int(shownHeight * kTwipsPerPixel);
+    info.header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
+                      .arg(info.picw)
+                      .arg(info.pich)
+                      .arg(info.goalw)
+                      .arg(info.goalh);
+    return info;
+}
+
 void resetDecodedPictureBytes(QTextDocument &doc) {
     doc.setProperty(kDecodedBytesProperty, 0);
 }
@@ -224,20 +242,7 @@ qint64 pictureMemoryLimit() {
 void insertPicture(QTextCursor &cursor, const QImage &image) {
     if (image.isNull() || !cursor.document())
         return;
-    detail::PictureInfo info;
-    info.kind = detail::PicPng;
-    QBuffer buffer(&info.data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    info.picw = image.width();
-    info.pich = image.height();
-    info.goalw = image.width() * 15;
-    info.goalh = image.height() * 15;
-    info.header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
-                      .arg(info.picw)
-                      .arg(info.pich)
-                      .arg(info.goalw)
-                      .arg(info.goalh);
+    const detail::PictureInfo info = detail::pngPicture(image, image.width(), image.height());
     QTextCharFormat base = cursor.charFormat();
     cursor.insertImage(detail::pictureFormat(*cursor.document(), info, base));
 }

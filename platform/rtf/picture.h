@@ -33,6 +33,8 @@ QSizeF displaySize(const PictureInfo &info, const QImage &decoded);
 // The image for the picture: decoded where the kind allows, otherwise a placeholder.
 // Decodes only pictures whose image fits in maxBytes.
 QImage decodePicture(const PictureInfo &info, qint64 maxBytes);
+// The image as a PNG picture shown at shownWidth x shownHeight pixels.
+PictureInfo pngPicture(const QImage &image, int shownWidth, int shownHeight);
 // A document read anew starts with its whole budget for decoded pictures.
 void resetDecodedPictureBytes(QTextDocument &doc);
 QImage placeholderImage();

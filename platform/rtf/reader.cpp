@@ -26,34 +26,6 @@ namespace {
 constexpr int kMaxDepth = 1 << 16;
 constexpr int kMaxUc = 1000;
 
-int codePageOfCharset(int charset, int documentCodePage) {
-    switch (charset) {
-    case 0:
-    case 2: // symbol fonts: their bytes are glyph numbers; Latin-1-like is the best guess
-        return 1252;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    default:
-        return documentCodePage;
-    }
-}
-
 // The Symbol font's bytes as Unicode (letters as Greek, the rest as the math and arrow signs);
 // bytes without a character go to the private-use area as on Windows (U+F0hh).
 constexpr char16_t kSymbolFont[256] = {
@@ -233,8 +205,7 @@ bool Reader::skipOne() {
 
 void Reader::appendChar(char32_t c) {
     // Characters that would change the document's structure or mean nothing as text.
-    if ((c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0x2029 ||
-        c == QChar::ObjectReplacementCharacter)
+    if (isNonTextChar(c))
         return;
     if (!pending_.isEmpty() && !(pendingState_ == top().chr))
         flush();
@@ -968,10 +939,9 @@ QString normalisedPlainText(const QString &text) {
             out.append(QLatin1Char('\n'));
             if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-        } else if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
-                   c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFDEF ||
-                   c == QChar::ObjectReplacementCharacter) {
-            continue;
+        } else if (c != QLatin1Char('\n') && c != QChar::ParagraphSeparator &&
+                   isNonTextChar(c.unicode())) {
+            continue; // line ends stay: they are the paragraph breaks
         } else {
             out.append(c);
         }

@@ -11,6 +11,18 @@ namespace qd::rtf::detail {
 
 constexpr double kTwipsPerPixel = 15.0;
 
+// Characters a text run never holds: controls other than TAB, and those that would change the
+// document's structure (paragraph separator, table frame marks, a picture's placeholder).
+inline bool isNonTextChar(char32_t c) {
+    return (c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF ||
+           c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter;
+}
+
+// The code page of a font's character set (\fcharset), and back; `fallback` for a character set
+// that names no single-byte code page.
+int codePageOfCharset(int charset, int fallback);
+int charsetOfCodePage(int codePage);
+
 Qt::Alignment alignmentToQt(Alignment a);
 Alignment alignmentFromQt(Qt::Alignment a);
 QTextCharFormat::UnderlineStyle underlineStyleOf(int kind);

@@ -7,7 +7,6 @@
 
 #include "platform/codepage/codepage.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QHash>
 #include <QTextBlock>
@@ -21,31 +20,6 @@
 
 namespace qd::rtf::detail {
 namespace {
-
-int charsetOfCodePage(int cp) {
-    switch (cp) {
-    case 874:
-        return 222;
-    case 1250:
-        return 238;
-    case 1251:
-        return 204;
-    case 1253:
-        return 161;
-    case 1254:
-        return 162;
-    case 1255:
-        return 177;
-    case 1256:
-        return 178;
-    case 1257:
-        return 186;
-    case 1258:
-        return 163;
-    default:
-        return 0;
-    }
-}
 
 struct WChar {
     int font = -1;
@@ -359,17 +333,11 @@ void Writer::emitPicture(const QTextImageFormat &f) {
         const QImage image = resourceImage(doc_, f.name());
         if (image.isNull())
             return;
-        data.clear();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
         const int w = f.width() > 0 ? twips(f.width()) / 15 : image.width();
         const int h = f.height() > 0 ? twips(f.height()) / 15 : image.height();
-        header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
-                     .arg(image.width())
-                     .arg(image.height())
-                     .arg(w * 15)
-                     .arg(h * 15);
+        PictureInfo png = pngPicture(image, w, h);
+        data = std::move(png.data);
+        header = png.header;
     }
     static const char hex[] = "0123456789abcdef";
     out_.append("{\\pict");
