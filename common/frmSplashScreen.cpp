@@ -26,6 +26,8 @@
 
 namespace {
 
+const QString kSwitchedOffKey = QStringLiteral("DontShowSplashScreen");
+
 int descriptionId(frmSplashScreen::Program p) {
     switch (p) {
     case frmSplashScreen::Program::Admin:
@@ -139,6 +141,11 @@ QString frmSplashScreen::settingsSection(Program program) {
     return QStringLiteral("Client");
 }
 
+bool frmSplashScreen::switchedOff(Program program) {
+    return qd::settings::getSetting(settingsSection(program), kSwitchedOffKey,
+                                    QStringLiteral("0")) == u"1";
+}
+
 QString frmSplashScreen::versionText(const QString &version) {
     const QStringList parts = version.split(u'.');
     const auto part = [&](int i) {
@@ -164,9 +171,7 @@ void frmSplashScreen::Form_Load() {
     lblLang->setText(GetLangString(256));
     lblTranslater->setText(GetLangString(257));
     lblVersion->setText(forLabel(versionText(QCoreApplication::applicationVersion())));
-    Check1->setChecked(qd::settings::getSetting(settingsSection(m_program),
-                                                QStringLiteral("DontShowSplashScreen"),
-                                                QStringLiteral("0")) == u"1");
+    Check1->setChecked(switchedOff(m_program));
     mdlLanguage::SetFormFont(this);
 }
 
@@ -183,7 +188,7 @@ void frmSplashScreen::Timer1_Timer() {
 }
 
 void frmSplashScreen::Check1_Click() {
-    qd::settings::saveSetting(settingsSection(m_program), QStringLiteral("DontShowSplashScreen"),
+    qd::settings::saveSetting(settingsSection(m_program), kSwitchedOffKey,
                               Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

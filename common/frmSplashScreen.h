@@ -22,6 +22,8 @@ public:
 
     // The settings section of the program: "Admin", "Client", "Report".
     static QString settingsSection(Program program);
+    // Whether the user chose not to see the splash screen at start-up (the box of this window).
+    static bool switchedOff(Program program);
     // The version label's text: id 255 with "major.minor" CR LF and the revision, one blank after.
     static QString versionText(const QString &version);
 

@@ -7,7 +7,6 @@
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
-#include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QCoreApplication>
@@ -132,9 +131,7 @@ StartResult Main() {
         return StartResult::Quit;
     qd::client::openEndpoint();
     mdlLanguage::InitLanguage();
-    const QString noSplash = qd::settings::getSetting(
-        QStringLiteral("Client"), QStringLiteral("DontShowSplashScreen"), QStringLiteral("0"));
-    if (noSplash == u"1") {
+    if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Client)) {
         ShowLoginWindow();
     } else {
         auto *splash =
