@@ -26,6 +26,10 @@ long g_lastHandle = 0;
 
 const QString Russian = QStringLiteral("Russian");
 
+QString languageKey() {
+    return Registry::SectionKey(QStringLiteral("Language"));
+}
+
 // A language name becomes part of a path; one that could reach outside the language folder
 // (it may come from a test file) names no language.
 bool isPlainName(const QString &name) {
@@ -82,10 +86,14 @@ QString GetDefaultLanguage() {
 }
 
 QString GetLanguageSetting() {
-    return Registry::GetValue(Registry::HKEY_CURRENT_USER,
-                              Registry::SectionKey(QStringLiteral("Language")),
+    return Registry::GetValue(Registry::HKEY_CURRENT_USER, languageKey(),
                               QStringLiteral("Language"))
         .value_or(QString());
+}
+
+void SaveLanguageSetting(const QString &Language) {
+    Registry::SetValue(Registry::HKEY_CURRENT_USER, languageKey(), QStringLiteral("Language"),
+                       Language);
 }
 
 // Library texts come whole: no caller relies on a cut text, and a cut RTF template is broken.

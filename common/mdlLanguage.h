@@ -23,8 +23,9 @@ inline QString g_LangFile;
 QString GetDefaultLanguage();
 // The same for a given locale (what GetDefaultLanguage uses).
 QString DefaultLanguageFor(const QLocale &locale);
-// The stored language setting ("" when absent).
+// The stored language setting ("" when absent), and storing it.
 QString GetLanguageSetting();
+void SaveLanguageSetting(const QString &Language);
 
 // The loaded library's text of Id; "" when no library is loaded or it lacks the text.
 QString LoadLangString(int Id);

@@ -7,7 +7,6 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/MsgBox.h"
-#include "common/Registry.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
@@ -374,9 +373,7 @@ void frmLogin::cmbLang_Click() {
         return;
     const QString name = cmbLang->currentText();
     if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
-        Registry::SetValue(Registry::HKEY_CURRENT_USER,
-                           Registry::SectionKey(QStringLiteral("Language")),
-                           QStringLiteral("Language"), name);
+        mdlLanguage::SaveLanguageSetting(name);
         mdlLanguage::g_Language = name;
         mdlLanguage::InitLanguage();
         LoadMenuLang();
@@ -401,9 +398,7 @@ void frmLogin::SetTestLang() {
         const QString stored = mdlLanguage::GetLanguageSetting();
         cmbLang->setCurrentIndex(found);
         cmbLang_Click();
-        Registry::SetValue(Registry::HKEY_CURRENT_USER,
-                           Registry::SectionKey(QStringLiteral("Language")),
-                           QStringLiteral("Language"), stored);
+        mdlLanguage::SaveLanguageSetting(stored);
         cmbLang->setEnabled(false);
         return;
     }
