@@ -5,9 +5,9 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
-#include "client/taking/twips.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
+#include "common/Twips.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 

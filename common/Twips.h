@@ -1,5 +1,5 @@
 #pragma once
-// Window geometry of the test window is designed in twips: 15 twips a pixel at 96 dpi.
+// Window geometry of all three programs is designed in twips: 15 twips a pixel at 96 dpi.
 #include <cmath>
 
 namespace qd {
