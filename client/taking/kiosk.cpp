@@ -1,5 +1,7 @@
 #include "client/taking/kiosk.h"
 
+#include "platform/winmsg/winmsg.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -43,11 +45,7 @@ bool ForceForeground(QWidget *window) {
         return false;
     if (window->isActiveWindow())
         return true;
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    qd::winmsg::Endpoint::raiseWidget(window);
     return window->isActiveWindow();
 }
 
