@@ -235,8 +235,8 @@ void frmTest::InitControl() {
     const QString product = QStringLiteral("Quadrell ");
     if (g_Mode == ModeReview) {
         const auto info = g_oResult.selectSingleNode(u"results/result/info");
-        setWindowTitle(product + QString() + QStringLiteral(" - [") +
-                       info.child(u"testname").text() + QStringLiteral("] - ") +
+        setWindowTitle(product + QStringLiteral(" - [") + info.child(u"testname").text() +
+                       QStringLiteral("] - ") +
                        GetLangStringFormat(1270, "|1", info.child(u"username").text(), "|2",
                                            info.child(u"starttime").text()));
         g_TotalQuest = GetQuestionCountOfTest();
@@ -245,8 +245,8 @@ void frmTest::InitControl() {
             g_QuestOrder.push_back(qd::wholeNumber(quest.child(u"rn").text()));
         g_CountQuest = static_cast<int>(g_QuestOrder.size());
     } else {
-        setWindowTitle(product + QString() + QStringLiteral(" - [") + g_TestName +
-                       QStringLiteral("] - ") + g_UserName);
+        setWindowTitle(product + QStringLiteral(" - [") + g_TestName + QStringLiteral("] - ") +
+                       g_UserName);
         g_TotalQuest = GetQuestionCountOfTest();
         // A count outside 1..questions cannot be asked: ask what the test has.
         g_CountQuest = std::clamp(g_CountQuest, std::min(1, g_TotalQuest), g_TotalQuest);
