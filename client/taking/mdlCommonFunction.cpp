@@ -5,6 +5,7 @@
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
 #include "common/TestOptions.h"
+#include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
@@ -205,10 +206,7 @@ void CreateResult() {
 }
 
 QString GetCompName() {
-    QString name = QSysInfo::machineHostName().trimmed();
-    while (name.endsWith(QChar(0)))
-        name.chop(1);
-    return name.trimmed();
+    return mdlBrowse::TrimNulls(QSysInfo::machineHostName().trimmed()).trimmed();
 }
 
 QString GetNTUserName() {
