@@ -1,11 +1,13 @@
 #pragma once
 // A program folder of test files for the client shell's tests. Tests are written as small XML
 // texts and enciphered like real test files, so the login window opens them the way it opens any.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <map>
 
@@ -28,6 +30,16 @@ bool writeTestFile(const QString &path, const QString &xml, const QString &passw
 // process). The build tree's runtime folder is too long for socket paths, and the shared fallback
 // under /tmp would let test programs running side by side find each other's lock and windows.
 void usePrivateRuntimeDir();
+
+// The visible top-level windows of class T.
+template <typename T> QList<T *> windowsOf() {
+    QList<T *> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            out << t;
+    }
+    return out;
+}
 
 // Deletes the top-level windows a test left open (popups of combo boxes belong to their boxes).
 void closeTopLevelWindows();

@@ -7,6 +7,7 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/ScriptedPrompter.h"
+#include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
@@ -578,25 +579,16 @@ void TestLoginWindow::helpText() {
 }
 
 void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
-    const auto visible = [](const char *className) {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += w->isVisible() && w->inherits(className);
-        return n;
-    };
     auto *login = new frmLogin;
     login->show();
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
-    QCOMPARE(visible("frmSplashScreen"), 1);
+    QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
     QTest::qWait(1700); // longer than a splash screen lives
-    QCOMPARE(visible("frmSplashScreen"), 1);
-    QWidget *about = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("frmSplashScreen"))
-            about = w;
+    QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
+    QWidget *about = shelltest::windowsOf<frmSplashScreen>().value(0);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(visible("frmSplashScreen"), 0);
-    QCOMPARE(visible("frmLogin"), 1);
+    QTRY_COMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 0);
+    QCOMPARE(shelltest::windowsOf<frmLogin>().size(), 1);
     QVERIFY(login->isVisible());
 }
 
@@ -606,16 +598,12 @@ void TestLoginWindow::aboutBoxOutlivesTheLogin() {
     QPointer<frmLogin> login = new frmLogin;
     login->show();
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
-    QPointer<QWidget> about;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("frmSplashScreen"))
-            about = w;
+    QPointer<QWidget> about = shelltest::windowsOf<frmSplashScreen>().value(0);
     QVERIFY(about);
     delete login.data();
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(about.isNull());
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(!(w->isVisible() && w->inherits("frmLogin")));
+    QVERIFY(shelltest::windowsOf<frmLogin>().isEmpty());
 }
 
 QTEST_MAIN(TestLoginWindow)

@@ -17,17 +17,9 @@
 #include <QtTest>
 
 using shelltest::ProgramFolder;
+using shelltest::windowsOf;
 
 namespace {
-
-template <typename T> QList<T *> windowsOf() {
-    QList<T *> out;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-            out << t;
-    }
-    return out;
-}
 
 class FakeReviewRoad : public qd::client::ReviewRoad {
 public:
