@@ -37,9 +37,8 @@ QString testXml(const TestShape &shape) {
 }
 
 bool writeTestFile(const QString &path, const QString &xml, const QString &password) {
-    CryptAPI crypt;
-    crypt.EncryptFile(xml, path, password.isEmpty() ? qd::testFilePassword() : password);
-    return QFile::exists(path);
+    return CryptAPI().EncryptFile(xml, path,
+                                  password.isEmpty() ? qd::testFilePassword() : password);
 }
 
 void usePrivateRuntimeDir() {
