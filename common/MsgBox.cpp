@@ -88,6 +88,10 @@ bool canShowWidgets() {
 
 } // namespace
 
+MsgResult defaultAnswer(MsgButtons buttons) {
+    return buttonsOf(buttons).front().result;
+}
+
 Prompter *setPrompter(Prompter *prompter) {
     Prompter *old = g_prompter;
     g_prompter = prompter;

@@ -19,7 +19,7 @@ struct MsgRequest {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
-    int textId = 0;  // 0 when the text was not taken from the string table
+    int textId = 0; // 0 when the text was not taken from the string table
     int titleId = 0;
 };
 
@@ -27,7 +27,7 @@ struct InputRequest {
     QString prompt;
     QString title;
     QString defaultText;
-    bool password = false;  // typed characters shown as '*'
+    bool password = false; // typed characters shown as '*'
     int promptId = 0;
     int titleId = 0;
 };
@@ -39,6 +39,9 @@ public:
     virtual MsgResult message(const MsgRequest &request) = 0;
     virtual std::optional<QString> input(const InputRequest &request) = 0;
 };
+
+// What pressing Enter gives: the box's first button.
+MsgResult defaultAnswer(MsgButtons buttons);
 
 // Installs a prompter (nullptr: real dialogs again). Returns the previous one.
 Prompter *setPrompter(Prompter *prompter);

@@ -37,7 +37,7 @@ public:
         if (!answers.isEmpty())
             return answers.takeFirst();
         ++unscripted;
-        return firstButton(request.buttons);
+        return defaultAnswer(request.buttons);
     }
 
     std::optional<QString> input(const InputRequest &request) override {
@@ -54,22 +54,6 @@ public:
         for (const MsgRequest &r : messages)
             out << r.text;
         return out;
-    }
-
-    static MsgResult firstButton(MsgButtons buttons) {
-        switch (buttons) {
-        case MsgButtons::Ok:
-        case MsgButtons::OkCancel:
-            return MsgResult::Ok;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return MsgResult::Yes;
-        case MsgButtons::RetryCancel:
-            return MsgResult::Retry;
-        case MsgButtons::AbortRetryIgnore:
-            return MsgResult::Abort;
-        }
-        return MsgResult::Ok;
     }
 
 private:
