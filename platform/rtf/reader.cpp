@@ -69,6 +69,11 @@ inline int hexDigit(char c) {
     return table[static_cast<unsigned char>(c)];
 }
 
+// \uN takes a signed 16-bit N: negative values stand for the upper half.
+int unicodeParam(int param) {
+    return param < 0 && param >= -32768 ? param + 65536 : param;
+}
+
 struct Font {
     QString name;
     int charset = -1;
@@ -111,6 +116,12 @@ private:
     QTextBlockFormat blockFormat(const ParaState &state) const;
     static QString hyperlinkOf(const QString &instruction);
     void noteContent() { pairTaken_ = 0; }
+    // Bytes of a field instruction, decoded like text.
+    void appendFieldBytes(std::string_view bytes);
+    // The font table entry's name read so far.
+    QString decodedFontName() const {
+        return codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_));
+    }
 
     QTextDocument &doc_;
     QTextCursor cursor_;
@@ -193,6 +204,16 @@ const std::array<char16_t, 256> &Reader::decodeTable() {
     }
     decode_ = &slot->second;
     return *decode_;
+}
+
+void Reader::appendFieldBytes(std::string_view bytes) {
+    const int field = top().field;
+    if (field < 0)
+        return;
+    const auto &table = decodeTable();
+    QString &instruction = fields_[std::size_t(field)].instruction;
+    for (const char ch : bytes)
+        instruction.append(QChar(table[static_cast<unsigned char>(ch)]));
 }
 
 bool Reader::skipOne() {
@@ -610,9 +631,8 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
             fontCharset_ = param;
         } else if (k->id == Kw::U) {
             // A name the code page cannot hold, as we write it too.
-            const int v = param < 0 && param >= -32768 ? param + 65536 : param;
-            fontNameUnicode_ +=
-                codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_));
+            const int v = unicodeParam(param);
+            fontNameUnicode_ += decodedFontName();
             fontName_.clear();
             if (v > 0 && v <= 0xFFFF)
                 fontNameUnicode_.append(QChar(char16_t(v)));
@@ -631,9 +651,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         return;
     }
     if (k->id == Kw::U) {
-        int v = param;
-        if (v < 0 && v >= -32768)
-            v += 65536;
+        const int v = unicodeParam(param);
         if (v > 0 && v <= 0xFFFF) {
             if (g.dest == Dest::FieldInst) {
                 if (g.field >= 0)
@@ -834,12 +852,7 @@ void Reader::hexBytes(std::string_view bytes) {
         appendDecoded(bytes);
         break;
     case Dest::FieldInst:
-        if (g.field >= 0) {
-            const auto &table = decodeTable();
-            for (const char b : bytes)
-                fields_[std::size_t(g.field)].instruction.append(
-                    QChar(table[static_cast<unsigned char>(b)]));
-        }
+        appendFieldBytes(bytes);
         break;
     case Dest::FontTable:
         fontName_.append(bytes.data(), qsizetype(bytes.size()));
@@ -881,20 +894,12 @@ void Reader::text(std::string_view bytes) {
         break;
     }
     case Dest::FieldInst:
-        if (g.field >= 0) {
-            const auto &table = decodeTable();
-            QString &inst = fields_[std::size_t(g.field)].instruction;
-            for (const char ch : bytes)
-                inst.append(QChar(table[static_cast<unsigned char>(ch)]));
-        }
+        appendFieldBytes(bytes);
         break;
     case Dest::FontTable:
         for (const char ch : bytes) {
             if (ch == ';') {
-                const QString name =
-                    (fontNameUnicode_ +
-                     codepage::toUnicode(fontName_, codePageOfCharset(fontCharset_, codePage_)))
-                        .trimmed();
+                const QString name = (fontNameUnicode_ + decodedFontName()).trimmed();
                 if (!name.isEmpty() || !fonts_.count(fontNumber_))
                     fonts_[fontNumber_] = Font{name, fontCharset_};
                 fontName_.clear();
