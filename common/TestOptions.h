@@ -3,7 +3,6 @@
 // every reader. A reader treats a missing key as its default.
 #include "platform/xml/xml.h"
 
-#include <QList>
 #include <QString>
 
 #include <span>

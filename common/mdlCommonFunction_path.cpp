@@ -1,7 +1,6 @@
 #include "common/mdlCommonFunction_path.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace mdlCommonFunction {

@@ -2,7 +2,6 @@
 // The demo test of the client's program folder: a short general-knowledge test with one
 // question of each type.
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 

@@ -3,7 +3,6 @@
 // test taker's name and group, the interface language, and Start.
 #include "client/shell/login_rules.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>

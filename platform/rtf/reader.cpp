@@ -10,7 +10,6 @@
 #include "platform/codepage/codepage.h"
 
 #include <QFont>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
