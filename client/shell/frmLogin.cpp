@@ -7,6 +7,7 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/MsgBox.h"
+#include "common/TestOptions.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
@@ -174,9 +175,7 @@ void frmLogin::Form_Load() {
         mdlCommonFunction::ShowHelp(this);
     // A test without the key has the key's default, "0".
     const QString fixedCount =
-        mdlCommonFunction::HasOption(QStringLiteral("fixedcountquest"))
-            ? mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest"))
-            : QStringLiteral("0");
+        qd::testoptions::value(mdlCommonFunction::g_oTest, u"fixedcountquest");
     if (options.questionCount &&
         qd::login::commandLineCountApplies(*options.questionCount, TestIsOpen, fixedCount,
                                            m_questionCount)) {
