@@ -56,7 +56,7 @@ QString sectionOf(const QString &subKey) {
 QString keyOfSection(const QString &section) {
     if (section.startsWith(CurrentUserPrefix, Qt::CaseInsensitive))
         return section.mid(CurrentUserPrefix.size());
-    return AppSettingsKey + u'\\' + section;
+    return SectionKey(section);
 }
 
 QString storedName(const QString &valueName) {
