@@ -28,28 +28,23 @@ namespace {
 
 const QString kSwitchedOffKey = QStringLiteral("DontShowSplashScreen");
 
-int descriptionId(frmSplashScreen::Program p) {
-    switch (p) {
-    case frmSplashScreen::Program::Admin:
-        return 251;
-    case frmSplashScreen::Program::Client:
-        return 1040;
-    case frmSplashScreen::Program::Report:
-        return 1201;
-    }
-    return 1040;
-}
+// What tells the three programs apart: their settings section and the ids of their texts.
+struct ProgramInfo {
+    const char *section;
+    int descriptionId;
+    int shortNameId;
+};
 
-int shortNameId(frmSplashScreen::Program p) {
+ProgramInfo infoOf(frmSplashScreen::Program p) {
     switch (p) {
     case frmSplashScreen::Program::Admin:
-        return 254;
+        return {"Admin", 251, 254};
     case frmSplashScreen::Program::Client:
-        return 1041;
+        return {"Client", 1040, 1041};
     case frmSplashScreen::Program::Report:
-        return 1200;
+        return {"Report", 1201, 1200};
     }
-    return 1041;
+    return {"Client", 1040, 1041};
 }
 
 // Shell failures are of no interest here.
@@ -130,15 +125,7 @@ frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMain
 }
 
 QString frmSplashScreen::settingsSection(Program program) {
-    switch (program) {
-    case Program::Admin:
-        return QStringLiteral("Admin");
-    case Program::Client:
-        return QStringLiteral("Client");
-    case Program::Report:
-        return QStringLiteral("Report");
-    }
-    return QStringLiteral("Client");
+    return QString::fromLatin1(infoOf(program).section);
 }
 
 bool frmSplashScreen::switchedOff(Program program) {
@@ -162,12 +149,12 @@ void frmSplashScreen::Form_Load() {
     using mdlLanguage::GetLangString;
     setWindowTitle(GetLangString(172));
     Label1->setText(GetLangString(250));
-    Label12->setText(GetLangString(descriptionId(m_program)));
+    Label12->setText(GetLangString(infoOf(m_program).descriptionId));
     Label10->setText(GetLangString(252) + u' ' + QStringLiteral(QD_RIGHTS_HOLDER));
     Label4->setText(GetLangString(253));
     Label5->setText(QStringLiteral(QD_CONTACT_EMAIL));
     Label9->setText(QStringLiteral(QD_WEBSITE));
-    Label11->setText(GetLangString(shortNameId(m_program)));
+    Label11->setText(GetLangString(infoOf(m_program).shortNameId));
     lblLang->setText(GetLangString(256));
     lblTranslater->setText(GetLangString(257));
     lblVersion->setText(forLabel(versionText(QCoreApplication::applicationVersion())));
