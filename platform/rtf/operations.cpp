@@ -144,6 +144,14 @@ void clampRange(const QTextDocument &doc, int &from, int &to) {
         to = from;
 }
 
+// A cursor selecting [from, to).
+QTextCursor rangeCursor(QTextDocument &doc, int from, int to) {
+    QTextCursor c(&doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    return c;
+}
+
 // The format of the character at pos (the paragraph mark takes the last character's format).
 QTextCharFormat charFormatAt(const QTextDocument &doc, int pos) {
     const QTextBlock block = doc.findBlock(pos);
@@ -269,9 +277,7 @@ bool hasCharChange(const RangeFormat &r) {
 }
 
 void applyAlignment(QTextDocument &doc, int from, int to, Alignment a) {
-    QTextCursor c(&doc);
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor c = rangeCursor(doc, from, to);
     QTextBlockFormat f;
     f.setAlignment(alignmentToQt(a));
     c.mergeBlockFormat(f);
@@ -369,46 +375,44 @@ int find(const QTextDocument &doc, const QString &what, int from, int to, FindOp
 
 int replaceText(QTextDocument &doc, int from, int to, const QString &text) {
     clampRange(doc, from, to);
-    QTextCursor c(&doc);
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor c = rangeCursor(doc, from, to);
     insertPlainReplacing(c, text);
     return c.position();
 }
 
 int replaceRtf(QTextDocument &doc, int from, int to, const QString &rtf) {
     clampRange(doc, from, to);
-    QTextCursor c(&doc);
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor c = rangeCursor(doc, from, to);
     insert(c, rtf);
     return c.position();
 }
 
-void insert(QTextCursor &cursor, const QString &rtf) {
-    if (!cursor.document())
-        return;
-    if (!isRtf(rtf)) {
-        insertPlainReplacing(cursor, rtf);
-        return;
-    }
+namespace {
+// Reads the RTF as a fragment in the target's default font and inserts it at the cursor.
+template <typename Rtf> void insertFragment(QTextCursor &cursor, const Rtf &rtf) {
     QTextDocument fragment;
     fragment.setDefaultFont(cursor.document()->defaultFont());
     read(fragment, rtf);
     insertDocument(cursor, fragment);
+}
+} // namespace
+
+void insert(QTextCursor &cursor, const QString &rtf) {
+    if (!cursor.document())
+        return;
+    if (isRtf(rtf))
+        insertFragment(cursor, rtf);
+    else
+        insertPlainReplacing(cursor, rtf);
 }
 
 void insert(QTextCursor &cursor, QByteArrayView rtf) {
     if (!cursor.document())
         return;
-    if (!isRtf(rtf)) {
+    if (isRtf(rtf))
+        insertFragment(cursor, rtf);
+    else
         insertPlainReplacing(cursor, codepage::toUnicode(rtf));
-        return;
-    }
-    QTextDocument fragment;
-    fragment.setDefaultFont(cursor.document()->defaultFont());
-    read(fragment, rtf);
-    insertDocument(cursor, fragment);
 }
 
 // ---------------------------------------------------------------------------------------------
