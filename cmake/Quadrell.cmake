@@ -27,6 +27,13 @@ function(qd_test name)
         QD_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND test_${name})
+    qd_test_environment(${name} offscreen)
+endfunction()
+
+# qd_test_environment(<test> <platform>)
+#   Gives a registered test the display platform (offscreen, xcb) and a settings and runtime
+#   folder of its own.
+function(qd_test_environment name platform)
     set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
     # Socket paths must fit in 108 bytes, so the runtime folder lives under a short /tmp path,
     # one per build tree and test.
@@ -35,6 +42,6 @@ function(qd_test name)
     set(_runtime /tmp/qd-${_tree}/${name})
     file(MAKE_DIRECTORY ${_home}/config ${_runtime})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_RUNTIME_DIR=${_runtime}"
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_CONFIG_HOME=${_home}/config;XDG_RUNTIME_DIR=${_runtime}"
         TIMEOUT 600)
 endfunction()
