@@ -65,7 +65,8 @@ int GetTypeQuest(int qNum);                    // 0 when the question has no `ty
 QString GetAnswerText(int qIndex, int aIndex); // "" past the last answer
 QString GetOptionText(const QString &key);     // text of options/<key>, "" when absent
 bool HasOption(const QString &key);
-// Sum of the points of the asked questions (g_QuestOrder), in the locale's number form.
+// Sum of the points of the asked questions (g_QuestOrder), rounded to four decimals; a point
+// is read in either decimal form.
 double GetAllPoint();
 
 // Fill g_AnswOrder / g_AnswOrder2 for test question qNum from qd::rng().
