@@ -48,12 +48,18 @@ void fillQuestion(const Node &quest, const qd::demo::DemoQuestion &q) {
     }
 }
 
-qd::xml::Document demoTest() {
-    qd::xml::Document doc;
+// A new test of the builder with its questions taken out; returns its `questions`.
+Node newTestWithoutQuestions(qd::xml::Document &doc) {
     mdlCommonFunction::BuildNewTest(doc);
     const Node questions = doc.documentElement().child(u"questions");
     for (const Node &q : questions.children(u"quest"))
         questions.removeChild(q);
+    return questions;
+}
+
+qd::xml::Document demoTest() {
+    qd::xml::Document doc;
+    const Node questions = newTestWithoutQuestions(doc);
     for (const qd::demo::DemoQuestion &q : qd::demo::demoQuestions()) {
         mdlCommonFunction::AddQuestion(questions, q.type);
         fillQuestion(questions.lastChild(), q);
@@ -69,10 +75,7 @@ qd::xml::Document demoTest() {
 // About 25 KB per question: a long question text and four answers.
 qd::xml::Document largeTest(int count) {
     qd::xml::Document doc;
-    mdlCommonFunction::BuildNewTest(doc);
-    const Node questions = doc.documentElement().child(u"questions");
-    for (const Node &q : questions.children(u"quest"))
-        questions.removeChild(q);
+    const Node questions = newTestWithoutQuestions(doc);
     QString body;
     while (body.size() < 6600)
         body += QStringLiteral("Длинный текст вопроса для проверки скорости загрузки теста. ");
