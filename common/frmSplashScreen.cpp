@@ -53,10 +53,6 @@ void openAddress(const QString &address) {
         QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
-QString forLabel(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
 } // namespace
 
 frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMainWindow,
@@ -145,6 +141,11 @@ QString frmSplashScreen::versionText(const QString &version) {
            u' ';
 }
 
+QString frmSplashScreen::versionLabel() {
+    return versionText(QCoreApplication::applicationVersion())
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 void frmSplashScreen::Form_Load() {
     using mdlLanguage::GetLangString;
     setWindowTitle(GetLangString(172));
@@ -157,7 +158,7 @@ void frmSplashScreen::Form_Load() {
     Label11->setText(GetLangString(infoOf(m_program).shortNameId));
     lblLang->setText(GetLangString(256));
     lblTranslater->setText(GetLangString(257));
-    lblVersion->setText(forLabel(versionText(QCoreApplication::applicationVersion())));
+    lblVersion->setText(versionLabel());
     Check1->setChecked(switchedOff(m_program));
     mdlLanguage::SetFormFont(this);
 }

@@ -26,6 +26,8 @@ public:
     static bool switchedOff(Program program);
     // The version label's text: id 255 with "major.minor" CR LF and the revision, one blank after.
     static QString versionText(const QString &version);
+    // The same for this program's version, with the line end a label shows.
+    static QString versionLabel();
 
     // Whether the main window has been opened and this window is going away.
     bool isDone() const { return m_done; }

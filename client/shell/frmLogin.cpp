@@ -14,7 +14,6 @@
 #include "common/mdlLanguage.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
@@ -342,8 +341,7 @@ void frmLogin::UpdateLang() {
     Label2->setText(GetLangString(1007) + u':');
     Label1->setText(GetLangString(1008) + u':');
     cmbLang->setToolTip(GetLangString(1019));
-    lblVersion->setText(frmSplashScreen::versionText(QCoreApplication::applicationVersion())
-                            .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    lblVersion->setText(frmSplashScreen::versionLabel());
 }
 
 void frmLogin::LoadMenuLang() {
