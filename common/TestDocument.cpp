@@ -94,8 +94,12 @@ bool OpenTestFile(const Document &Doc, const QString &Path) {
 
 Node InsertNodeBefore(const Node &Parent, const Node &RefChild, const QString &Name,
                       const QString &Text) {
-    const Node element = g_TestDoc.createElement(Name);
-    element.appendChild(g_TestDoc.createTextNode(Text));
+    if (Parent.isNull())
+        return {};
+    // Made by Parent's document, as AddNode does, so nothing is copied between documents.
+    Document doc = Parent.ownerDocument();
+    const Node element = doc.createElement(Name);
+    element.appendChild(doc.createTextNode(Text));
     return Parent.insertBefore(element, RefChild);
 }
 

@@ -33,7 +33,8 @@ void AddQuestion(const qd::xml::Node &Questions, int QType);
 // file that is missing, unreadable or not a test, and for a wrong, empty or cancelled password.
 // Doc keeps whatever was loaded.
 bool OpenTestFile(const qd::xml::Document &Doc, const QString &Path);
-// Inserts into Parent, before RefChild, an element Name holding a text node Text.
+// Inserts into Parent, before RefChild, an element Name holding a text node Text (made by
+// Parent's document). Returns the new element.
 qd::xml::Node InsertNodeBefore(const qd::xml::Node &Parent, const qd::xml::Node &RefChild,
                                const QString &Name, const QString &Text);
 // Answers of question g_CurQuestion.
