@@ -133,10 +133,6 @@ int frmLogin::labelColour(const QLabel *label) {
     return v.isValid() ? v.toInt() : -1;
 }
 
-QString frmLogin::languageFolder() const {
-    return mdlCommonFunction::AddBackslash(mdlLanguage::LanguageFolder());
-}
-
 void frmLogin::listFolder(const QString &folder, bool anyCase) {
     m_file1Folder = folder;
     cmbTest->clear();
@@ -345,7 +341,7 @@ void frmLogin::UpdateLang() {
 }
 
 void frmLogin::LoadMenuLang() {
-    const QString folder = languageFolder();
+    const QString folder = mdlLanguage::LanguageFolder();
     if (!mdlBrowse::FileExists(folder))
         return;
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,

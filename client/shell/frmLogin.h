@@ -84,7 +84,6 @@ private:
     void showCountChoice(bool fixed, int value);
     void hideCount();
     static void setLabelColour(QLabel *label, int colour);
-    QString languageFolder() const;
 
     QString m_file1Folder;
     int m_questionCount = 0;
