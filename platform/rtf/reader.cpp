@@ -53,21 +53,6 @@ constexpr char16_t kSymbolFont[256] = {
 };
 constexpr int kSymbolCodePage = -2;
 
-inline int hexDigit(char c) {
-    static const auto table = [] {
-        std::array<signed char, 256> t{};
-        t.fill(-1);
-        for (int i = 0; i < 10; ++i)
-            t[std::size_t('0' + i)] = static_cast<signed char>(i);
-        for (int i = 0; i < 6; ++i) {
-            t[std::size_t('a' + i)] = static_cast<signed char>(10 + i);
-            t[std::size_t('A' + i)] = static_cast<signed char>(10 + i);
-        }
-        return t;
-    }();
-    return table[static_cast<unsigned char>(c)];
-}
-
 // \uN takes a signed 16-bit N: negative values stand for the upper half.
 int unicodeParam(int param) {
     return param < 0 && param >= -32768 ? param + 65536 : param;

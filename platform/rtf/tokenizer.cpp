@@ -13,15 +13,6 @@ inline bool isLetter(char c) {
 inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-inline int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -85,8 +76,8 @@ void tokenize(QByteArrayView input, Listener &listener) {
                 int n = 0;
                 --p;
                 while (p + 1 < end && p[0] == '\\' && p[1] == '\'' && n < int(sizeof run)) {
-                    const int hi = p + 2 < end ? hexValue(p[2]) : -1;
-                    const int lo = p + 3 < end ? hexValue(p[3]) : -1;
+                    const int hi = p + 2 < end ? hexDigit(p[2]) : -1;
+                    const int lo = p + 3 < end ? hexDigit(p[3]) : -1;
                     if (hi < 0 || lo < 0)
                         break;
                     run[n++] = char(hi * 16 + lo);
@@ -97,7 +88,7 @@ void tokenize(QByteArrayView input, Listener &listener) {
                 } else {
                     // A broken escape: drop the backslash, the quote and a lone digit.
                     p += 2;
-                    if (p < end && hexValue(*p) >= 0)
+                    if (p < end && hexDigit(*p) >= 0)
                         ++p;
                 }
             } else if (*p == '\r' || *p == '\n') {

@@ -3,6 +3,8 @@
 // bytes, binary data and text, and hands them to a listener. It keeps no state of the document.
 #include <QByteArrayView>
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace qd::rtf::detail {
@@ -27,5 +29,21 @@ public:
 };
 
 void tokenize(QByteArrayView input, Listener &listener);
+
+// The value of a hexadecimal digit, -1 for any other byte (\'hh escapes, picture data).
+inline constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> t{};
+    t.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        t[std::size_t('0' + i)] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        t[std::size_t('a' + i)] = static_cast<signed char>(10 + i);
+        t[std::size_t('A' + i)] = static_cast<signed char>(10 + i);
+    }
+    return t;
+}();
+inline int hexDigit(char c) {
+    return kHexDigits[static_cast<unsigned char>(c)];
+}
 
 } // namespace qd::rtf::detail
