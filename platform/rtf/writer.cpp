@@ -21,6 +21,8 @@
 namespace qd::rtf::detail {
 namespace {
 
+constexpr char hex[] = "0123456789abcdef";
+
 struct WChar {
     int font = -1;
     int fs = -1;
@@ -284,7 +286,6 @@ void Writer::emitChar(const QTextCharFormat &f) {
 }
 
 void Writer::escaped(QStringView text, QByteArray &to, bool inFontName) {
-    static const char hex[] = "0123456789abcdef";
     const QByteArray bytes = codepage::fromUnicode(text, cp_, '\0');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -339,7 +340,6 @@ void Writer::emitPicture(const QTextImageFormat &f) {
         data = std::move(png.data);
         header = png.header;
     }
-    static const char hex[] = "0123456789abcdef";
     out_.append("{\\pict");
     out_.append(header.toLatin1());
     out_.append("\r\n");
