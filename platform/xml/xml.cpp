@@ -168,6 +168,13 @@ char32_t decodeUtf8(const unsigned char *&s) {
     return cont(cont(cont(c & 0x07)));
 }
 
+// A character the code page cannot hold, as a character reference.
+template <class W> void writeReference(W &w, char32_t cp) {
+    char tmp[16];
+    const int n = std::snprintf(tmp, sizeof tmp, "&#%u;", unsigned(cp));
+    w.ascii(tmp, size_t(n));
+}
+
 // Output in ANSI bytes, handed to a sink in pieces when one is given.
 class AnsiWriter {
 public:
@@ -188,7 +195,7 @@ public:
         if (cp < 0x10000 && m_t.encode[cp])
             ascii(char(m_t.encode[cp] - 1));
         else
-            reference(cp);
+            writeReference(*this, cp);
     }
     void finish() {
         if (m_sink && !m_buf.isEmpty()) {
@@ -200,11 +207,6 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 1 << 16;
-    void reference(char32_t cp) {
-        char tmp[16];
-        const int n = std::snprintf(tmp, sizeof tmp, "&#%u;", unsigned(cp));
-        ascii(tmp, size_t(n));
-    }
     void maybeFlush() {
         if (m_sink && m_buf.size() >= kChunk) {
             (*m_sink)(m_buf.constData(), m_buf.size());
@@ -228,13 +230,10 @@ public:
     void ascii(const char *s) { ascii(s, std::strlen(s)); }
     void ascii(char c) { m_buf.push_back(char16_t(static_cast<unsigned char>(c))); }
     void codePoint(char32_t cp) {
-        if (cp < 0x10000 && m_t.encode[cp]) {
+        if (cp < 0x10000 && m_t.encode[cp])
             m_buf.push_back(char16_t(cp));
-        } else {
-            char tmp[16];
-            const int n = std::snprintf(tmp, sizeof tmp, "&#%u;", unsigned(cp));
-            ascii(tmp, size_t(n));
-        }
+        else
+            writeReference(*this, cp);
     }
     QString take() const {
         return QString(reinterpret_cast<const QChar *>(m_buf.data()), qsizetype(m_buf.size()));
