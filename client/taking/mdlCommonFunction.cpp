@@ -4,6 +4,7 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
+#include "common/TestFile.h"
 #include "common/TestOptions.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
@@ -146,7 +147,7 @@ void CreateResult() {
     AddNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
     AddNode(info, QStringLiteral("endtime"), {});
     AddNode(info, QStringLiteral("testname"), g_TestName);
-    AddNode(info, QStringLiteral("testhash"), mdlHashMD5::HashMD5(g_oTest.node()));
+    AddNode(info, QStringLiteral("testhash"), qd::testDigest(g_oTest));
     AddNode(info, QStringLiteral("compname"), GetCompName());
     AddNode(info, QStringLiteral("nt_username"), GetNTUserName());
     AddNode(info, QStringLiteral("username"), g_UserName);
