@@ -116,6 +116,16 @@ private:
     int skip_ = 0; // characters still to skip after \uN
     // Drops from the front of bytes what is still to be skipped after \uN (each byte, escaped
     // or not, counts as one character).
+    // The group that bytes of text go to, after what is skipped after \uN is dropped; nullptr
+    // when nothing is left to place.
+    GroupState *takeBytes(std::string_view &bytes) {
+        if (stack_.empty())
+            return nullptr;
+        GroupState &g = top();
+        g.star = false;
+        dropSkipped(bytes);
+        return bytes.empty() ? nullptr : &g;
+    }
     void dropSkipped(std::string_view &bytes) {
         if (skip_ <= 0)
             return;
@@ -824,13 +834,10 @@ void Reader::controlSymbol(char symbol) {
 }
 
 void Reader::hexBytes(std::string_view bytes) {
-    if (stack_.empty())
+    GroupState *state = takeBytes(bytes);
+    if (!state)
         return;
-    GroupState &g = top();
-    g.star = false;
-    dropSkipped(bytes);
-    if (bytes.empty())
-        return;
+    GroupState &g = *state;
     switch (g.dest) {
     case Dest::Text:
         appendDecoded(bytes);
@@ -847,13 +854,10 @@ void Reader::hexBytes(std::string_view bytes) {
 }
 
 void Reader::text(std::string_view bytes) {
-    if (stack_.empty())
+    GroupState *state = takeBytes(bytes);
+    if (!state)
         return;
-    GroupState &g = top();
-    g.star = false;
-    dropSkipped(bytes);
-    if (bytes.empty())
-        return;
+    GroupState &g = *state;
     switch (g.dest) {
     case Dest::Text:
         appendDecoded(bytes);
