@@ -1,0 +1,17 @@
+// Quadrell - admin: the author's test editor.
+#include "common/QtTranslations.h"
+#include "editor/main/mdlCommonFunction.h"
+#include "platform/settings/settings.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quadrell - admin"));
+    QApplication::setApplicationVersion(QStringLiteral(QD_EDITOR_VERSION));
+    qd::installQtTranslations();
+    // Test files are written in the ANSI code page of the user's setting (default 1251).
+    qd::settings::applyCodePage();
+    mdlCommonFunction::Main();
+    return app.exec();
+}

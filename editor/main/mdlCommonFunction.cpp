@@ -1,0 +1,46 @@
+#include "editor/main/mdlCommonFunction.h"
+
+#include "common/frmSplashScreen.h"
+#include "common/mdlLanguage.h"
+#include "editor/main/frmmain.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace mdlCommonFunction {
+
+namespace {
+QPointer<frmmain> g_MainWindow;
+}
+
+frmmain *MainWindow() {
+    return g_MainWindow.data();
+}
+
+frmmain *ShowMainWindow() {
+    if (!g_MainWindow) {
+        g_MainWindow = new frmmain;
+        g_MainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    g_MainWindow->show();
+    g_MainWindow->raise();
+    g_MainWindow->activateWindow();
+    return g_MainWindow.data();
+}
+
+void Main() {
+    mdlLanguage::InitLanguage();
+    if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Admin)) {
+        ShowMainWindow();
+        return;
+    }
+    auto *splash = new frmSplashScreen(frmSplashScreen::Program::Admin, [] { ShowMainWindow(); });
+    splash->show();
+}
+
+bool IsDirectory(const QString &Path) {
+    const QString p = Path.trimmed();
+    return !p.isEmpty() && QFileInfo(p).isDir();
+}
+
+} // namespace mdlCommonFunction
