@@ -1,14 +1,8 @@
 #include "client/taking/run_texts.h"
 
-#include "common/TestOptions.h"
-
 #include <QLocale>
 
 namespace qd {
-
-int wholeNumber(const QString &text) {
-    return text.trimmed().toInt();
-}
 
 QString generalDateText(const QDateTime &when) {
     const QLocale loc;
@@ -21,7 +15,7 @@ QString generalDateText(const QDateTime &when) {
 }
 
 QString decimalText(double value) {
-    return testoptions::writeDecimal(value, 4);
+    return qd::writeDecimal(value, 4);
 }
 
 } // namespace qd

@@ -179,9 +179,9 @@ private slots:
         qs.push_back({-1, "no type", {"only"}, "1", {}, {}, {}, {}});
         QVERIFY(OpenTestText(fixture::testXml(qs)));
         QCOMPARE(GetQuestionCountOfTest(), 7);
-        QCOMPARE(GetTypeQuest(4), 3);
-        QCOMPARE(GetTypeQuest(7), 0);
-        QCOMPARE(GetTypeQuest(99), 0);
+        QCOMPARE(GetTypeQuest(4), qd::QuestionType::Matching);
+        QCOMPARE(GetTypeQuest(7), qd::QuestionType::MultipleChoice);
+        QCOMPARE(GetTypeQuest(99), qd::QuestionType::MultipleChoice);
         QCOMPARE(GetAnswerCountOfTest(3), 3);
         QCOMPARE(GetAnswerText(3, 2), QString("y"));
         QCOMPARE(GetAnswerText(3, 4), QString());
