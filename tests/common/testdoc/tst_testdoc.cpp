@@ -386,6 +386,21 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), error != int(qd::TestFileError::Missing));
     }
 
+    // A file far larger than any test is refused by its size, before a byte of it is read.
+    void hugeFileIsRefusedUnread() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.tst");
+        {
+            QFile f(path); // sparse: a gigabyte that takes no disk
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(1) << 30));
+        }
+        const qd::TestFileRead read = qd::readTestFile(path);
+        QCOMPARE(int(read.status.error), int(qd::TestFileError::TooLarge));
+        QVERIFY(read.status.detail.contains("MB"));
+        QVERIFY(read.document.documentElement().isNull());
+    }
+
     // New test -> save -> open -> save: the same test, version 3, the password entered, and
     // the soft digests unchanged; the second file is the first one byte for byte.
     void roundTrip() {
