@@ -6,6 +6,7 @@
 #include "common/MsgBox.h"
 #include "common/TestFile.h"
 #include "common/TestOptions.h"
+#include "common/date_text.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
@@ -130,7 +131,7 @@ void CreateResult() {
     Node info = AddNode(result, QStringLiteral("info"), {});
 
     AddNode(info, QStringLiteral("version"), QStringLiteral("1"));
-    AddNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
+    AddNode(info, QStringLiteral("starttime"), qd::writeDateTime(QDateTime::currentDateTime()));
     AddNode(info, QStringLiteral("endtime"), {});
     AddNode(info, QStringLiteral("testname"), g_TestName);
     AddNode(info, QStringLiteral("testhash"), qd::testDigest(g_oTest));
