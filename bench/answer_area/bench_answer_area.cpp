@@ -64,7 +64,7 @@ int shots(const QString &dir, const QString &testPath) {
     int index = 0;
     auto next = [&] {
         QApplication::processEvents();
-        const int type = GetTypeQuest(g_QuestOrder[g_CurIndex - 1]);
+        const int type = static_cast<int>(GetTypeQuest(g_QuestOrder[g_CurIndex - 1]));
         w->grab().save(
             QStringLiteral("%1/question%2_type%3.png").arg(dir).arg(g_CurIndex).arg(type));
         ++index;

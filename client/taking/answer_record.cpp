@@ -1,7 +1,5 @@
 #include "client/taking/answer_record.h"
 
-#include "client/taking/run_texts.h"
-
 namespace qd {
 
 qd::xml::Node questRecord(const qd::xml::Document &result, int index) {
@@ -41,19 +39,19 @@ std::optional<std::vector<int>> columnPositions(const std::vector<AnswerRow> &ro
     return positions;
 }
 
-bool isAnswered(int type, const std::vector<AnswerRow> &rows) {
-    if (type == TypeText) {
+bool isAnswered(QuestionType type, const std::vector<AnswerRow> &rows) {
+    if (type == QuestionType::TextInput) {
         for (const AnswerRow &row : rows)
             if (!row.sel.isEmpty())
                 return true;
         return false;
     }
-    if (type == TypeMatching || type == TypeOrdering) {
+    if (type == QuestionType::Matching || type == QuestionType::Ordering) {
         const auto left = columnPositions(rows, false);
         if (!left)
             return false;
         std::optional<std::vector<int>> right;
-        if (type == TypeMatching) {
+        if (type == QuestionType::Matching) {
             right = columnPositions(rows, true);
             if (!right)
                 return false;

@@ -2,6 +2,7 @@
 // The learner's answer to one asked question as the result document holds it: reading a record
 // safely (it may come from a file), the rule that says whether the question has an answer, and
 // the exchanges of ordering and matching items. No widgets, so every rule runs in a table test.
+#include "common/test_format.h"
 #include "platform/xml/xml.h"
 
 #include <QString>
@@ -29,20 +30,15 @@ std::vector<AnswerRow> readAnswerRows(const qd::xml::Node &quest);
 // permutation of 1..n (a damaged record), so that a screen never shows two items in one row.
 std::optional<std::vector<int>> columnPositions(const std::vector<AnswerRow> &rows, bool second);
 
-// Question types of the test format.
-inline constexpr int TypeMultiple = 0;
-inline constexpr int TypeSingle = 1;
-inline constexpr int TypeText = 2;
-inline constexpr int TypeMatching = 3;
-inline constexpr int TypeOrdering = 4;
-// Types 0 and 1 and every code outside 0..4 are answered by choosing rows.
-inline bool isChoiceType(int type) {
-    return type < TypeText || type > TypeOrdering;
+// Multiple and single choice, and every code outside the five, are answered by choosing rows.
+inline bool isChoiceType(QuestionType type) {
+    return type != QuestionType::TextInput && type != QuestionType::Matching &&
+           type != QuestionType::Ordering;
 }
 
 // Whether the question has an answer: a chosen row, a typed text, an item moved from its
 // starting row. A damaged ordering or matching record counts as unanswered.
-bool isAnswered(int type, const std::vector<AnswerRow> &rows);
+bool isAnswered(QuestionType type, const std::vector<AnswerRow> &rows);
 
 // The item of a column that an up (or down) button exchanges item `index` with: the one in the
 // row above (below) it; -1 when there is none.

@@ -4,6 +4,8 @@
 // Usage by the login window: fill the run state (client/taking/mdlCommonFunction.h), open the test
 // with OpenTest, then `auto *w = new frmTest; w->show();` and only after that set g_Mode to 10.
 // Constructing the window runs its load steps (set-up, result document, first page).
+#include "common/test_format.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -73,7 +75,7 @@ public:
     // row Value of the current record stands now; 0 when none.
     int GetEqualSel(int QIndex, int Value) const;
     // The label of item N of a matching (3) or ordering (4) question.
-    QString GetLetterByNum(int N, int QType);
+    QString GetLetterByNum(int N, qd::QuestionType QType);
     // Switches the window into review mode (the run mode already 30) and shows question 1.
     void PrepareShowAnswer();
     // The status bar shows one line of text in place of its panels, until restored.
@@ -187,8 +189,8 @@ private:
     void endRun();
     void TabStrip1_Click(int index);
     void clearAnswerArea();
-    void buildChoiceRows(int type, int n);
-    void buildItems(int type, int QNum);
+    void buildChoiceRows(qd::QuestionType type, int n);
+    void buildItems(qd::QuestionType type, int QNum);
     // Items of an ordering or matching column: which array, and the field it writes.
     enum class Column { Order, Left, Right };
     std::vector<ctrCompliance *> &columnItems(Column column);
@@ -214,7 +216,7 @@ private:
     // text items anew for every question is slow).
     std::vector<ctrCompliance *> spareLeft_, spareRight_, spareOrder_;
     ctrCompliance *takeItem(Column column);
-    int typeOnScreen_ = 0;
+    qd::QuestionType typeOnScreen_ = qd::QuestionType::MultipleChoice;
     int textRecord_ = 0; // asked position whose typed answer the text box holds, 0 for none
     // A drag of an ordering or matching item in progress.
     struct Drag {

@@ -3,13 +3,13 @@
 // rows and the text box, which write every answer into the result document at once.
 #include "client/taking/frmTest.h"
 
-#include "client/taking/answer_check.h"
 #include "client/taking/answer_record.h"
 #include "client/taking/ctrCompliance.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/review_marks.h"
 #include "client/taking/run_texts.h"
 #include "client/taking/test_layout.h"
+#include "common/AnswerRule.h"
 #include "common/Twips.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
@@ -82,17 +82,17 @@ void frmTest::LoadListAnswer(int QNum) {
     const std::vector<qd::AnswerRow> rows =
         qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
     const int n = static_cast<int>(rows.size());
-    const int type = GetTypeQuest(QNum);
+    const qd::QuestionType type = GetTypeQuest(QNum);
     const bool review = g_Mode == ModeReview;
     clearAnswerArea();
     textRecord_ = 0;
     VScroll1->setEnabled(false);
 
-    if (qd::isChoiceType(type) && (type == qd::TypeMultiple || type == qd::TypeSingle)) {
+    if (type == qd::QuestionType::MultipleChoice || type == qd::QuestionType::SingleChoice) {
         buildChoiceRows(type, n);
         if (review)
             Label1->setText(GetLangString(1135));
-    } else if (type == qd::TypeText) {
+    } else if (type == qd::QuestionType::TextInput) {
         frmInputText->show();
         const QString s = n > 0 ? rows[0].sel : QString();
         {
@@ -113,7 +113,7 @@ void frmTest::LoadListAnswer(int QNum) {
             pA_T->setMark(found ? qd::Mark::Tick : qd::Mark::Cross);
         }
         textRecord_ = g_CurIndex;
-    } else if (type == qd::TypeMatching || type == qd::TypeOrdering) {
+    } else if (type == qd::QuestionType::Matching || type == qd::QuestionType::Ordering) {
         buildItems(type, QNum);
     }
 
@@ -133,7 +133,7 @@ void frmTest::LoadListAnswer(int QNum) {
     IsLoading = false;
 }
 
-void frmTest::buildChoiceRows(int type, int n) {
+void frmTest::buildChoiceRows(qd::QuestionType type, int n) {
     const std::vector<qd::AnswerRow> rows =
         qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
     const int qNum = g_QuestOrder[g_CurIndex - 1];
@@ -141,7 +141,7 @@ void frmTest::buildChoiceRows(int type, int n) {
     const qd::xml::NodeList answers = QuestionOfTest(qNum).children(u"answer");
     for (int i = 0; i < n; ++i) {
         QAbstractButton *row = nullptr;
-        if (type == qd::TypeMultiple) {
+        if (type == qd::QuestionType::MultipleChoice) {
             auto *box = new QCheckBox(QString::number(i + 1), pctAnswer);
             connect(box, &QCheckBox::clicked, this, [this, i] { chkAnswer_Click(i); });
             chkAnswer.push_back(box);
@@ -169,8 +169,8 @@ void frmTest::buildChoiceRows(int type, int n) {
         }
     }
     for (int i = 0; i < n; ++i) {
-        const bool on =
-            type == qd::TypeMultiple ? chkAnswer[i]->isChecked() : optAnswer[i]->isChecked();
+        const bool on = type == qd::QuestionType::MultipleChoice ? chkAnswer[i]->isChecked()
+                                                                 : optAnswer[i]->isChecked();
         if (on)
             HighLight(i, true);
     }
@@ -257,9 +257,9 @@ void frmTest::commitPendingAnswer() {
 
 int frmTest::GetEqualSel(int QIndex, int Value) const {
     Q_UNUSED(QIndex); // the current record, as every caller passes
-    return qd::partnerRow(qd::questRecord(g_oResult, g_CurIndex), Value);
+    return qd::answers::equalSel(qd::questRecord(g_oResult, g_CurIndex), Value);
 }
 
-QString frmTest::GetLetterByNum(int N, int QType) {
-    return qd::itemLabel(N, QType, g_oTest.selectSingleNode(u"test/options"));
+QString frmTest::GetLetterByNum(int N, qd::QuestionType QType) {
+    return qd::answers::letterByNum(N, QType, g_oTest.selectSingleNode(u"test/options"));
 }

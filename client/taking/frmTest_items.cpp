@@ -76,14 +76,14 @@ ctrCompliance *frmTest::takeItem(Column column) {
                                                      : frmCompliance);
 }
 
-void frmTest::buildItems(int type, int QNum) {
+void frmTest::buildItems(qd::QuestionType type, int QNum) {
     const std::vector<qd::AnswerRow> rows =
         qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
     const int n = static_cast<int>(rows.size());
     const bool review = g_Mode == ModeReview;
     const QColor back = rtbQ->BackColor();
     const qd::xml::NodeList answers = QuestionOfTest(QNum).children(u"answer");
-    if (type == qd::TypeMatching) {
+    if (type == qd::QuestionType::Matching) {
         frmCompliance->show();
         const std::vector<int> left = shownPositions(rows, false);
         const std::vector<int> right = shownPositions(rows, true);
@@ -99,7 +99,7 @@ void frmTest::buildItems(int type, int QNum) {
             a->setPosition(left[i]);
             b->setPosition(right[i]);
             a->setValue(QString::number(i + 1));
-            b->setValue(GetLetterByNum(i + 1, qd::TypeMatching));
+            b->setValue(GetLetterByNum(i + 1, qd::QuestionType::Matching));
             a->setText(answerAt(answers, rows[i].pos).child(u"text").text());
             b->setText(answerAt(answers, qd::wholeNumber(rows[i].sel)).child(u"text2").text());
             connectItem(a, Column::Left, i);
@@ -119,7 +119,7 @@ void frmTest::buildItems(int type, int QNum) {
             item->setBtnUpDown(g_OrderButtonUD);
             item->setBackColor(back);
             item->setPosition(positions[i]);
-            item->setValue(GetLetterByNum(i + 1, qd::TypeOrdering));
+            item->setValue(GetLetterByNum(i + 1, qd::QuestionType::Ordering));
             const int p = rows[i].pos;
             item->setText(answerAt(answers, p).child(u"text").text());
             connectItem(item, Column::Order, i);

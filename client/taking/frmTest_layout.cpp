@@ -52,7 +52,7 @@ qd::TestLayoutInput frmTest::layoutInput() const {
     in.answerCount = onScreen ? GetAnswerCountOfTest(g_QuestOrder[g_CurIndex - 1]) : 0;
     // The rows are those of the record; a record of another length than the test's question
     // still gets rows that fit.
-    const auto &items = in.type == qd::TypeMatching ? sideA : OrdeR;
+    const auto &items = in.type == qd::QuestionType::Matching ? sideA : OrdeR;
     if (!items.empty())
         in.answerCount = static_cast<int>(items.size());
     in.review = g_Mode == ModeReview;
@@ -60,7 +60,7 @@ qd::TestLayoutInput frmTest::layoutInput() const {
         in.positions.push_back(item->Position());
     for (const ctrCompliance *item : sideB)
         in.positions2.push_back(item->Position());
-    if (in.review && in.type == qd::TypeMatching) {
+    if (in.review && in.type == qd::QuestionType::Matching) {
         for (size_t k = 0; k < sideA.size(); ++k)
             in.partnerRows.push_back(GetEqualSel(g_CurIndex, static_cast<int>(k) + 1));
     }
@@ -128,9 +128,9 @@ void frmTest::applyLayout() {
     Label14->setGeometry(toPixels(l.replyListLabel));
     pA_T->setGeometry(toPixels(l.replyMark));
 
-    const bool matching = typeOnScreen_ == qd::TypeMatching;
+    const bool matching = typeOnScreen_ == qd::QuestionType::Matching;
     QWidget *block = matching ? static_cast<QWidget *>(frmCompliance) : frmOrder;
-    if (typeOnScreen_ == qd::TypeMatching || typeOnScreen_ == qd::TypeOrdering) {
+    if (matching || typeOnScreen_ == qd::QuestionType::Ordering) {
         block->setGeometry(toPixels(l.itemBlock));
         const auto &left = matching ? sideA : OrdeR;
         for (size_t k = 0; k < left.size() && k < l.items.size(); ++k)

@@ -2,8 +2,9 @@
 // answers marked.
 #include "client/taking/frmTest.h"
 
-#include "client/taking/answer_check.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "common/AnswerRule.h"
+#include "common/date_text.h"
 #include "common/mdlLanguage.h"
 
 #include <QFrame>
@@ -31,7 +32,8 @@ void frmTest::PrepareShowAnswer() {
     // The time the run took; left out when the stored dates do not read.
     const qd::xml::Node info = g_oResult.selectSingleNode(u"results/result/info");
     const auto minutes =
-        qd::minutesOfRun(info.child(u"starttime").text(), info.child(u"endtime").text());
+        qd::answers::minutesSpent(qd::readDateTime(info.child(u"starttime").text()),
+                                  qd::readDateTime(info.child(u"endtime").text()));
     if (minutes) {
         lblBlink->setText(mdlLanguage::GetLangStringFormat(1288, "|1", *minutes));
         lblBlink->show();

@@ -21,7 +21,7 @@ namespace {
 
 // Points are fixed-point amounts of four decimals; they add up in whole ten-thousandths.
 qint64 amountOf(const QString &text) {
-    return std::llround(qd::testoptions::readDecimal(text) * 10000.0);
+    return std::llround(qd::readDecimal(text) * 10000.0);
 }
 
 QString amountText(qint64 amount) {

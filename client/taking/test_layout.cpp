@@ -33,8 +33,8 @@ TestLayout layoutTestWindow(const TestLayoutInput &in) {
     const int qWidth = sw - 1980;
     int qHeight = out.tabStrip.height() - 450;
     const int blockHeight = (pageHeight - 60) - kItemBoxHeight;
-    const bool items = in.type == TypeOrdering || in.type == TypeMatching;
-    if (in.type == TypeText)
+    const bool items = in.type == QuestionType::Ordering || in.type == QuestionType::Matching;
+    if (in.type == QuestionType::TextInput)
         qHeight = out.tabStrip.height() - 2460;
     else if (items)
         qHeight = kItemBoxHeight;
@@ -46,7 +46,7 @@ TestLayout layoutTestWindow(const TestLayoutInput &in) {
         const int count = in.answerCount;
         // An answer count of 0 gives rows of no height rather than a division by zero.
         const int r = count > 0 ? wholeEven(double(blockHeight - 480) / count) : 0;
-        if (in.type == TypeOrdering) {
+        if (in.type == QuestionType::Ordering) {
             const int w = static_cast<int>(qWidth * 0.75);
             const int left = static_cast<int>(qWidth * 0.125);
             for (int p : in.positions) {

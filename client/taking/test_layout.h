@@ -2,6 +2,8 @@
 // Where the controls of the test window stand, in twips, for a window size, the question on
 // screen and the mode. A pure function so that the geometry is checked as a table; the window
 // converts the rectangles to pixels and applies them.
+#include "common/test_format.h"
+
 #include <QLine>
 #include <QRect>
 
@@ -12,8 +14,8 @@ namespace qd {
 struct TestLayoutInput {
     int width = 0; // the window's inner size
     int height = 0;
-    int type = 0;        // question type on screen
-    int answerCount = 0; // answers of the question in the test
+    QuestionType type = QuestionType::MultipleChoice; // the question on screen
+    int answerCount = 0;                              // answers of the question in the test
     bool review = false;
     // Rows (1-based) of the items: ordering items or the left column, and the right column.
     std::vector<int> positions;

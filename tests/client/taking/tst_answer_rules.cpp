@@ -68,7 +68,9 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(bool, answered);
         qd::xml::Document doc;
-        QCOMPARE(qd::isAnswered(type, qd::readAnswerRows(record(doc, rows))), answered);
+        QCOMPARE(qd::isAnswered(static_cast<qd::QuestionType>(type),
+                                qd::readAnswerRows(record(doc, rows))),
+                 answered);
     }
 
     void neighbours_data() {
@@ -106,7 +108,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = 9000;
-        in.type = 0;
+        in.type = static_cast<qd::QuestionType>(0);
         in.choiceRows = 4;
         const qd::TestLayout l = qd::layoutTestWindow(in);
         QCOMPARE(l.tabStrip, QRect(0, 480, 12000, 9000 - 2520 + 390));
@@ -144,7 +146,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = 9000;
-        in.type = type;
+        in.type = static_cast<qd::QuestionType>(type);
         const qd::TestLayout l = qd::layoutTestWindow(in);
         QCOMPARE(l.rtbQ.height(), l.tabStrip.height() + questionHeight);
         if (type == 2) {
@@ -159,7 +161,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = 2880 + 1500 + 60 + 2520;
-        in.type = 4;
+        in.type = static_cast<qd::QuestionType>(4);
         in.answerCount = 4;
         in.positions = {3, 1, 4, 2};
         in.review = true;
@@ -183,7 +185,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = 2880 + 1500 + 60 + 2520;
-        in.type = 3;
+        in.type = static_cast<qd::QuestionType>(3);
         in.answerCount = 4;
         in.positions = {1, 2, 3, 4};
         in.positions2 = {2, 1, 4, 3};
@@ -206,7 +208,7 @@ private slots:
         in.width = 12000;
         in.height = 9000;
         for (int type : {3, 4}) {
-            in.type = type;
+            in.type = static_cast<qd::QuestionType>(type);
             in.answerCount = 0;
             const qd::TestLayout l = qd::layoutTestWindow(in);
             QVERIFY(l.items.empty());
@@ -230,7 +232,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = windowHeight;
-        in.type = 0;
+        in.type = static_cast<qd::QuestionType>(0);
         in.choiceRows = 30;
         in.columnHeight = before;
         const qd::TestLayout l = qd::layoutTestWindow(in);
@@ -245,7 +247,7 @@ private slots:
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = 7000;
-        in.type = 1;
+        in.type = static_cast<qd::QuestionType>(1);
         in.choiceRows = 500;
         const qd::TestLayout l = qd::layoutTestWindow(in);
         QCOMPARE(l.scrollMax, 500 * 480 + 120 - l.answerColumn.height());
