@@ -6,6 +6,7 @@
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "platform/codepage/codepage.h"
+#include "platform/richtext/richtext.h"
 #include "platform/winres/winres.h"
 
 #include <QDir>
@@ -208,14 +209,11 @@ void SetFormFont(QWidget *Frm) {
     if (!Frm)
         return;
     const int charset = CodePageToCharset(QString::number(qd::codepage::current()));
-    const auto isRichTextBox = [](const QWidget *w) {
-        return w->inherits("RichTextBox") || w->property("RichTextBox").toBool();
-    };
     const QList<QWidget *> children = Frm->findChildren<QWidget *>();
     // Qt hands a container's font down to its children: a rich-text box that never set a face
     // of its own would take the one given to its frame. Pin each box's face first.
     for (QWidget *w : children) {
-        if (isRichTextBox(w)) {
+        if (qd::isRichTextBox(w)) {
             QFont own = w->font();
             own.setFamily(own.family());
             w->setFont(own);
@@ -224,7 +222,7 @@ void SetFormFont(QWidget *Frm) {
     for (QWidget *w : children) {
         bool insideRich = false;
         for (const QWidget *p = w; p && p != Frm; p = p->parentWidget()) {
-            if (isRichTextBox(p)) {
+            if (qd::isRichTextBox(p)) {
                 insideRich = true;
                 break;
             }

@@ -6,12 +6,12 @@
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/ScriptedPrompter.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
-#include "common/ScriptedPrompter.h"
+#include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
 #include <QCryptographicHash>
