@@ -67,6 +67,14 @@ QLocale userLocale() {
 
 } // namespace
 
+QString BuiltinLanguage() {
+    return Russian;
+}
+
+bool IsBuiltinLanguage(const QString &Language) {
+    return QString::compare(Language, Russian, Qt::CaseInsensitive) == 0;
+}
+
 QString DefaultLanguageFor(const QLocale &locale) {
     switch (locale.language()) {
     case QLocale::German:
@@ -160,7 +168,7 @@ void InitLanguage() {
     if (mdlBrowse::FileExists(g_LangFile)) {
         FreeLanguageDll();
         LoadLanguageDll(g_LangFile);
-    } else if (QString::compare(g_Language, Russian, Qt::CaseInsensitive) == 0) {
+    } else if (IsBuiltinLanguage(g_Language)) {
         // The built-in table is Russian: a library of another language must not stay in front.
         FreeLanguageDll();
     } else {

@@ -19,6 +19,10 @@ inline QString g_Language;
 // Full path of the translation library of g_Language.
 inline QString g_LangFile;
 
+// The language of the built-in table ("Russian"): it needs no library.
+QString BuiltinLanguage();
+bool IsBuiltinLanguage(const QString &Language);
+
 // Language name from the user's locale: German, Russian, Ukrainian, Belorussian, else English.
 QString GetDefaultLanguage();
 // The same for a given locale (what GetDefaultLanguage uses).

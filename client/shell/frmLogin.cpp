@@ -348,24 +348,28 @@ void frmLogin::LoadMenuLang() {
                                                      QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return;
-    cmbLang->clear();
+    QStringList names;
     for (const QString &file : files)
-        cmbLang->addItem(mdlCommonFunction::StripExtension(file));
-    const QString current = mdlLanguage::g_Language.toUpper();
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).toUpper() == current) {
-            LangListBusy = true;
-            cmbLang->setCurrentIndex(i);
-            LangListBusy = false;
-        }
-    }
+        names.append(mdlCommonFunction::StripExtension(file));
+    // Qt selects the first entry of a refilled list by itself; the list must show the language
+    // in use, the built-in one included.
+    const qd::login::LanguageList list =
+        qd::login::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
+                                mdlLanguage::g_hLangDll != 0);
+    LangListBusy = true;
+    cmbLang->clear();
+    cmbLang->addItems(list.entries);
+    cmbLang->setCurrentIndex(list.current);
+    LangListBusy = false;
 }
 
 void frmLogin::cmbLang_Click() {
     if (LangListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
+    // The built-in language needs no library: choosing it drops the one loaded.
+    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
+                            mdlLanguage::IsBuiltinLanguage(name))) {
         mdlLanguage::SaveLanguageSetting(name);
         mdlLanguage::g_Language = name;
         mdlLanguage::InitLanguage();

@@ -74,6 +74,7 @@ private slots:
     void commandLineTestTakesItsLanguage();
     void defaultLanguageNotReloaded();
     void languageFolderInAnyCase();
+    void listShowsTheLanguageInUse();
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
     void aboutBoxOutlivesTheLogin();
@@ -550,7 +551,7 @@ void TestLoginWindow::languageFolderInAnyCase() {
     QVERIFY(QDir(m_folder->path()).mkdir("Language"));
     QVERIFY(m_folder->addRaw("Language/German.DLL", "x"));
     frmLogin login;
-    QCOMPARE(items(login.cmbLang), QStringList{"German"});
+    QCOMPARE(items(login.cmbLang), (QStringList{"German", "Russian"}));
     login.cmbLang->setCurrentIndex(0);
     login.cmbLang_Click();
     QCOMPARE(m_prompter->messages.size(), 0);
@@ -558,6 +559,32 @@ void TestLoginWindow::languageFolderInAnyCase() {
     QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("German"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     mdlLanguage::InitLanguage();
+}
+
+// With the built-in language in use and only a library of another one, the list shows the
+// built-in language (Qt would select the first entry by itself) and leads back to it.
+void TestLoginWindow::listShowsTheLanguageInUse() {
+    QVERIFY(QDir(m_folder->path()).mkdir("language"));
+    QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
+                        m_folder->file("language/English.dll")));
+    frmLogin login;
+    QCOMPARE(items(login.cmbLang), (QStringList{"English", "Russian"}));
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+
+    login.cmbLang->setCurrentIndex(0);
+    login.cmbLang_Click();
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("English"));
+    QVERIFY(mdlLanguage::g_hLangDll != 0);
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Identification"));
+
+    login.cmbLang->setCurrentIndex(1);
+    login.cmbLang_Click();
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
+    QCOMPARE(mdlLanguage::g_hLangDll, 0L);
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация"));
 }
 
 void TestLoginWindow::helpText() {
