@@ -1,7 +1,6 @@
 // Quadrell - Client: the test taker's program.
 #include "client/shell/command_line.h"
 #include "client/shell/mdlCommonFunction_startup.h"
-#include "common/QtTranslations.h"
 #include "platform/settings/settings.h"
 
 #include <QApplication>
@@ -26,7 +25,6 @@ int main(int argc, char **argv) {
         };
     }
 
-    qd::installQtTranslations();
     // The ANSI code page of test and result files is a per-user setting (default 1251).
     qd::settings::applyCodePage();
     mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));

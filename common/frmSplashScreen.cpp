@@ -168,10 +168,11 @@ void frmSplashScreen::Timer1_Timer() {
         return;
     m_done = true;
     Timer1->stop();
+    // Off the screen first: a box the main window shows while it opens must not open behind.
+    hide();
     if (m_showMainWindow)
         m_showMainWindow();
     // Not deleted here: this may run inside one of this window's own handlers.
-    hide();
     close();
 }
 

@@ -1,6 +1,7 @@
 #include "common/mdlLanguage.h"
 
 #include "common/MsgBox.h"
+#include "common/QtTranslations.h"
 #include "common/Registry.h"
 #include "common/StringTable.h"
 #include "common/mdlBrowse.h"
@@ -24,6 +25,8 @@ std::optional<qd::winres::StringTable> &loadedTable() {
     return table;
 }
 long g_lastHandle = 0;
+// The language of the loaded library's texts; empty while the built-in texts serve.
+QString g_loadedLanguage;
 
 const QString Russian = QStringLiteral("Russian");
 
@@ -152,11 +155,17 @@ QString StripNull(const QString &Text) {
 void LoadLanguageDll(const QString &Path) {
     loadedTable() = qd::winres::StringTable::load(Path);
     g_hLangDll = loadedTable() ? ++g_lastHandle : 0;
+    g_loadedLanguage = g_hLangDll ? QFileInfo(Path).completeBaseName() : QString();
 }
 
 void FreeLanguageDll() {
     loadedTable().reset();
     g_hLangDll = 0;
+    g_loadedLanguage.clear();
+}
+
+QString InterfaceLanguage() {
+    return g_hLangDll ? g_loadedLanguage : Russian;
 }
 
 void InitLanguage() {
@@ -175,6 +184,7 @@ void InitLanguage() {
         qd::msgBoxText(QStringLiteral("Отсутствует файл перевода ") + g_LangFile, qd::MsgIcon::None,
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }
+    qd::installQtTranslations();
 }
 
 QString LanguageFolder() {

@@ -23,6 +23,9 @@ inline QString g_LangFile;
 QString BuiltinLanguage();
 bool IsBuiltinLanguage(const QString &Language);
 
+// The language whose texts the program shows: that of the loaded library, else the built-in one.
+QString InterfaceLanguage();
+
 // Language name from the user's locale: German, Russian, Ukrainian, Belorussian, else English.
 QString GetDefaultLanguage();
 // The same for a given locale (what GetDefaultLanguage uses).
@@ -49,6 +52,7 @@ void LoadLanguageDll(const QString &Path);
 void FreeLanguageDll();
 // Chooses the language (setting, else the locale's) and loads its library from
 // <program folder>/language/<Name>.dll; tells the user when a non-Russian library is missing.
+// Qt's own dialog texts follow the language shown.
 void InitLanguage();
 // The language folder of the program folder and the library of a language in it, both found
 // without regard to case (the exact spelling when there is none).

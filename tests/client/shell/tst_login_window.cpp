@@ -57,6 +57,7 @@ private slots:
     void init();
     void cleanup();
     void listing();
+    void fixedSizeDialog();
     void testChoice_data();
     void testChoice();
     void tipAndAuthorArePlainText();
@@ -129,6 +130,26 @@ void TestLoginWindow::listing() {
     QVERIFY(!login.TestIsOpen);
     QVERIFY(login.cmbTest->isEnabled());
     QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация"));
+}
+
+// A dialog of one size: it cannot be resized or maximised, and opening a test, which shows
+// the count row and the tip, changes nothing in its size.
+void TestLoginWindow::fixedSizeDialog() {
+    QVERIFY(m_folder->addTest("alpha.tst", {6, {{"tip", "A tip of one line"}}}));
+    frmLogin login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCOMPARE(login.windowType(), Qt::Dialog);
+    QCOMPARE(login.minimumSize(), login.maximumSize());
+    const QSize before = login.size();
+    QCOMPARE(before, login.minimumSize());
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QVERIFY(login.TestIsOpen);
+    QVERIFY(login.TextScr1->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(login.size(), before);
+    QCOMPARE(login.minimumSize(), login.maximumSize());
 }
 
 void TestLoginWindow::testChoice_data() {
@@ -322,6 +343,9 @@ void TestLoginWindow::commandLine() {
     QCOMPARE(!login.cmbTest->isEnabled(), locked);
     QCOMPARE(!login.Command2->isEnabled(), locked);
     QCOMPARE(textIds(*m_prompter), messages);
+    // The box for a file that cannot be opened says which file it was.
+    if (messages.contains(1010))
+        QVERIFY(m_prompter->messages.first().text.endsWith(m_folder->file(selected + ".tst")));
     QCOMPARE(login.Label6->isVisible(), !fixedCount.isEmpty());
     if (!fixedCount.isEmpty()) {
         QCOMPARE(login.Label6->text(), fixedCount);
