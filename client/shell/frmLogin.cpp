@@ -33,7 +33,10 @@ using mdlLanguage::GetLangString;
 std::function<QWidget *()> frmLogin::makeTestWindow = [] { return new frmTest; };
 
 // A dialog of fixed size: nothing in it would use more room.
-frmLogin::frmLogin(QWidget *parent) : QWidget(parent, Qt::Dialog) {
+frmLogin::frmLogin(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
 

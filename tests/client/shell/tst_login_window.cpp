@@ -140,6 +140,7 @@ void TestLoginWindow::fixedSizeDialog() {
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     QCOMPARE(login.windowType(), Qt::Dialog);
+    QVERIFY(!login.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(login.minimumSize(), login.maximumSize());
     const QSize before = login.size();
     QCOMPARE(before, login.minimumSize());
