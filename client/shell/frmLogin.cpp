@@ -264,7 +264,7 @@ void frmLogin::cmbTest_Click() {
     setLabelColour(Label7, ColourGood);
     const qd::login::CountChoice choice = qd::login::countForTest(
         m_questionCount,
-        mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest")).trimmed().toInt());
+        qd::wholeNumber(mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest"))));
     showCountChoice(choice.fixed, choice.value);
     lblTip->setText(mdlCommonFunction::GetOptionText(QStringLiteral("tip")));
     StatusPanel2->setText(mdlCommonFunction::GetOptionText(QStringLiteral("author")));

@@ -4,6 +4,7 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "client/taking/run_options.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
@@ -35,16 +36,6 @@ constexpr int kClockInterval = 1000;
 // The smallest size of the window outside kiosk mode, in pixels.
 constexpr int kMinWidth = 791;
 constexpr int kMinHeight = 561;
-
-// The forms runtime's text-to-boolean: a number is true when not 0; "True"/"False" by name.
-bool toBool(const QString &text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok)
-        return v != 0.0;
-    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 
 QFrame *plainFrame(QWidget *parent) {
     auto *f = new QFrame(parent);
@@ -251,70 +242,43 @@ void frmTest::InitControl() {
         // A count outside 1..questions cannot be asked: ask what the test has.
         g_CountQuest = std::clamp(g_CountQuest, std::min(1, g_TotalQuest), g_TotalQuest);
         qd::rng().randomize();
-        g_QuestOrder = qd::pickQuestions(
-            g_CountQuest, g_TotalQuest,
-            qd::wholeNumber(GetOptionText(QStringLiteral("randomquest"))) == 1, qd::rng());
+        g_QuestOrder = qd::pickQuestions(g_CountQuest, g_TotalQuest,
+                                         qd::readRunOptions(g_oTest).randomQuest, qd::rng());
     }
 
-    // Display options. The flags start from their defaults for every run, so a second test in
-    // the same client does not inherit the first one's settings.
-    auto option = [](const char *key) { return GetOptionText(QString::fromLatin1(key)); };
-    auto has = [](const char *key) { return HasOption(QString::fromLatin1(key)); };
-
-    cmdPrevQuest->setVisible(qd::wholeNumber(option("button_previos")) == 1);
-    g_RandomAnsw = toBool(option("randomansw"));
-    TimeLimit = qd::wholeNumber(option("time_limit"));
-    if (qd::wholeNumber(option("type_limit")) == 1) {
+    const qd::RunOptions o = qd::readRunOptions(g_oTest, g_Mode == ModeReview,
+                                                IsFormLoaded(QStringLiteral("frmReport")));
+    cmdPrevQuest->setVisible(o.showPrevious);
+    g_RandomAnsw = o.randomAnswers;
+    TimeLimit = o.timeLimit;
+    if (o.showLimit)
         lblBlink->setText(GetLangStringFormat(1117, "|1", TimeLimit));
-        lblBlink->show();
-    } else {
-        lblBlink->hide();
-    }
+    lblBlink->setVisible(o.showLimit);
     g_StartTime = QDateTime::currentDateTime();
     g_CurIndex = 1;
-    if (has("back_colour")) {
-        const QColor back = qd::rtf::colorFromOle(qd::wholeNumber(option("back_colour")));
+    if (o.backColour) {
+        const QColor back = qd::rtf::colorFromOle(*o.backColour);
         for (qd::RichTextView *box : {rtbQ, rtbTeoriya, rtbTip})
             box->setBackColor(back);
     }
-    g_HighLightColour = has("highlight_colour") ? qd::wholeNumber(option("highlight_colour")) : -1;
-    g_DisButtPrev = false;
-    g_DisButtNext = false;
-    cmdFirstNoAnswer->show();
-    cmdPreviosNoAnswer->show();
-    if (g_Mode != ModeReview) {
-        if (has("dis_butt_prev") && qd::wholeNumber(option("dis_butt_prev")) == 1) {
-            g_DisButtPrev = true;
-            cmdFirstNoAnswer->hide();
-            cmdPreviosNoAnswer->hide();
-        }
-        if (has("dis_butt_next") && qd::wholeNumber(option("dis_butt_next")) == 1) {
-            g_DisButtNext = true;
-            cmdFirstNoAnswer->hide();
-            cmdPreviosNoAnswer->hide();
-            cmdPrevQuest->hide();
-        }
-    }
-    g_DisableTip = has("disable_tip") && qd::wholeNumber(option("disable_tip")) == 1;
-    g_RenameTip.clear();
-    if (has("disable_tip") && qd::wholeNumber(option("disable_tip")) != 1 &&
-        !option("rename_tip").isEmpty())
-        g_RenameTip = option("rename_tip");
-    if (g_RenameTip.isEmpty())
-        g_RenameTip = GetLangString(544);
-    g_RenameTeory = option("rename_teory");
-    if (g_RenameTeory.isEmpty())
-        g_RenameTeory = GetLangString(537);
-    g_ComplButtonUD = has("compl_button_ud") && option("compl_button_ud") != u"0";
-    g_ComplButtonLink = has("compl_button_link") && option("compl_button_link") != u"0";
-    g_OrderButtonUD = !(has("order_button_ud") && option("order_button_ud") == u"0");
-    g_OrderButtonLink = !(has("order_button_link") && option("order_button_link") == u"0");
+    g_HighLightColour = o.highlightColour;
+    g_DisButtPrev = o.disButtPrev;
+    g_DisButtNext = o.disButtNext;
+    cmdFirstNoAnswer->setVisible(!o.disButtPrev && !o.disButtNext);
+    cmdPreviosNoAnswer->setVisible(!o.disButtPrev && !o.disButtNext);
+    if (o.disButtNext)
+        cmdPrevQuest->hide();
+    g_DisableTip = o.disableTip;
+    g_RenameTip = o.renameTip;
+    g_RenameTeory = o.renameTeory;
+    g_ComplButtonUD = o.complButtonUD;
+    g_ComplButtonLink = o.complButtonLink;
+    g_OrderButtonUD = o.orderButtonUD;
+    g_OrderButtonLink = o.orderButtonLink;
 
     // Kiosk mode or the ordinary sizable window.
     g_FullScreen = false;
-    const bool considered =
-        has("fullscreen") && (IsFormLoaded(QStringLiteral("frmReport")) || g_Mode != ModeReview);
-    if (considered && qd::wholeNumber(option("fullscreen")) == 1) {
+    if (o.fullScreen) {
         enterKiosk();
     } else {
         leaveKiosk();

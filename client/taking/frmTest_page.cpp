@@ -37,8 +37,11 @@ QIcon tabIcon(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which);
 }
 
-bool isChoiceType(int type) {
-    return type < 2 || type > 4;
+// Unknown types show their answers as the choice types do.
+bool isChoiceType(qd::QuestionType type) {
+    using qd::QuestionType;
+    return type != QuestionType::TextInput && type != QuestionType::Matching &&
+           type != QuestionType::Ordering;
 }
 
 int hintId(bool upDown, bool link) {
@@ -57,7 +60,7 @@ void frmTest::LoadQuestion(int QNum) {
     // An empty page would hide the question itself; the built-in page shows it.
     if (pageTemplate.trimmed().isEmpty())
         pageTemplate = mdlLanguage::GetLangStringLong(55);
-    const int type = GetTypeQuest(QNum);
+    const qd::QuestionType type = GetTypeQuest(QNum);
     const qd::xml::Node question = QuestionOfTest(QNum);
     const qd::xml::NodeList rows = runRecord(g_CurIndex).children(u"a");
     const int n = static_cast<int>(rows.size());
@@ -82,13 +85,14 @@ void frmTest::LoadQuestion(int QNum) {
     pctAnswer->setVisible(page.withAnswerBlock);
     VScroll1->setVisible(page.withAnswerBlock);
 
-    if (type == 3) {
+    using qd::QuestionType;
+    if (type == QuestionType::Matching) {
         Label15->setText(GetLangString(hintId(g_ComplButtonUD, g_ComplButtonLink)));
-    } else if (type == 4) {
+    } else if (type == QuestionType::Ordering) {
         Label15->setText(GetLangString(hintId(g_OrderButtonUD, g_OrderButtonLink)));
     }
-    Label15->setVisible(type == 3 || type == 4);
-    frmInputText->setVisible(type == 2);
+    Label15->setVisible(type == QuestionType::Matching || type == QuestionType::Ordering);
+    frmInputText->setVisible(type == QuestionType::TextInput);
 
     rtbQ->show();
     rtbQ->scrollToTop();
@@ -108,9 +112,8 @@ void frmTest::LoadQuestion(int QNum) {
             frmTipComand->show();
             rtbTip->hide();
             Label7->setText(tipPoint.text());
-            Label8->setText(
-                qd::decimalText(qd::testoptions::readDecimal(question.child(u"point").text()) -
-                                qd::testoptions::readDecimal(tipPoint.text())));
+            Label8->setText(qd::decimalText(qd::readDecimal(question.child(u"point").text()) -
+                                            qd::readDecimal(tipPoint.text())));
         } else {
             frmTipComand->hide();
             rtbTip->show();
@@ -158,18 +161,21 @@ void frmTest::HighLight(int Index, bool On) {
 void frmTest::ScrollingAnswerArea() {
     const int v = VScroll1->value();
     const bool onScreen = g_CurIndex >= 1 && g_CurIndex <= static_cast<int>(g_QuestOrder.size());
-    const int type = onScreen ? GetTypeQuest(g_QuestOrder[g_CurIndex - 1]) : 0;
+    using qd::QuestionType;
+    const QuestionType type =
+        onScreen ? GetTypeQuest(g_QuestOrder[g_CurIndex - 1]) : QuestionType::MultipleChoice;
     auto place = [v](const std::vector<QWidget *> &rows) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i])
                 rows[i]->move(rows[i]->x(), qd::twipsToPixels(120 + 480 * static_cast<int>(i) - v));
         }
     };
-    if (type == 0)
+    if (type == QuestionType::MultipleChoice)
         place(chkAnswer);
-    else if (type == 1)
+    else if (type == QuestionType::SingleChoice)
         place(optAnswer);
-    if (g_Mode == ModeReview && (type == 0 || type == 1))
+    if (g_Mode == ModeReview &&
+        (type == QuestionType::MultipleChoice || type == QuestionType::SingleChoice))
         place(pA);
 }
 

@@ -281,7 +281,9 @@ private slots:
         qd::xml::Document doc;
         mdlCommonFunction::BuildNewTest(doc);
         const auto questions = doc.documentElement().child(u"questions");
-        for (int type : {2, 3, 4})
+        using qd::QuestionType;
+        for (QuestionType type :
+             {QuestionType::TextInput, QuestionType::Matching, QuestionType::Ordering})
             mdlCommonFunction::AddQuestion(questions, type);
         int n = 0;
         for (auto quest : questions.children(u"quest")) {
