@@ -3,6 +3,7 @@
 #include "common/Twips.h"
 #include "common/mdlLanguage.h"
 #include "editor/main/editor_icons.h"
+#include "editor/main/frmFormatText.h"
 #include "editor/main/mdlFonts.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
@@ -137,7 +138,11 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     connect(btnColor, &QToolButton::clicked, this, &RichFormatBox::pickColor);
     connect(btnFont, &QToolButton::clicked, this, &RichFormatBox::pickFont);
     connect(btnAppendFormat, &QToolButton::clicked, this, [this] {
+        // The host stores what its editors hold before the test's texts are rewritten.
         emit AppendFormatRequested();
+        frmFormatText window(this);
+        window.GetAtrribute(this);
+        window.exec();
         rtb1->setFocus();
         emit AppendFormat();
     });

@@ -205,19 +205,13 @@ QIcon icon(Picture p) {
 }
 
 QIcon typeIcon(int type) {
-    switch (type) {
-    case 1:
-        return icon(Picture::TypeSingle);
-    case 2:
-        return icon(Picture::TypeText);
-    case 3:
-        return icon(Picture::TypeMatch);
-    case 4:
-        return icon(Picture::TypeOrder);
-    default:
-        return icon(Picture::TypeMulti);
-    }
+    // Drawn once: the question list shows one per question, up to 2000.
+    static const QIcon icons[] = {icon(Picture::TypeMulti), icon(Picture::TypeSingle),
+                                  icon(Picture::TypeText), icon(Picture::TypeMatch),
+                                  icon(Picture::TypeOrder)};
+    return type >= 0 && type <= 4 ? icons[type] : icons[0];
 }
+
 
 QPixmap pictureStrip(const QList<Picture> &pictures, int side) {
     QPixmap strip(1 + int(pictures.size()) * (side + 1), side);

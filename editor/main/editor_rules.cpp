@@ -3,6 +3,7 @@
 #include "common/TestDocument.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
+#include "common/test_format.h"
 
 #include <QLocale>
 
@@ -324,11 +325,7 @@ QString tipSumText(const PointSums &sums) {
 // --- Question list ---
 
 int questionType(const Node &quest) {
-    const Node type = quest.child(u"type");
-    if (type.isNull())
-        return 0;
-    const std::optional<Currency> v = readCurrency(type.text());
-    return v ? int(*v / CurrencyUnit) : 0;
+    return int(qd::questionType(quest));
 }
 
 DeleteOutcome deleteQuestions(const Document &test, QList<int> selected, int current) {
@@ -361,7 +358,7 @@ bool appendQuestion(const Document &test, int type) {
     if (questions.isNull() ||
         questions.children(u"quest").size() >= mdlCommonFunction::MaxQuestions)
         return false;
-    mdlCommonFunction::AddQuestion(questions, type);
+    mdlCommonFunction::AddQuestion(questions, qd::QuestionType(type));
     return true;
 }
 

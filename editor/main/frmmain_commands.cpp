@@ -129,7 +129,8 @@ bool frmmain::SaveCommand() {
     if (!TestIsOpen)
         return false;
     commitEditors();
-    const cf::SaveResult r = cf::SaveTest(mnuSaveTag == u"old", this);
+    const cf::SaveResult r =
+        cf::SaveTest(cf::g_TestDoc, cf::g_TestPath, cf::g_TestTitle, mnuSaveTag == u"old", this);
     if (!r.caption.isEmpty())
         setWindowTitle(r.caption);
     if (!r.status.isEmpty())

@@ -158,7 +158,7 @@ void frmmain::selectAnswerTab(int M) {
     m_loading = true;
     const QString text = cf::GetAnswer(cf::g_CurQuestion, M);
     const Node answer = answerNode(cf::g_CurQuestion, M);
-    const bool right = !answer.isNull() && opt::readDecimal(answer.child(u"is_right").text()) != 0;
+    const bool right = !answer.isNull() && qd::readDecimal(answer.child(u"is_right").text()) != 0;
     const int type = GetTypeQuest(cf::g_CurQuestion);
     QWidget *focus = rtbA->rtb1;
     if (type == cf::QuestText) {
@@ -693,14 +693,22 @@ void frmmain::connectEditors() {
     connect(rtbTip, &RichFormatBox::Validate, this, &frmmain::SaveTip);
     connect(rtbInstr, &RichFormatBox::Validate, this,
             [this] { SaveInstruction(cf::g_CurQuestion); });
-    for (RichFormatBox *box : {rtbQ, rtbA})
+    // Batch formatting rewrites texts of the whole test: what every editor holds is stored
+    // first, and afterwards every editor shows the rewritten text, so none writes old text back.
+    for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr}) {
+        connect(box, &RichFormatBox::AppendFormatRequested, this, &frmmain::commitEditors);
         connect(box, &RichFormatBox::AppendFormat, this, [this] {
-            const int n = GetSelectedQuest();
-            if (n > 0) {
-                cf::g_CurQuestion = n;
-                LoadQuestion(n);
-            }
+            if (cf::g_CurQuestion < 1 || cf::g_CurQuestion > cf::GetQuestionCount())
+                return;
+            const QString tab = tbs2->tabData(tbs2->currentIndex()).toString();
+            const int answer = cf::g_CurAnswer;
+            m_shownQuestion = 0;
+            LoadQuestion(cf::g_CurQuestion);
+            if (answer > 1)
+                selectAnswerTab(answer);
+            ReloadVkladki(cf::g_CurQuestion, tab == u"t" ? 1 : tab == u"i" ? 2 : 0);
         });
+    }
     connect(chkIsRight, &QCheckBox::clicked, this, &frmmain::onIsRightReleased);
     connect(cmdAddQuest, &QPushButton::clicked, this, &frmmain::addAnswer);
     connect(cmdRemQuest, &QPushButton::clicked, this, &frmmain::removeAnswer);

@@ -38,6 +38,34 @@ void Main() {
     splash->show();
 }
 
+void NewTestDocument() {
+    BuildNewTest(g_TestDoc);
+}
+
+QString GetQuestionText(int Index) {
+    return GetQuestionText(g_TestDoc, Index);
+}
+
+int GetQuestionCount() {
+    return GetQuestionCount(g_TestDoc);
+}
+
+int GetAnswerCount(int Index) {
+    return GetAnswerCount(g_TestDoc, Index);
+}
+
+int GetAnswerCountCurrent() {
+    return GetAnswerCount(g_CurQuestion);
+}
+
+QString GetAnswer(int QIndex, int AIndex) {
+    const AnswerFields a = ReadAnswer(g_TestDoc, QIndex, AIndex);
+    g_LastText2 = a.text2;
+    if (a.isRight)
+        g_LastIsRight = *a.isRight;
+    return a.text;
+}
+
 bool IsDirectory(const QString &Path) {
     const QString p = Path.trimmed();
     return !p.isEmpty() && QFileInfo(p).isDir();

@@ -1,6 +1,6 @@
 #pragma once
 // A main window of the editor with its boxes and dialogs answered by the test.
-#include "common/ScriptedPrompter.h"
+#include "support/scripted_prompter.h"
 #include "common/TestDocument.h"
 #include "common/mdlBrowse.h"
 #include "editor/main/frmmain.h"

@@ -1,6 +1,6 @@
 // The .tst association in a home of its own: what is written, what the desktop's tools make of
 // it, and that a previous default comes back.
-#include "common/ScriptedPrompter.h"
+#include "support/scripted_prompter.h"
 #include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
 #include "editor/main/mdlAssociatingFile.h"

@@ -1,5 +1,6 @@
 // The editor's rules without a window: layout, numbers, list commands, merging, menu pictures.
 #include "common/TestDocument.h"
+#include "editor/main/mdlCommonFunction.h"
 #include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
 #include "editor/main/cPicInMenu.h"
@@ -22,7 +23,7 @@ Document testWith(int questions) {
     cf::BuildNewTest(doc);
     const qd::xml::Node q = doc.documentElement().child(u"questions");
     while (cf::GetQuestionCount(doc) < questions)
-        cf::AddQuestion(q, cf::QuestMulti);
+        cf::AddQuestion(q, qd::QuestionType(cf::QuestMulti));
     while (cf::GetQuestionCount(doc) > questions)
         q.removeChild(cf::QuestNode(doc, 1));
     // Number each question's text so moves and removals can be seen.
@@ -269,7 +270,7 @@ private slots:
         Document doc = testWith(1);
         const qd::xml::Node q = doc.documentElement().child(u"questions");
         for (int t : {2, 3, 4, 1})
-            cf::AddQuestion(q, t);
+            cf::AddQuestion(q, qd::QuestionType(t));
         QCOMPARE(questionsOldVersionsCannotKeep(doc), (QList<int>{3, 4}));
     }
 

@@ -290,7 +290,7 @@ private slots:
             } else if (name != u"gone.tst") {
                 Document doc;
                 cf::BuildNewTest(doc);
-                cf::AddQuestion(doc.documentElement().child(u"questions"), 4);
+                cf::AddQuestion(doc.documentElement().child(u"questions"), qd::QuestionType(4));
                 QVERIFY(CryptAPI().EncryptFile(doc.xml(), path, qd::testFilePassword()));
             }
             urls << QUrl::fromLocalFile(path);
@@ -333,7 +333,7 @@ private slots:
                  QStringLiteral("answer one"));
         QCOMPARE(plain(q.children(u"answer").at(1).child(u"text").text()),
                  QStringLiteral("answer two"));
-        QCOMPARE(qd::testoptions::readDecimal(q.child(u"point").text()), 2.5);
+        QCOMPARE(qd::readDecimal(q.child(u"point").text()), 2.5);
         // Moving to another question stores too, and coming back shows what was typed.
         e->selectQuestions({2});
         e->lvwQ_Click();
@@ -605,7 +605,7 @@ private slots:
         Document doc;
         cf::BuildNewTest(doc);
         for (int i = 0; i < 3; ++i)
-            cf::AddQuestion(doc.documentElement().child(u"questions"), 2);
+            cf::AddQuestion(doc.documentElement().child(u"questions"), qd::QuestionType(2));
         QVERIFY(CryptAPI().EncryptFile(doc.xml(), other, qd::testFilePassword()));
         Editor e;
         e.newTest();

@@ -1,5 +1,5 @@
 // The update check against a small HTTP server on 127.0.0.1 run by the test.
-#include "common/ScriptedPrompter.h"
+#include "support/scripted_prompter.h"
 #include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
 #include "editor/main/frmUpdate.h"
