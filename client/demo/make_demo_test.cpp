@@ -23,7 +23,7 @@ QString rich(const QString &text) {
 }
 
 // Gives `quest` exactly n answers, new ones shaped like its first.
-qd::xml::NodeList answersOf(const Node &quest, int n) {
+qd::xml::NodeList answersOf(Node quest, int n) {
     qd::xml::NodeList answers = quest.children(u"answer");
     while (answers.size() > n)
         quest.removeChild(answers.takeLast());
@@ -51,7 +51,7 @@ void fillQuestion(const Node &quest, const qd::demo::DemoQuestion &q) {
 // A new test of the builder with its questions taken out; returns its `questions`.
 Node newTestWithoutQuestions(qd::xml::Document &doc) {
     mdlCommonFunction::BuildNewTest(doc);
-    const Node questions = doc.documentElement().child(u"questions");
+    Node questions = doc.documentElement().child(u"questions");
     for (const Node &q : questions.children(u"quest"))
         questions.removeChild(q);
     return questions;

@@ -42,6 +42,13 @@ Node optionsNode() {
 
 } // namespace
 
+bool OpenTest(const QString &path) {
+    g_oTest = qd::xml::Document();
+    if (!qd::loadTestFile(g_oTest, path).ok())
+        return false;
+    return CheckOpenedTest();
+}
+
 bool OpenTestText(const QString &xmlText) {
     g_oTest = qd::xml::Document();
     if (!g_oTest.loadXml(xmlText))

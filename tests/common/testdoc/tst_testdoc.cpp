@@ -439,7 +439,7 @@ private slots:
         // Apart from the saved keys, the file holds the tree that was built.
         Document stripped;
         QVERIFY(stripped.loadXml(opened.xml()));
-        const Node options = stripped.selectSingleNode(u"test/options");
+        Node options = stripped.selectSingleNode(u"test/options");
         for (const char *k : {"soft_hash_q", "soft_hash_c"})
             options.removeChild(options.child(QString::fromLatin1(k)));
         options.child(u"version").setText("2");
