@@ -7,7 +7,7 @@
 // Results come from files, so every field is checked: a field the rule needs that is not a whole
 // number, a matching row without a partner, an answer number outside the question make the
 // question wrong. Nothing here throws or touches a widget.
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "mdlCommonFunction.h"
 
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 namespace mdlCommonFunction {
 

@@ -1,13 +1,13 @@
-#include "TestDocument.h"
+#include "testdoc.h"
 
 #include "common/CryptAPI.h"
 #include "common/MsgBox.h"
-#include "common/Passwords.h"
-#include "common/TestFile.h"
-#include "common/TestOptions.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/passwords.h"
+#include "common/testfile.h"
 
 namespace mdlCommonFunction {
 
@@ -89,8 +89,7 @@ bool OpenTestFile(Document &Doc, const QString &Path) {
     return entry && *entry == pass;
 }
 
-Node InsertNodeBefore(Node Parent, const Node &RefChild, const QString &Name,
-                      const QString &Text) {
+Node InsertNodeBefore(Node Parent, const Node &RefChild, const QString &Name, const QString &Text) {
     if (Parent.isNull())
         return {};
     // Made by Parent's document, as AddNode does, so nothing is copied between documents.

@@ -1,8 +1,8 @@
-#include "TestFile.h"
+#include "testfile.h"
 
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
 #include "common/mdlHashMD5.h"
+#include "common/passwords.h"
 #include "platform/files/files.h"
 
 namespace qd {

@@ -1,8 +1,8 @@
-#include "TestOptions.h"
+#include "option_keys.h"
 
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
-#include "common/test_format.h"
 
 namespace qd::testoptions {
 

@@ -3,8 +3,8 @@
 // answers, opening a test file with its password, the soft digests, and the file work of the Save
 // command. Stateless: the editor passes its open test; the client's demo and the tests build
 // tests with the same code.
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
-#include "common/test_format.h"
 #include "platform/xml/xml.h"
 
 #include <QString>
