@@ -2,9 +2,9 @@
 // total about 50 MB. Prints the time until the question list is shown and the first question is
 // loaded, beside the time of reading the same file without a window.
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestDocument.h"
-#include "common/TestFile.h"
+#include "common/passwords.h"
+#include "common/testdoc.h"
+#include "common/testfile.h"
 #include "editor/main/frmmain.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/settings/settings.h"

@@ -1,7 +1,7 @@
 #include "editor/main/RichFormatBox.h"
 
-#include "common/Twips.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/frmFormatText.h"
 #include "editor/main/mdlFonts.h"
@@ -78,6 +78,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     toolBarFormat->addWidget(cboFONTSIZE);
     toolBarFormat->addSeparator();
     btnAppendFormat = makeButton(toolBarFormat, Picture::AppendFormat, false);
+    m_appendAction = toolBarFormat->actions().last();
 
     rtb1 = new qd::RichTextBox(this);
     auto *layout = new QVBoxLayout(this);
@@ -175,9 +176,7 @@ void RichFormatBox::setBackColor(const QColor &color) {
 
 void RichFormatBox::setHideAppendFormat(bool hide) {
     m_hideAppendFormat = hide;
-    for (QAction *a : toolBarFormat->actions())
-        if (toolBarFormat->widgetForAction(a) == btnAppendFormat)
-            a->setVisible(!hide);
+    m_appendAction->setVisible(!hide);
 }
 
 void RichFormatBox::Copy() {

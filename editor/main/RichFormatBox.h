@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QToolBar;
@@ -56,6 +57,7 @@ private:
     void pickColor();
     void pickFont();
 
+    QAction *m_appendAction = nullptr;
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
 };

@@ -212,7 +212,6 @@ QIcon typeIcon(int type) {
     return type >= 0 && type <= 4 ? icons[type] : icons[0];
 }
 
-
 QPixmap pictureStrip(const QList<Picture> &pictures, int side) {
     QPixmap strip(1 + int(pictures.size()) * (side + 1), side);
     strip.fill(Qt::transparent);

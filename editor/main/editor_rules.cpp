@@ -1,9 +1,9 @@
 #include "editor/main/editor_rules.h"
 
-#include "common/TestDocument.h"
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
-#include "common/test_format.h"
+#include "common/testdoc.h"
 
 #include <QLocale>
 
@@ -306,9 +306,9 @@ bool pointsKeyAllowed(QChar c) {
 
 PointSums pointSums(const Document &test) {
     PointSums s;
-    for (const Node &quest : test.documentElement().child(u"questions").children(u"quest")) {
+    for (Node quest : test.documentElement().child(u"questions").children(u"quest")) {
         s.points += readCurrency(quest.child(u"point").text()).value_or(0);
-        const Node tip = quest.child(u"tip_point");
+        Node tip = quest.child(u"tip_point");
         if (!tip.isNull()) {
             s.tipPoints += readCurrency(tip.text()).value_or(0);
             ++s.tipCount;
@@ -324,13 +324,13 @@ QString tipSumText(const PointSums &sums) {
 
 // --- Question list ---
 
-int questionType(const Node &quest) {
+int questionType(Node quest) {
     return int(qd::questionType(quest));
 }
 
 DeleteOutcome deleteQuestions(const Document &test, QList<int> selected, int current) {
     DeleteOutcome out;
-    const Node questions = test.documentElement().child(u"questions");
+    Node questions = test.documentElement().child(u"questions");
     std::sort(selected.begin(), selected.end(), std::greater<int>());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     for (int n : selected) {
@@ -354,7 +354,7 @@ DeleteOutcome deleteQuestions(const Document &test, QList<int> selected, int cur
 }
 
 bool appendQuestion(const Document &test, int type) {
-    const Node questions = test.documentElement().child(u"questions");
+    Node questions = test.documentElement().child(u"questions");
     if (questions.isNull() ||
         questions.children(u"quest").size() >= mdlCommonFunction::MaxQuestions)
         return false;
@@ -380,12 +380,12 @@ MergePlan planMerge(const Document &test, const Document &other) {
 }
 
 int mergeQuestions(const Document &test, const Document &other) {
-    const Node questions = test.documentElement().child(u"questions");
+    Node questions = test.documentElement().child(u"questions");
     if (questions.isNull())
         return 0;
     int present = questions.children(u"quest").size();
     int copied = 0;
-    for (const Node &quest : other.documentElement().child(u"questions").children(u"quest")) {
+    for (Node quest : other.documentElement().child(u"questions").children(u"quest")) {
         if (present >= mdlCommonFunction::MaxQuestions)
             break;
         // A node of the other document comes in as a deep copy; the other test stays as it was.
@@ -400,11 +400,11 @@ int mergeQuestions(const Document &test, const Document &other) {
 QList<int> questionsOldVersionsCannotKeep(const Document &test) {
     QList<int> out;
     int n = 0;
-    for (const Node &child : test.documentElement().child(u"questions").childNodes()) {
+    for (Node child : test.documentElement().child(u"questions").childNodes()) {
         if (!child.isElement())
             continue;
         ++n;
-        const Node type = child.child(u"type");
+        Node type = child.child(u"type");
         if (!type.isNull() && readCurrency(type.text()).value_or(0) > 2 * CurrencyUnit)
             out << n;
     }

@@ -80,7 +80,7 @@ QString tipSumText(const PointSums &sums);
 // --- Question list commands ---
 
 // The question type as the editor reads it: `type` as a whole number; 0 when missing.
-int questionType(const qd::xml::Node &quest);
+int questionType(qd::xml::Node quest);
 
 struct DeleteOutcome {
     QList<int> deleted;    // question numbers removed, highest first

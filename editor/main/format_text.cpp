@@ -1,6 +1,6 @@
 #include "editor/main/format_text.h"
 
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QTextDocument>
 
@@ -18,18 +18,18 @@ QString formatRtfText(const QString &rtf, const qd::rtf::RangeFormat &format) {
 int applyBatchFormat(const qd::xml::Document &test, const qd::rtf::RangeFormat &format,
                      const FormatAreas &areas) {
     int changed = 0;
-    const auto rewrite = [&](const Node &element) {
+    const auto rewrite = [&](Node element) {
         if (element.isNull())
             return;
         element.setText(formatRtfText(element.text(), format));
         ++changed;
     };
-    for (const Node &quest : test.documentElement().child(u"questions").children(u"quest")) {
+    for (Node quest : test.documentElement().child(u"questions").children(u"quest")) {
         const qd::QuestionType type = qd::questionType(quest);
         if (areas.questions)
             rewrite(quest.child(u"question"));
         if (areas.answers && type != qd::QuestionType::TextInput) {
-            for (const Node &answer : quest.children(u"answer")) {
+            for (Node answer : quest.children(u"answer")) {
                 rewrite(answer.child(u"text"));
                 if (type == qd::QuestionType::Matching)
                     rewrite(answer.child(u"text2"));

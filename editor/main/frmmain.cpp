@@ -2,10 +2,10 @@
 #include "editor/main/frmmain.h"
 
 #include "common/MsgBox.h"
-#include "common/Twips.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/cPicInMenu.h"
 #include "editor/main/editor_icons.h"

@@ -2,9 +2,9 @@
 #include "editor/main/frmmain.h"
 
 #include "common/MsgBox.h"
-#include "common/TestFile.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/testfile.h"
 #include "editor/exchange/frmSaveOld.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/frmUpdate.h"

@@ -4,8 +4,8 @@
 
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/mdlCommonFunction.h"
@@ -43,10 +43,10 @@ Node answerNode(int q, int a) {
 }
 
 // Sets a child's text, creating the child when the element lacks it.
-void setChildText(const Node &parent, const QString &name, const QString &text) {
+void setChildText(Node parent, const QString &name, const QString &text) {
     if (parent.isNull())
         return;
-    const Node child = parent.child(name);
+    Node child = parent.child(name);
     if (child.isNull())
         cf::AddNode(parent, name, text);
     else
@@ -157,7 +157,7 @@ void frmmain::selectAnswerTab(int M) {
     tbs1->blockSignals(false);
     m_loading = true;
     const QString text = cf::GetAnswer(cf::g_CurQuestion, M);
-    const Node answer = answerNode(cf::g_CurQuestion, M);
+    Node answer = answerNode(cf::g_CurQuestion, M);
     const bool right = !answer.isNull() && qd::readDecimal(answer.child(u"is_right").text()) != 0;
     const int type = GetTypeQuest(cf::g_CurQuestion);
     QWidget *focus = rtbA->rtb1;
@@ -234,7 +234,7 @@ void frmmain::commitEditors() {
             stored = true;
         }
         if (chkIsRight->isEnabled()) {
-            const Node answer = answerNode(q, m_shownAnswer);
+            Node answer = answerNode(q, m_shownAnswer);
             const QString now = chkIsRight->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
             if (!answer.isNull() && answer.child(u"is_right").text() != now) {
                 SavePoint(q, m_shownAnswer);
@@ -255,7 +255,7 @@ void frmmain::commitEditors() {
             SaveTip();
             rtbTip->IsChange = false;
         }
-        const Node tipPoint = questNode(q).child(u"tip_point");
+        Node tipPoint = questNode(q).child(u"tip_point");
         const QString cost = qd::editor::validatedPointsText(txtTipPoint->text());
         if (!tipPoint.isNull() && tipPoint.text() != cost) {
             m_loading = true;
@@ -290,7 +290,7 @@ void frmmain::RecountQuestion() {
     lvwQ->clear();
     QList<QTreeWidgetItem *> items;
     int n = 0;
-    for (const Node &child : cf::g_TestDoc.documentElement().child(u"questions").childNodes()) {
+    for (Node child : cf::g_TestDoc.documentElement().child(u"questions").childNodes()) {
         if (!child.isElement())
             continue;
         ++n;
@@ -352,7 +352,7 @@ void frmmain::GetSelectedInstr(int Index) {
 void frmmain::SaveInstruction(int Index) {
     if (!rtbInstr->IsChange || Index != m_instrShown)
         return;
-    const Node instruction = questNode(Index).child(u"instruction");
+    Node instruction = questNode(Index).child(u"instruction");
     if (!instruction.isNull())
         instruction.setText(rtbInstr->textRTF());
 }
@@ -360,12 +360,12 @@ void frmmain::SaveInstruction(int Index) {
 void frmmain::SaveTip() {
     if (!rtbTip->IsChange || m_tipShown != cf::g_CurQuestion)
         return;
-    const Node quest = questNode(cf::g_CurQuestion);
-    const Node tip = quest.child(u"tip");
+    Node quest = questNode(cf::g_CurQuestion);
+    Node tip = quest.child(u"tip");
     if (tip.isNull())
         return;
     tip.setText(rtbTip->textRTF());
-    const Node cost = quest.child(u"tip_point");
+    Node cost = quest.child(u"tip_point");
     if (!cost.isNull())
         cost.setText(qd::editor::validatedPointsText(txtTipPoint->text()));
 }
@@ -429,7 +429,7 @@ void frmmain::showFramesForTab() {
 }
 
 void frmmain::SecondNameForVkladki() {
-    const Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = cf::g_TestDoc.documentElement().child(u"options");
     const QString tip = options.child(u"rename_tip").text();
     const QString theory = options.child(u"rename_teory").text();
     TipTabCaption = tip.isEmpty() ? GetLangString(544) : tip;
@@ -437,10 +437,10 @@ void frmmain::SecondNameForVkladki() {
 }
 
 void frmmain::FillEmptyAnswer(int Index) {
-    const Node quest = questNode(Index);
+    Node quest = questNode(Index);
     if (quest.children(u"answer").size() != 1)
         return;
-    const Node answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
+    Node answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
     cf::AddNode(answer, QStringLiteral("text"), QString());
     cf::AddNode(answer, QStringLiteral("is_right"), QStringLiteral("0"));
     AddLogString(
@@ -465,7 +465,7 @@ void frmmain::SaveAnswers(int QIndex, int AIndex) {
     const int type = GetTypeQuest(QIndex);
     if (answer.isNull()) {
         // A question stored without this answer gets it now, so the typed text has a place.
-        const Node quest = questNode(QIndex);
+        Node quest = questNode(QIndex);
         if (quest.isNull() || AIndex != quest.children(u"answer").size() + 1)
             return;
         answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
@@ -534,7 +534,7 @@ void frmmain::addAnswer() {
         ((type == cf::QuestMatch || type == cf::QuestOrder) && tabs >= kMaxOrderedAnswers))
         return;
     const int s = tbs1->currentIndex() + 1;
-    const Node quest = questNode(cf::g_CurQuestion);
+    Node quest = questNode(cf::g_CurQuestion);
     const qd::xml::NodeList answers = quest.children(u"answer");
     Node answer;
     if (s >= answers.size() || s == tabs) {
@@ -577,7 +577,7 @@ void frmmain::removeAnswer() {
         return;
     }
     const int s = tbs1->currentIndex() + 1;
-    const Node answer = answerNode(cf::g_CurQuestion, s);
+    Node answer = answerNode(cf::g_CurQuestion, s);
     if (!answer.isNull())
         questNode(cf::g_CurQuestion).removeChild(answer);
     m_loading = true;
@@ -640,7 +640,7 @@ void frmmain::onTipPointChanged() {
 void frmmain::PreparePreview() {
     if (chkAutoPreview->isChecked() || !TestIsOpen)
         return;
-    const Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = cf::g_TestDoc.documentElement().child(u"options");
     qd::QuestionPage page;
     page.pageTemplate = opt::value(options, u"template_common");
     page.answerTemplate = opt::value(options, u"template_answer");
@@ -656,7 +656,7 @@ void frmmain::PreparePreview() {
 }
 
 void frmmain::SetBackColour() {
-    const Node colour = cf::g_TestDoc.documentElement().child(u"options").child(u"back_colour");
+    Node colour = cf::g_TestDoc.documentElement().child(u"options").child(u"back_colour");
     if (colour.isNull())
         return;
     bool ok = false;

@@ -36,10 +36,10 @@ Node questNode(int index) {
     return cf::QuestNode(cf::g_TestDoc, index);
 }
 
-void setChildText(const Node &parent, const QString &name, const QString &text) {
+void setChildText(Node parent, const QString &name, const QString &text) {
     if (parent.isNull())
         return;
-    const Node child = parent.child(name);
+    Node child = parent.child(name);
     if (child.isNull())
         cf::AddNode(parent, name, text);
     else
@@ -202,7 +202,7 @@ void frmmain::AddTipCommand() {
         if (!item || item->text(1) == u"+")
             continue;
         item->setText(1, QStringLiteral("+"));
-        const Node quest = questNode(n);
+        Node quest = questNode(n);
         m_loading = true;
         if (!quest.child(u"tip").isNull()) {
             rtbTip->setTextRTF(GetTipQ(n));
@@ -236,7 +236,7 @@ void frmmain::AddInstructionCommand() {
         if (!item || item->text(2) == u"+")
             continue;
         item->setText(2, QStringLiteral("+"));
-        const Node quest = questNode(n);
+        Node quest = questNode(n);
         m_loading = true;
         if (!quest.child(u"instruction").isNull()) {
             rtbInstr->setTextRTF(GetInstruction(n));
@@ -260,8 +260,8 @@ void frmmain::RemTipCommand() {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(1) != u"+")
             continue;
-        const Node quest = questNode(n);
-        const Node tip = quest.child(u"tip");
+        Node quest = questNode(n);
+        Node tip = quest.child(u"tip");
         if (tip.isNull())
             continue;
         m_loading = true;
@@ -269,7 +269,7 @@ void frmmain::RemTipCommand() {
         m_loading = false;
         rtbTip->IsChange = false;
         quest.removeChild(tip);
-        const Node cost = quest.child(u"tip_point");
+        Node cost = quest.child(u"tip_point");
         if (!cost.isNull())
             quest.removeChild(cost);
         SetStatus(mdlLanguage::GetLangStringFormat(234, "|1", n));
@@ -288,8 +288,8 @@ void frmmain::RemInstructionCommand() {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(2) != u"+")
             continue;
-        const Node quest = questNode(n);
-        const Node instruction = quest.child(u"instruction");
+        Node quest = questNode(n);
+        Node instruction = quest.child(u"instruction");
         if (instruction.isNull())
             continue;
         m_loading = true;
@@ -383,7 +383,7 @@ void frmmain::cmdApllyFormating_Click() {
         const int target = cmbListTypeQ->currentIndex();
         long choice = 0;
         for (int n : selected) {
-            const Node quest = questNode(n);
+            Node quest = questNode(n);
             Node type = quest.child(u"type");
             if (type.isNull())
                 type = cf::AddNode(quest, QStringLiteral("type"), QStringLiteral("0"));
@@ -406,7 +406,7 @@ void frmmain::cmdApllyFormating_Click() {
             } else if (target == 1) {
                 for (;;) {
                     int right = 0;
-                    for (const Node &a : quest.children(u"answer"))
+                    for (Node a : quest.children(u"answer"))
                         if (qd::editor::readCurrency(a.child(u"is_right").text()).value_or(0) ==
                             qd::editor::CurrencyUnit)
                             ++right;
@@ -424,7 +424,7 @@ void frmmain::cmdApllyFormating_Click() {
                             GetLangString(1383), mdlLanguage::GetLangStringFormat(1384, "|1", n),
                             GetLangString(1385), GetLangString(361), GetLangString(1386), this);
                     if (choice == 1 || choice == 11) {
-                        for (const Node &a : quest.children(u"answer"))
+                        for (Node a : quest.children(u"answer"))
                             setChildText(a, QStringLiteral("is_right"), QStringLiteral("0"));
                         continue;
                     }
@@ -436,7 +436,7 @@ void frmmain::cmdApllyFormating_Click() {
                 if (item)
                     item->setIcon(0, qd::editor::typeIcon(2));
                 int m = 0;
-                for (const Node &a : answers) {
+                for (Node a : answers) {
                     ++m;
                     QTextDocument plain;
                     qd::rtf::read(plain, a.child(u"text").text());
@@ -456,7 +456,7 @@ void frmmain::cmdApllyFormating_Click() {
                 type.setText(QStringLiteral("4"));
                 if (item)
                     item->setIcon(0, qd::editor::typeIcon(4));
-                for (const Node &a : answers)
+                for (Node a : answers)
                     setChildText(a, QStringLiteral("is_right"), QStringLiteral("1"));
             }
             prbAplly->setValue(n);
@@ -470,8 +470,8 @@ void frmmain::cmdApllyFormating_Click() {
         const QString cost = qd::editor::validatedPointsText(txtPointTipFS->text());
         txtPointTipFS->setText(cost);
         for (int n : selected) {
-            const Node quest = questNode(n);
-            const Node tipPoint = quest.child(u"tip_point");
+            Node quest = questNode(n);
+            Node tipPoint = quest.child(u"tip_point");
             if (quest.child(u"tip").isNull() || tipPoint.isNull())
                 continue;
             tipPoint.setText(cost);

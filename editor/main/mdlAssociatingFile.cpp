@@ -2,8 +2,8 @@
 
 #include "common/CryptAPI.h"
 #include "common/MsgBox.h"
-#include "common/Passwords.h"
 #include "common/mdlLanguage.h"
+#include "common/passwords.h"
 #include "editor/main/shell_commands.h"
 #include "platform/settings/settings.h"
 

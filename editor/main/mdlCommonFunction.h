@@ -2,9 +2,9 @@
 // The editor's common module: the open test and its state (the document, the current question
 // and answer, title and path), the procedures that work on it, the start procedure and the
 // folder test of file drops. The stateless procedures on test documents come from common/.
-#include "common/TestDocument.h"
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
-#include "common/test_format.h"
+#include "common/testdoc.h"
 #include "platform/xml/xml.h"
 
 #include <QString>

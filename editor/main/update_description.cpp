@@ -9,7 +9,7 @@ using qd::xml::Node;
 
 namespace {
 
-void readNumber(const Node &n, int &field) {
+void readNumber(Node n, int &field) {
     bool ok = false;
     const int v = n.text().trimmed().toInt(&ok);
     if (ok)
@@ -17,15 +17,15 @@ void readNumber(const Node &n, int &field) {
 }
 
 // The child named after the language (case ignored).
-Node languageChild(const Node &parent, const QString &language) {
-    for (const Node &c : parent.childNodes())
+Node languageChild(Node parent, const QString &language) {
+    for (Node c : parent.childNodes())
         if (c.isElement() && c.nodeName().compare(language, Qt::CaseInsensitive) == 0)
             return c;
     return {};
 }
 
-void collectInfos(const Node &node, QList<Node> &out) {
-    for (const Node &c : node.childNodes()) {
+void collectInfos(Node node, QList<Node> &out) {
+    for (Node c : node.childNodes()) {
         if (!c.isElement())
             continue;
         if (c.nodeName() == u"info")
@@ -34,7 +34,7 @@ void collectInfos(const Node &node, QList<Node> &out) {
     }
 }
 
-QString localName(const Node &n) {
+QString localName(Node n) {
     const QString name = n.nodeName();
     const int colon = int(name.indexOf(u':'));
     return colon < 0 ? name : name.mid(colon + 1);
@@ -52,11 +52,11 @@ UpdateInfo parseUpdateDescription(const QByteArray &xml, const QString &language
     info.parsed = true;
     QList<Node> infos;
     collectInfos(doc.node(), infos);
-    for (const Node &element : infos) {
+    for (Node element : infos) {
         if (element.childCount() < 2)
             continue;
         info.rtfDescription.clear();
-        for (const Node &c : element.childNodes()) {
+        for (Node c : element.childNodes()) {
             if (!c.isElement())
                 continue;
             const QString name = localName(c);
@@ -77,7 +77,7 @@ UpdateInfo parseUpdateDescription(const QByteArray &xml, const QString &language
             else if (name == u"filesize")
                 info.fileSize = c.text();
             else if (name == u"descriptions") {
-                const Node d = languageChild(c, language);
+                Node d = languageChild(c, language);
                 if (!d.isNull())
                     info.description = d.text();
             } else if (name == u"rtf_desc") {

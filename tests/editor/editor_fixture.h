@@ -1,11 +1,11 @@
 #pragma once
 // A main window of the editor with its boxes and dialogs answered by the test.
-#include "support/scripted_prompter.h"
-#include "common/TestDocument.h"
 #include "common/mdlBrowse.h"
+#include "common/testdoc.h"
 #include "editor/main/frmmain.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 
 #include <QApplication>
 #include <QList>

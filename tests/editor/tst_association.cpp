@@ -1,10 +1,10 @@
 // The .tst association in a home of its own: what is written, what the desktop's tools make of
 // it, and that a previous default comes back.
-#include "support/scripted_prompter.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 #include "editor/main/mdlAssociatingFile.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The editor's rules without a window: layout, numbers, list commands, merging, menu pictures.
-#include "common/TestDocument.h"
-#include "editor/main/mdlCommonFunction.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/testdoc.h"
 #include "editor/main/cPicInMenu.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/editor_rules.h"
+#include "editor/main/mdlCommonFunction.h"
 #include "editor/main/mdlSizeForm.h"
 
 #include <QLocale>
@@ -21,7 +21,7 @@ namespace {
 Document testWith(int questions) {
     Document doc;
     cf::BuildNewTest(doc);
-    const qd::xml::Node q = doc.documentElement().child(u"questions");
+    qd::xml::Node q = doc.documentElement().child(u"questions");
     while (cf::GetQuestionCount(doc) < questions)
         cf::AddQuestion(q, qd::QuestionType(cf::QuestMulti));
     while (cf::GetQuestionCount(doc) > questions)
@@ -226,7 +226,7 @@ private slots:
     void appendStopsAtTheLimit() {
         Document doc = testWith(cf::MaxQuestions - 1);
         QVERIFY(appendQuestion(doc, cf::QuestMatch));
-        const qd::xml::Node last = cf::QuestNode(doc, cf::MaxQuestions);
+        qd::xml::Node last = cf::QuestNode(doc, cf::MaxQuestions);
         QCOMPARE(last.child(u"type").text(), QStringLiteral("3"));
         QCOMPARE(last.children(u"answer").size(), 2);
         QVERIFY(!appendQuestion(doc, 0));
@@ -268,7 +268,7 @@ private slots:
 
     void oldVersionsKeepTypesUpToTwo() {
         Document doc = testWith(1);
-        const qd::xml::Node q = doc.documentElement().child(u"questions");
+        qd::xml::Node q = doc.documentElement().child(u"questions");
         for (int t : {2, 3, 4, 1})
             cf::AddQuestion(q, qd::QuestionType(t));
         QCOMPARE(questionsOldVersionsCannotKeep(doc), (QList<int>{3, 4}));

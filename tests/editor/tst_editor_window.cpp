@@ -1,12 +1,12 @@
 // The editor's main window driven as an author would: new, questions of each type, save, open,
 // closing and the save questions, the question list, the editors and the batch panel.
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 #include "editor_fixture.h"
 
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestFile.h"
+#include "common/passwords.h"
+#include "common/testfile.h"
 #include "editor/exchange/frmSaveOld.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/frmDialog.h"
@@ -327,7 +327,7 @@ private slots:
         // Save from the toolbar: the focus never left the answer box.
         saveAs(e, path);
         const Document saved = readBack(path);
-        const Node q = cf::QuestNode(saved, 1);
+        Node q = cf::QuestNode(saved, 1);
         QCOMPARE(plain(q.child(u"question").text()), QStringLiteral("Question typed"));
         QCOMPARE(plain(q.children(u"answer").at(0).child(u"text").text()),
                  QStringLiteral("answer one"));
@@ -388,7 +388,7 @@ private slots:
         e->addAnswer();
         e->addAnswer(); // four answers
         QCOMPARE(cf::GetAnswerCountCurrent(), 4);
-        const Node quest = cf::QuestNode(cf::g_TestDoc, 1);
+        Node quest = cf::QuestNode(cf::g_TestDoc, 1);
         for (int m = 0; m < 4; ++m)
             quest.children(u"answer").at(m).child(u"text").setText(
                 QStringLiteral("a%1").arg(m + 1));
@@ -418,7 +418,7 @@ private slots:
         e.newTest();
         e->AddQuestionOfType(1);
         e->addAnswer(); // three answers
-        const Node quest = cf::QuestNode(cf::g_TestDoc, 3);
+        Node quest = cf::QuestNode(cf::g_TestDoc, 3);
         quest.children(u"answer").at(0).child(u"is_right").setText(QStringLiteral("1"));
         quest.children(u"answer").at(1).child(u"is_right").setText(QStringLiteral("1"));
         e->selectAnswerTab(3);
@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(e->chkIsRight->isChecked(), ticked);
         e->commitEditors();
         QString now;
-        for (const Node &a : quest.children(u"answer"))
+        for (Node a : quest.children(u"answer"))
             now += a.child(u"is_right").text();
         QCOMPARE(now, rightAfter);
         // Unticking never asks; multiple choice never asks.
@@ -501,7 +501,7 @@ private slots:
         e->txtTipPoint->setText(QStringLiteral("5"));
         QVERIFY(e->Label13->isVisible()); // the cost above the points is shown, not refused
         e->tbs2->setCurrentIndex(0);      // a tab click: the tip is stored first
-        const Node quest = cf::QuestNode(cf::g_TestDoc, 1);
+        Node quest = cf::QuestNode(cf::g_TestDoc, 1);
         QCOMPARE(plain(quest.child(u"tip").text()), QStringLiteral("look closer"));
         QCOMPARE(quest.child(u"tip_point").text(), QStringLiteral("5"));
         e->AddInstructionCommand();
@@ -521,8 +521,8 @@ private slots:
         for (int i = 0; i < 4; ++i)
             e->AddQuestionOfType(0);
         // Question 3 has two right answers; question 5 is text input with one answer.
-        const Node q3 = cf::QuestNode(cf::g_TestDoc, 3);
-        for (const Node &a : q3.children(u"answer"))
+        Node q3 = cf::QuestNode(cf::g_TestDoc, 3);
+        for (Node a : q3.children(u"answer"))
             a.child(u"is_right").setText(QStringLiteral("1"));
         e->AddQuestionOfType(2);
         e->selectQuestions({1, 2, 3, 4, 5, 6});
@@ -545,7 +545,7 @@ private slots:
                 qint64(26000));
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(cf::QuestNode(cf::g_TestDoc, i).child(u"type").text(), QStringLiteral("1"));
-        for (const Node &a : q3.children(u"answer"))
+        for (Node a : q3.children(u"answer"))
             QCOMPARE(a.child(u"is_right").text(), QStringLiteral("0"));
         // The text-input question got a second, empty answer.
         QCOMPARE(cf::QuestNode(cf::g_TestDoc, 7).children(u"answer").size(), 1); // not selected
@@ -565,7 +565,7 @@ private slots:
     void batchTypeToTextLosesFormatting() {
         Editor e;
         e.newTest();
-        const Node q1 = cf::QuestNode(cf::g_TestDoc, 1);
+        Node q1 = cf::QuestNode(cf::g_TestDoc, 1);
         q1.children(u"answer").at(0).child(u"text").setText(
             QStringLiteral("{\\rtf1\\ansi{\\b bold} text\\par}"));
         e->selectQuestions({1, 2});

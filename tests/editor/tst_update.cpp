@@ -1,10 +1,10 @@
 // The update check against a small HTTP server on 127.0.0.1 run by the test.
-#include "support/scripted_prompter.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 #include "editor/main/frmUpdate.h"
 #include "editor/main/shell_commands.h"
 #include "editor/main/update_description.h"
+#include "support/scripted_prompter.h"
 
 #include <QLabel>
 #include <QPushButton>
