@@ -5,11 +5,11 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/random_source.h"
-#include "common/ScriptedPrompter.h"
 #include "common/TestDocument.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
 #include <QLabel>
