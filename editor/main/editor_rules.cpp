@@ -221,6 +221,16 @@ void layoutMain(MainGeometry &g, const LayoutInput &in) {
     hint.setWidth(apply.left() - 420);
 }
 
+std::optional<std::pair<int, int>> zoomFor(int percent) {
+    if (percent < 5 || percent > 500)
+        return std::nullopt;
+    if (percent == 100)
+        return std::pair(0, 0);
+    if (percent > 100)
+        return std::pair(int(std::lround(percent / 1.960784)), 51);
+    return std::pair(percent, 100);
+}
+
 // --- Numbers ---
 
 std::optional<Currency> readCurrency(const QString &text) {

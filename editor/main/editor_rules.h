@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace qd::editor {
 
@@ -42,6 +43,10 @@ void layoutMain(MainGeometry &g, const LayoutInput &in);
 // The smallest size of the main window and of the test check window, in pixels.
 inline constexpr int MinWindowWidth = 730;
 inline constexpr int MinWindowHeight = 540;
+
+// The preview's zoom for a percentage as numerator and denominator (0/0: zoom off); nullopt
+// outside 5..500, which changes nothing.
+std::optional<std::pair<int, int>> zoomFor(int percent);
 
 // --- Points and tip costs ---
 

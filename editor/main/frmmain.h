@@ -111,6 +111,7 @@ public:
     void RemInstructionCommand();
     void PreparePreview();
     void SetBackColour();
+    void SetZoom(int Percent);
 
     // --- Batch panel ---
     void AddLogString(const QString &Text, int Kind);

@@ -650,9 +650,14 @@ void frmmain::PreparePreview() {
         page.answers << answerNode(cf::g_CurQuestion, m).child(u"text").text();
     rtbView->setUpdatesEnabled(false);
     qd::buildQuestionPage(*rtbView->document(), page);
-    rtbView->setZoom(70, 100);
+    SetZoom(70);
     rtbView->setUpdatesEnabled(true);
     rtbView->scrollToTop();
+}
+
+void frmmain::SetZoom(int Percent) {
+    if (const auto zoom = qd::editor::zoomFor(Percent))
+        rtbView->setZoom(zoom->first, zoom->second);
 }
 
 void frmmain::SetBackColour() {

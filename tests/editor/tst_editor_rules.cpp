@@ -93,6 +93,28 @@ private slots:
         }
     }
 
+    void zoom_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::newRow("70") << 70 << 70 << 100;
+        QTest::newRow("100 is off") << 100 << 0 << 0;
+        QTest::newRow("150") << 150 << 77 << 51;
+        QTest::newRow("200") << 200 << 102 << 51;
+        QTest::newRow("500") << 500 << 255 << 51;
+        QTest::newRow("4 changes nothing") << 4 << -1 << -1;
+        QTest::newRow("501 changes nothing") << 501 << -1 << -1;
+    }
+    void zoom() {
+        QFETCH(int, percent);
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        const auto z = zoomFor(percent);
+        QCOMPARE(z.has_value(), numerator >= 0);
+        if (z)
+            QCOMPARE(*z, std::pair(numerator, denominator));
+    }
+
     void readCurrency_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");

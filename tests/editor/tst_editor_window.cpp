@@ -599,6 +599,59 @@ private slots:
         QVERIFY(e->mnuSaveTag.isEmpty());
     }
 
+    void previewShowsTheStoredQuestion() {
+        Editor e;
+        e.newTest();
+        e->addAnswer(); // three answers
+        typeInto(e->rtbQ, QStringLiteral("What is here?"));
+        e->selectAnswerTab(1);
+        typeInto(e->rtbA, QStringLiteral("alpha"));
+        e->selectAnswerTab(3);
+        typeInto(e->rtbA, QStringLiteral("gamma"));
+        e->commitEditors();
+        const QString page = e->rtbView->document()->toPlainText();
+        QVERIFY(page.contains(QStringLiteral("What is here?")));
+        QVERIFY(page.indexOf(QStringLiteral("alpha")) < page.indexOf(QStringLiteral("gamma")));
+        QVERIFY(page.contains(u'3'));
+        QCOMPARE(e->rtbView->zoomNumerator(), 70);
+        // Switched off: the notice page, whatever is edited.
+        QTest::mouseClick(e->chkAutoPreview, Qt::LeftButton);
+        QVERIFY(!e->rtbView->isEnabled());
+        QVERIFY(!e->rtbView->document()->toPlainText().contains(QStringLiteral("alpha")));
+        QTest::mouseClick(e->chkAutoPreview, Qt::LeftButton);
+        QVERIFY(e->rtbView->document()->toPlainText().contains(QStringLiteral("alpha")));
+    }
+
+    void unknownTypeEditsLikeMultipleChoice() {
+        Editor e;
+        e.newTest();
+        cf::QuestNode(cf::g_TestDoc, 2).child(u"type").setText(QStringLiteral("9"));
+        e->selectQuestions({2});
+        e->lvwQ_Click();
+        QVERIFY(e->rtbA->isVisible());
+        QVERIFY(e->chkIsRight->isEnabled());
+        typeInto(e->rtbA, QStringLiteral("kept"));
+        e->selectQuestions({1});
+        e->lvwQ_Click();
+        QCOMPARE(plain(cf::QuestNode(cf::g_TestDoc, 2).child(u"answer").child(u"text").text()),
+                 QStringLiteral("kept"));
+    }
+
+    void questionWithoutAnswersGetsOneWhenTyped() {
+        Editor e;
+        e.newTest();
+        Node quest = cf::QuestNode(cf::g_TestDoc, 2);
+        for (Node a : quest.children(u"answer"))
+            quest.removeChild(a);
+        e->selectQuestions({2});
+        e->lvwQ_Click();
+        QCOMPARE(e->tbs1->count(), 1);
+        typeInto(e->rtbA, QStringLiteral("first"));
+        e->commitEditors();
+        QCOMPARE(quest.children(u"answer").size(), 1);
+        QCOMPARE(plain(quest.child(u"answer").child(u"text").text()), QStringLiteral("first"));
+    }
+
     void mergeCommand() {
         QTemporaryDir dir;
         const QString other = dir.filePath(QStringLiteral("other.tst"));
