@@ -116,6 +116,11 @@ void frmmain::LoadQuestion(int Index) {
     tbs1->blockSignals(false);
     rtbQ->setTextRTF(cf::GetQuestionText(Index));
     rtbQ->IsChange = false;
+    // The editors still hold the question shown before; the callers stored it already.
+    m_shownAnswer = 0;
+    clearAnswerEditorsChanged();
+    txtPoint->setModified(false);
+    txtTipPoint->setModified(false);
     m_shownQuestion = Index;
     m_tipShown = 0;
     m_instrShown = 0;
@@ -152,6 +157,8 @@ void frmmain::LoadQuestion(int Index) {
 void frmmain::selectAnswerTab(int M) {
     if (M < 1 || M > tbs1->count())
         return;
+    // The answer shown so far is stored before another one is loaded.
+    commitEditors();
     tbs1->blockSignals(true);
     tbs1->setCurrentIndex(M - 1);
     tbs1->blockSignals(false);
@@ -233,17 +240,11 @@ void frmmain::commitEditors() {
             clearAnswerEditorsChanged();
             stored = true;
         }
-        if (chkIsRight->isEnabled()) {
-            Node answer = answerNode(q, m_shownAnswer);
-            const QString now = chkIsRight->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-            if (!answer.isNull() && answer.child(u"is_right").text() != now) {
-                SavePoint(q, m_shownAnswer);
-                stored = true;
-            }
-        }
+        // The right-answer box stores itself when it is clicked.
     }
-    const QString points = qd::editor::validatedPointsText(txtPoint->text());
-    if (childText(q, u"point") != points) {
+    // Only what the author typed is stored: values changed elsewhere (the batch panel) stay.
+    if (txtPoint->isModified()) {
+        const QString points = qd::editor::validatedPointsText(txtPoint->text());
         m_loading = true;
         txtPoint->setText(points);
         m_loading = false;
@@ -257,7 +258,7 @@ void frmmain::commitEditors() {
         }
         Node tipPoint = questNode(q).child(u"tip_point");
         const QString cost = qd::editor::validatedPointsText(txtTipPoint->text());
-        if (!tipPoint.isNull() && tipPoint.text() != cost) {
+        if (!tipPoint.isNull() && txtTipPoint->isModified()) {
             m_loading = true;
             txtTipPoint->setText(cost);
             m_loading = false;
@@ -614,6 +615,8 @@ void frmmain::onPointChanged() {
         m_loading = true;
         txtPoint->setText(text);
         m_loading = loading;
+        // A correction of what the author typed is still the author's change.
+        txtPoint->setModified(!loading);
     }
     lblPoint->setVisible(qd::editor::readCurrency(text).value_or(0) == 0);
 }
@@ -626,6 +629,8 @@ void frmmain::onTipPointChanged() {
         m_loading = true;
         txtTipPoint->setText(text);
         m_loading = loading;
+        // A correction of what the author typed is still the author's change.
+        txtTipPoint->setModified(!loading);
     }
     const qd::editor::Currency cost = qd::editor::readCurrency(text).value_or(0);
     const QString highlight = QStringLiteral("color: rgb(0, 0, 255);");

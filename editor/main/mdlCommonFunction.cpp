@@ -4,14 +4,31 @@
 #include "common/mdlLanguage.h"
 #include "editor/main/frmmain.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 
 namespace mdlCommonFunction {
 
 namespace {
 QPointer<frmmain> g_MainWindow;
-}
+
+class SplashClicks : public QObject {
+public:
+    explicit SplashClicks(frmSplashScreen *splash) : QObject(splash), m_splash(splash) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_splash->Timer1_Timer();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmSplashScreen *m_splash;
+};
+} // namespace
 
 frmmain *MainWindow() {
     return g_MainWindow.data();
@@ -35,6 +52,13 @@ void Main() {
         return;
     }
     auto *splash = new frmSplashScreen(frmSplashScreen::Program::Admin, [] { ShowMainWindow(); });
+    // In the editor a click on the texts of the splash opens the main window too.
+    auto *clicks = new SplashClicks(splash);
+    for (QWidget *text :
+         {static_cast<QWidget *>(splash->Label10), static_cast<QWidget *>(splash->Label11),
+          static_cast<QWidget *>(splash->Label12), static_cast<QWidget *>(splash->Label4),
+          static_cast<QWidget *>(splash->lblVersion)})
+        text->installEventFilter(clicks);
     splash->show();
 }
 

@@ -323,7 +323,9 @@ private slots:
         QCOMPARE(cf::g_CurAnswer, 2);
         QCOMPARE(plain(e->rtbA->textRTF()), QString());
         typeInto(e->rtbA, QStringLiteral("answer two"));
-        e->txtPoint->setText(QStringLiteral("2,5"));
+        e->txtPoint->setFocus();
+        e->txtPoint->selectAll();
+        QTest::keyClicks(e->txtPoint, QStringLiteral("2,5"));
         // Save from the toolbar: the focus never left the answer box.
         saveAs(e, path);
         const Document saved = readBack(path);
@@ -457,7 +459,8 @@ private slots:
         e->txtPoint->selectAll();
         QTest::keyClicks(e->txtPoint, QStringLiteral("-a1"));
         QCOMPARE(e->txtPoint->text(), QStringLiteral("1"));
-        e->txtPoint->setText(QStringLiteral("12,25"));
+        e->txtPoint->selectAll();
+        QTest::keyClicks(e->txtPoint, QStringLiteral("12,25"));
         e->commitEditors();
         QCOMPARE(qd::editor::readCurrency(cf::QuestNode(cf::g_TestDoc, 1).child(u"point").text()),
                  std::optional<qint64>(123000));
@@ -498,7 +501,9 @@ private slots:
         QVERIFY(e->Frame7->isVisible());
         QCOMPARE(e->tbs2->count(), 2);
         typeInto(e->rtbTip, QStringLiteral("look closer"));
-        e->txtTipPoint->setText(QStringLiteral("5"));
+        e->txtTipPoint->setFocus();
+        e->txtTipPoint->selectAll();
+        QTest::keyClicks(e->txtTipPoint, QStringLiteral("5"));
         QVERIFY(e->Label13->isVisible()); // the cost above the points is shown, not refused
         e->tbs2->setCurrentIndex(0);      // a tab click: the tip is stored first
         Node quest = cf::QuestNode(cf::g_TestDoc, 1);
@@ -615,10 +620,10 @@ private slots:
         QVERIFY(page.contains(u'3'));
         QCOMPARE(e->rtbView->zoomNumerator(), 70);
         // Switched off: the notice page, whatever is edited.
-        QTest::mouseClick(e->chkAutoPreview, Qt::LeftButton);
+        e->chkAutoPreview->click();
         QVERIFY(!e->rtbView->isEnabled());
         QVERIFY(!e->rtbView->document()->toPlainText().contains(QStringLiteral("alpha")));
-        QTest::mouseClick(e->chkAutoPreview, Qt::LeftButton);
+        e->chkAutoPreview->click();
         QVERIFY(e->rtbView->document()->toPlainText().contains(QStringLiteral("alpha")));
     }
 
