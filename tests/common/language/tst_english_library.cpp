@@ -1,10 +1,6 @@
 // The English translation library made at build time: complete, true to the Russian texts'
 // placeholders, template variables and line ends, readable by our own reader, and the one the
 // programs load for a user whose locale is not Russian.
-<<<<<<< HEAD
-#include "common/string_table.h"
-=======
->>>>>>> main
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/string_table.h"
