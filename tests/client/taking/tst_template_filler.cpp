@@ -2,6 +2,7 @@
 // and values put in never searched again.
 #include "common/TemplateFiller.h"
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtf_fixture.h"
 
 #include <QFile>
 #include <QTextDocument>
@@ -33,6 +34,30 @@ QString answerTemplate() {
     return rtfOf(QStringLiteral("\\tab\\b No ?01?\\b0\\par ?02?\\par"));
 }
 
+QString readTemplate(const char *name) {
+    QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/templates/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.readAll());
+}
+
+// The answer block as one text: each further copy without its opening brace, the text so far
+// without its closing one, after what follows the template's last brace is cut.
+QString spliced(const QString &answerTemplate, int n) {
+    if (n < 1 || answerTemplate.isEmpty())
+        return {};
+    QString copy = answerTemplate;
+    const bool isRtf = rtf::isRtf(QStringView(copy));
+    if (isRtf)
+        copy.truncate(copy.lastIndexOf(QLatin1Char('}')) + 1);
+    if (!isRtf || copy.size() < 2)
+        return copy.repeated(n);
+    QString block = copy;
+    for (int k = 1; k < n; ++k)
+        block = block.chopped(1) + copy.mid(1);
+    return block;
+}
+
 QStringList rtfAnswers(const QStringList &plain) {
     QStringList out;
     for (const QString &p : plain)
@@ -44,23 +69,45 @@ QStringList rtfAnswers(const QStringList &plain) {
 class TestTemplateFiller : public QObject {
     Q_OBJECT
 private slots:
-    void joinAnswerBlock_data() {
+    // The block read copy after copy is the document the spliced text gives (the splice done
+    // here as the oracle), formats that run on from one copy into the next included.
+    void answerBlock_data() {
         QTest::addColumn<QString>("answerTemplate");
         QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("block");
-        QTest::newRow("one copy whole") << "{\\rtf1 a}" << 1 << "{\\rtf1 a}";
-        QTest::newRow("three spliced") << "{\\rtf1 a}" << 3 << "{\\rtf1 a\\rtf1 a\\rtf1 a}";
-        QTest::newRow("line break after the brace") << "{\\rtf1 a}\r\n"
-                                                    << 2 << "{\\rtf1 a\\rtf1 a}";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one copy whole") << "{\\rtf1 a}" << 1 << "a";
+        QTest::newRow("three spliced") << "{\\rtf1 a}" << 3 << "aaa";
+        QTest::newRow("line break after the brace") << "{\\rtf1 a}\r\n" << 2 << "aa";
         QTest::newRow("no rows") << "{\\rtf1 a}" << 0 << "";
         QTest::newRow("empty template") << "" << 3 << "";
         QTest::newRow("plain template repeated") << "x " << 3 << "x x x ";
+        QTest::newRow("formats run on")
+            << rtfOf(QStringLiteral("\\b ?01?\\par\\fs40\\cf1 ?02?\\par")) << 3
+            << "?01?\r\n?02?\r\n?01?\r\n?02?\r\n?01?\r\n?02?\r\n";
+        QTest::newRow("groups left open") << "{\\rtf1 {\\i a}" << 2 << "aa";
+        QTest::newRow("character outside the code page")
+            << rtfOf(QStringLiteral("\u2713 ?02?")) << 2 << "\u2713 ?02?\u2713 ?02?";
     }
-    void joinAnswerBlock() {
+    void answerBlock() {
         QFETCH(QString, answerTemplate);
         QFETCH(int, n);
-        QFETCH(QString, block);
-        QCOMPARE(qd::joinAnswerBlock(answerTemplate, n), block);
+        QFETCH(QString, text);
+        QTextDocument block;
+        readAnswerBlock(block, answerTemplate, n);
+        QCOMPARE(rtf::plainText(block), text);
+        QTextDocument joined;
+        rtf::read(joined, spliced(answerTemplate, n));
+        QCOMPARE(rtftest::runs(block), rtftest::runs(joined));
+    }
+
+    void defaultAnswerBlock() {
+        const QString answer = readTemplate("56.rtf");
+        QVERIFY(!answer.isEmpty());
+        QTextDocument block, joined;
+        readAnswerBlock(block, answer, 5);
+        rtf::read(joined, spliced(answer, 5));
+        QCOMPARE(rtftest::runs(block), rtftest::runs(joined));
+        QCOMPARE(rtf::plainText(block).count(QStringLiteral("?02?")), 5);
     }
 
     void choicePageFillsEveryRowInDisplayOrder() {
@@ -188,14 +235,8 @@ private slots:
     }
 
     void defaultTemplates() {
-        auto read = [](const char *name) {
-            QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/templates/") + QLatin1String(name));
-            if (!f.open(QIODevice::ReadOnly))
-                return QString();
-            return QString::fromLatin1(f.readAll());
-        };
-        const QString page = read("55.rtf");
-        const QString answer = read("56.rtf");
+        const QString page = readTemplate("55.rtf");
+        const QString answer = readTemplate("56.rtf");
         QVERIFY2(!page.isEmpty() && !answer.isEmpty(), "default templates not found");
         QTextDocument doc;
         const auto spans = buildQuestionPage(
