@@ -103,6 +103,8 @@ void frmTest::LoadQuestion(int QNum) {
 
     rtbQ->show();
     rtbQ->scrollToTop();
+    typeOnScreen_ = type;
+    LoadListAnswer(QNum);
 
     stb1Panels[0]->setText(GetLangStringFormat(1111, "|1", question.child(u"point").text()));
     g_TimeIQ = qd::wholeNumber(runRecord(g_CurIndex).child(u"time_iq").text());
@@ -140,6 +142,7 @@ void frmTest::LoadQuestion(int QNum) {
     }
     TabStrip1->setCurrentIndex(q);
     TabStrip1_Click(q);
+    ResizeProgress();
 }
 
 void frmTest::RepPre(const QString &Find, const QString &RTF) {
@@ -165,27 +168,6 @@ void frmTest::HighLight(int Index, bool On) {
     rtbQ->viewport()->update();
 }
 
-void frmTest::ScrollingAnswerArea() {
-    const int v = VScroll1->value();
-    const bool onScreen = g_CurIndex >= 1 && g_CurIndex <= static_cast<int>(g_QuestOrder.size());
-    using qd::QuestionType;
-    const QuestionType type =
-        onScreen ? GetTypeQuest(g_QuestOrder[g_CurIndex - 1]) : QuestionType::MultipleChoice;
-    auto place = [v](const std::vector<QWidget *> &rows) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i])
-                rows[i]->move(rows[i]->x(), qd::twipsToPixels(120 + 480 * static_cast<int>(i) - v));
-        }
-    };
-    if (type == QuestionType::MultipleChoice)
-        place(chkAnswer);
-    else if (type == QuestionType::SingleChoice)
-        place(optAnswer);
-    if (g_Mode == ModeReview &&
-        (type == QuestionType::MultipleChoice || type == QuestionType::SingleChoice))
-        place(pA);
-}
-
 void frmTest::SetZoom(int Percent) {
     const auto ratio = qd::zoomRatio(Percent);
     if (!ratio)
@@ -194,7 +176,8 @@ void frmTest::SetZoom(int Percent) {
 }
 
 void frmTest::UpdateLang() {
-    Text1->setText(GetLangString(1100));
+    // The grey prompt of an empty box; never a text that could be stored as an answer.
+    Text1->setPlaceholderText(GetLangString(1100));
     Label4->setText(GetLangString(1101));
     cmdPrevQuest->setText(GetLangString(1102));
     cmdPreviosNoAnswer->setToolTip(GetLangString(1103));

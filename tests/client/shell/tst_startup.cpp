@@ -5,10 +5,10 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/ScriptedPrompter.h"
 #include "common/frmSplashScreen.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
+#include "support/scripted_prompter.h"
 
 #include <QLineEdit>
 #include <QPointer>

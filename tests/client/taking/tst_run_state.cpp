@@ -4,8 +4,8 @@
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
-#include "common/ScriptedPrompter.h"
 #include "common/date_text.h"
+#include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,5 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
-#include "common/ScriptedPrompter.h"
 #include "common/TestDocument.h"
 #include "common/TestFile.h"
 #include "common/TestOptions.h"
@@ -8,6 +7,7 @@
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
+#include "support/scripted_prompter.h"
 
 #include <QFile>
 #include <QLocale>
