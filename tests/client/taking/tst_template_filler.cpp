@@ -4,8 +4,10 @@
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/rtf_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QTextDocument>
+#include <QUrl>
 #include <QtTest>
 
 using namespace qd;
@@ -232,6 +234,96 @@ private slots:
         QTextDocument empty;
         QVERIFY(buildQuestionPage(empty, {QString(), QString(), rtfOf("Q"), {}, true}).empty());
         QCOMPARE(rtf::plainText(empty), QString());
+    }
+
+    // The page is filled in one edit block: the view lays it out once, not once per token (the
+    // template's own reading changes the page too, however many answers follow).
+    void pageIsLaidOutOnce() {
+        auto changesFor = [this](int answers) {
+            QTextDocument doc;
+            doc.documentLayout(); // a view's document: changes reach a layout
+            int changes = 0;
+            connect(&doc, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+            QStringList plain;
+            for (int k = 0; k < answers; ++k)
+                plain << QStringLiteral("answer %1").arg(k);
+            const auto spans = buildQuestionPage(
+                doc, {pageTemplate(), answerTemplate(), rtfOf("Q"), rtfAnswers(plain), true});
+            if (textAt(doc, spans.back()) != plain.back() || doc.isUndoAvailable())
+                return -1;
+            return changes;
+        };
+        const int few = changesFor(2);
+        QVERIFY(few > 0 && few <= 4);
+        QCOMPARE(changesFor(40), few);
+    }
+
+    // A page that would pass the bound is built without its answers (the test is refused when it
+    // is opened; this keeps any other road from freezing the client).
+    void pagePastTheBound() {
+        const QString bigLine = rtfOf(QStringLiteral("?01? ?02?\\par ") + QString(100000, u'x'));
+        QuestionPage page{pageTemplate(), bigLine, rtfOf("Q"), QStringList(200, QString()), true};
+        QVERIFY(pageSourceSize(page) > kMaxPageSource);
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(doc, page);
+        QCOMPARE(lines(doc), (QStringList{"Q", "Answers:", "", ""}));
+        QCOMPARE(int(spans.size()), 200);
+        QCOMPARE(spans[0], (std::pair<int, int>{0, 0}));
+        page.answers = QStringList(100, QString()); // 10M characters: within the bound
+        QVERIFY(pageSourceSize(page) <= kMaxPageSource);
+    }
+
+    void oversizedPagesOfATest_data() {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("lineLength");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("oversized");
+        QTest::newRow("3000 answers, 150 KB line") << 3000 << 150000 << 1 << 2;
+        QTest::newRow("3000 answers, short line") << 3000 << 200 << 1 << 0;
+        QTest::newRow("typed answer: no answer block") << 3000 << 150000 << 2 << 0;
+        QTest::newRow("unknown type counts as choice") << 3000 << 150000 << 9 << 2;
+    }
+    void oversizedPagesOfATest() {
+        QFETCH(int, answers);
+        QFETCH(int, lineLength);
+        QFETCH(int, type);
+        QFETCH(int, oversized);
+        QString xml = QStringLiteral("<test><questions><quest><type>1</type><question>small"
+                                     "</question><answer><text>a</text></answer></quest>"
+                                     "<quest><type>%1</type><question>big</question>")
+                          .arg(type);
+        for (int k = 0; k < answers; ++k)
+            xml += QStringLiteral("<answer><text></text></answer>");
+        xml += QStringLiteral("</quest></questions><options><template_answer>%1"
+                              "</template_answer></options></test>")
+                   .arg(QString(lineLength, u'x'));
+        xml::Document test;
+        QVERIFY(test.loadXml(xml));
+        QCOMPARE(firstOversizedPage(test, pageTemplate()), oversized);
+    }
+
+    // Pictures of the question and the answers come out of the page's one budget, not out of a
+    // budget of their own each.
+    void picturesShareThePageBudget() {
+        const QByteArray png = rtftest::pngBytes(1000, 1000, qRgb(10, 20, 30)); // 4 MB decoded
+        const QString picture = QStringLiteral("{\\pict\\pngblip\\picw1000\\pich1000 ") +
+                                QString::fromLatin1(png.toHex()) + u'}';
+        QStringList answers;
+        for (int k = 0; k < 5; ++k)
+            answers << rtfOf(picture);
+        const qint64 oldLimit = rtf::pictureMemoryLimit();
+        rtf::setPictureMemoryLimit(10 << 20);
+        QTextDocument doc;
+        buildQuestionPage(doc, {pageTemplate(), answerTemplate(), rtfOf(picture), answers, true});
+        rtf::setPictureMemoryLimit(oldLimit);
+        const auto pictures = rtftest::pictures(doc);
+        QCOMPARE(pictures.size(), 6);
+        int decoded = 0;
+        for (const QTextImageFormat &p : pictures)
+            if (doc.resource(QTextDocument::ImageResource, QUrl(p.name())).value<QImage>().size() ==
+                QSize(1000, 1000))
+                ++decoded;
+        QCOMPARE(decoded, 2);
     }
 
     void defaultTemplates() {
