@@ -1,6 +1,6 @@
 #include "common/TemplateFiller.h"
 
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/rtf/rtf.h"
 
 #include <QTextCursor>

@@ -100,13 +100,16 @@ QString fromPugi(const char *s) {
     return QString::fromUtf8(s, qsizetype(std::strlen(s)));
 }
 
-// ANSI code page tables for the serialiser and the loader, built once per code page.
+// The ANSI code page for the serialiser (the code-page module's own reverse table) and for the
+// loader (each byte's character as UTF-8, which is what the parser reads), made once per code page.
 struct CodePageTables {
-    // Unicode code unit -> byte + 1; 0 when the code page lacks the character.
-    std::array<quint16, 65536> encode{};
+    const codepage::ReverseTable *reverse = nullptr;
     // Byte -> its character in UTF-8 (up to 3 bytes) and that length.
     std::array<std::array<char, 3>, 256> utf8{};
     std::array<quint8, 256> utf8Len{};
+
+    // The byte of a character, or -1 when the code page lacks it.
+    int byteOf(char32_t cp) const { return cp < 0x10000 ? reverse->byteOf(char16_t(cp)) : -1; }
 };
 
 void appendUtf8(std::string &out, char32_t cp);
@@ -119,11 +122,9 @@ const CodePageTables &tablesFor(int cp) {
         if (entry.first == cp)
             return *entry.second;
     auto t = std::make_unique<CodePageTables>();
+    t->reverse = &codepage::reverseTable(cp);
     for (int b = 0; b < 256; ++b) {
         const QChar c = codepage::charOf(static_cast<unsigned char>(b), cp);
-        if (codepage::canEncode(c, cp) && codepage::byteOf(c, cp) == b &&
-            t->encode[c.unicode()] == 0)
-            t->encode[c.unicode()] = quint16(b + 1);
         std::string u;
         appendUtf8(u, c.unicode());
         t->utf8Len[b] = quint8(u.size());
@@ -192,8 +193,9 @@ public:
         maybeFlush();
     }
     void codePoint(char32_t cp) {
-        if (cp < 0x10000 && m_t.encode[cp])
-            ascii(char(m_t.encode[cp] - 1));
+        const int b = m_t.byteOf(cp);
+        if (b >= 0)
+            ascii(char(b));
         else
             writeReference(*this, cp);
     }
@@ -230,7 +232,7 @@ public:
     void ascii(const char *s) { ascii(s, std::strlen(s)); }
     void ascii(char c) { m_buf.push_back(char16_t(static_cast<unsigned char>(c))); }
     void codePoint(char32_t cp) {
-        if (cp < 0x10000 && m_t.encode[cp])
+        if (m_t.byteOf(cp) >= 0)
             m_buf.push_back(char16_t(cp));
         else
             writeReference(*this, cp);
@@ -621,7 +623,7 @@ QString Node::nodeValue() const {
     }
 }
 
-void Node::setNodeValue(const QString &value) const {
+void Node::setNodeValue(const QString &value) {
     pugi::xml_node n = NodeAccess::raw(*this);
     switch (pugiTypeOf(n)) {
     case pugi::node_pcdata:
@@ -650,7 +652,7 @@ QString Node::text() const {
     }
 }
 
-void Node::setText(const QString &text) const {
+void Node::setText(const QString &text) {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element) {
         setNodeValue(text);
@@ -786,7 +788,7 @@ Node Node::selectSingleNode(QStringView path) const {
     return all.isEmpty() ? Node() : all.first();
 }
 
-Node Node::insertBefore(const Node &newChild, const Node &refChild) const {
+Node Node::insertBefore(const Node &newChild, const Node &refChild) {
     pugi::xml_node parent = NodeAccess::raw(*this);
     pugi::xml_node child = NodeAccess::raw(newChild);
     if (!parent || !child || child.type() == pugi::node_document)
@@ -809,11 +811,11 @@ Node Node::insertBefore(const Node &newChild, const Node &refChild) const {
     return NodeAccess::make(m_storage, placed);
 }
 
-Node Node::appendChild(const Node &newChild) const {
+Node Node::appendChild(const Node &newChild) {
     return insertBefore(newChild, Node());
 }
 
-Node Node::replaceChild(const Node &newChild, const Node &oldChild) const {
+Node Node::replaceChild(const Node &newChild, const Node &oldChild) {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -825,7 +827,7 @@ Node Node::replaceChild(const Node &newChild, const Node &oldChild) const {
     return removeChild(oldChild);
 }
 
-Node Node::removeChild(const Node &oldChild) const {
+Node Node::removeChild(const Node &oldChild) {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -872,7 +874,7 @@ bool Node::hasAttribute(QStringView name) const {
     return bool(NodeAccess::raw(*this).attribute(u.constData()));
 }
 
-void Node::setAttribute(QStringView name, const QString &value) const {
+void Node::setAttribute(QStringView name, const QString &value) {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element || name.isEmpty())
         return;
@@ -884,7 +886,7 @@ void Node::setAttribute(QStringView name, const QString &value) const {
     a.set_value(v.constData(), size_t(v.size()));
 }
 
-void Node::removeAttribute(QStringView name) const {
+void Node::removeAttribute(QStringView name) {
     const QByteArray key = name.toUtf8();
     NodeAccess::raw(*this).remove_attribute(key.constData());
 }
