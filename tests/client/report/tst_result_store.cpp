@@ -194,8 +194,7 @@ private slots:
         gone.waitForFinished();
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        writeBytes(path + QStringLiteral(".lock"),
-                   QByteArray::number(pid) + ' ' + host + " 0\n");
+        writeBytes(path + QStringLiteral(".lock"), QByteArray::number(pid) + ' ' + host + " 0\n");
         QCOMPARE(append(path, QStringLiteral("a")).outcome, AppendOutcome::Created);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     }
