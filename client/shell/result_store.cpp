@@ -39,14 +39,14 @@ QByteArray hostName() {
     return QByteArray(name);
 }
 
-// What a lock file says about its holder.
+} // namespace
+
 QByteArray lockContent() {
     return QByteArray::number(static_cast<qint64>(getpid())) + ' ' + hostName() + ' ' +
            QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n';
 }
 
-// The holder named in a lock file is a process of this machine that has ended.
-bool holderGone(const QByteArray &content) {
+bool lockHolderGone(const QByteArray &content) {
     const QList<QByteArray> parts = content.trimmed().split(' ');
     if (parts.size() < 2 || parts[1] != hostName())
         return false;
@@ -56,6 +56,8 @@ bool holderGone(const QByteArray &content) {
         return false;
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
+
+namespace {
 
 bool writeAllFd(int fd, const char *data, qsizetype size) {
     while (size > 0) {
@@ -190,7 +192,8 @@ bool LocalFileStore::makeFolders(const QString &folder) {
     return folder.isEmpty() || QDir().mkpath(folder);
 }
 
-std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs, QString *error) {
+std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs, QString *error,
+                                                bool *busy) {
     const QString lockPath = path + QStringLiteral(".lock");
     const QByteArray lockName = QFile::encodeName(lockPath);
     const QByteArray tempPattern = lockName + ".new-XXXXXX";
@@ -231,7 +234,7 @@ std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs,
                 const QByteArray content = readFd(held);
                 const bool same = fstat(held, &a) == 0 && ::stat(lockName.constData(), &b) == 0 &&
                                   a.st_ino == b.st_ino && a.st_dev == b.st_dev;
-                if (same && (holderGone(content) || staleByAge(lockPath, content))) {
+                if (same && (lockHolderGone(content) || staleByAge(lockPath, content))) {
                     if (ftruncate(held, 0) == 0 && lseek(held, 0, SEEK_SET) == 0 &&
                         writeAllFd(held, mine.constData(), mine.size())) {
                         seen_.erase(lockPath);
@@ -242,6 +245,8 @@ std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs,
             ::close(held);
         }
         if (waited.elapsed() >= waitMs) {
+            if (busy)
+                *busy = true;
             if (error)
                 *error = tr("The file is in use by another program (%1).").arg(lockPath);
             return nullptr;
@@ -255,9 +260,10 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
     AppendResult result;
     if (makeFolder)
         store.makeFolders(folderOf(path));
-    const std::unique_ptr<StoreLock> held = store.lock(path, lockWaitMs, &result.error);
+    bool busy = false;
+    const std::unique_ptr<StoreLock> held = store.lock(path, lockWaitMs, &result.error, &busy);
     if (!held) {
-        result.outcome = AppendOutcome::Unavailable;
+        result.outcome = busy ? AppendOutcome::Busy : AppendOutcome::Unavailable;
         return result;
     }
     CryptAPI crypt;

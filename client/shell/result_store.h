@@ -35,8 +35,10 @@ public:
 
     // The lock beside `path` ("<path>.lock"): created exclusively; taken over when its holder is
     // gone (a process of this machine that no longer runs) or when it stayed unchanged for
-    // staleMs while others waited. Waits up to waitMs; nullptr (with a reason) when not taken.
-    virtual std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error) = 0;
+    // staleMs while others waited. Waits up to waitMs; nullptr (with a reason) when not taken,
+    // `busy` set when others held it all that time.
+    virtual std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error,
+                                            bool *busy = nullptr) = 0;
 
     int staleMs = 30000;
 
@@ -57,14 +59,16 @@ public:
     ReadStatus readAll(const QString &path, QByteArray &bytes, QString *error) override;
     bool writeWhole(const QString &path, const QByteArray &bytes, QString *error) override;
     bool makeFolders(const QString &folder) override;
-    std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error) override;
+    std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error,
+                                    bool *busy = nullptr) override;
 };
 
 enum class AppendOutcome {
     Created,        // the file did not exist and now holds the run's document
     Appended,       // the attempt was added to the file
     NotAResultFile, // the file is there but is not a result file: left untouched
-    Unavailable,    // cannot be read, or locked by others for too long: nothing changed
+    Unavailable,    // cannot be reached or read: nothing changed
+    Busy,           // locked by other clients for longer than the wait: nothing changed
     WriteFailed,    // could not be written: the old file stays
 };
 
@@ -87,6 +91,11 @@ struct AttemptText {
 // The folder of the file is made first when makeFolder is set (the mirror file).
 AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptText &attempt,
                            const QString &password, bool makeFolder, int lockWaitMs = 3000);
+
+// What a lock file says about its holder: process, machine and time.
+QByteArray lockContent();
+// The holder named in a lock file is a process of this machine that has ended.
+bool lockHolderGone(const QByteArray &content);
 
 // Whether `path` names a file on an SMB share: \\host\share\... or smb://host/share/...
 bool isSharePath(const QString &path);

@@ -210,8 +210,9 @@ private slots:
         qd::report::SheetOutcome out;
         const QString text = plainSheet(run, templ, ctx, &out);
         // A value holding a token is not searched again; a second token stays as written.
-        QCOMPARE(text.trimmed(), QStringLiteral("N=Ivanov ?13? G=three D=fair T=Physics Q=3 R=2 P=2,5 "
-                                      "A=3,5 M=2 %=71 d=06.03.2024 t=09:05:07 g=7B again ?01?"));
+        QCOMPARE(text.trimmed(),
+                 QStringLiteral("N=Ivanov ?13? G=three D=fair T=Physics Q=3 R=2 P=2,5 "
+                                "A=3,5 M=2 %=71 d=06.03.2024 t=09:05:07 g=7B again ?01?"));
         QCOMPARE(out.grade, 1);
         const auto info = run.result.documentElement().child(u"result").child(u"info");
         QCOMPARE(info.child(u"point").text(), QStringLiteral("2,5"));

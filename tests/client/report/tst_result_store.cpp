@@ -178,7 +178,7 @@ private slots:
         auto held = holder.lock(path, 100, &error);
         QVERIFY2(held, qPrintable(error));
         const auto r = append(path, QStringLiteral("a"));
-        QCOMPARE(r.outcome, AppendOutcome::Unavailable);
+        QCOMPARE(r.outcome, AppendOutcome::Busy);
         QVERIFY(!QFileInfo::exists(path));
         held.reset();
         QCOMPARE(append(path, QStringLiteral("a")).outcome, AppendOutcome::Created);
