@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+using qd::QuestionType;
 using qd::xml::Node;
 
 namespace qd::answers {
@@ -129,13 +130,14 @@ bool isGoodAnswer(const Node &testQuest, const Node &record) {
     if (testQuest.isNull() || record.isNull())
         return false;
     const qd::xml::NodeList answers = testQuest.children(u"answer");
-    // A type that is missing or not a number is a choice question, as the test window shows it.
-    switch (readLong(testQuest.child(u"type").text()).value_or(0)) {
-    case 2:
+    // A type that is missing, unknown or not a number is a choice question, as the test window
+    // shows it.
+    switch (qd::questionType(testQuest)) {
+    case QuestionType::TextInput:
         return textAnswerRight(answers, record);
-    case 3:
+    case QuestionType::Matching:
         return matchingRight(readRows(record), answers.size());
-    case 4:
+    case QuestionType::Ordering:
         return orderingRight(readRows(record), answers.size());
     default:
         return choiceRight(answers, record);
@@ -155,11 +157,11 @@ int equalSel(const Node &record, int row) {
     return 0;
 }
 
-QString letterByNum(int n, int questType, const Node &options) {
+QString letterByNum(int n, QuestionType questType, const Node &options) {
     const QString digits = QString::number(n);
-    const char16_t *key = questType == 3   ? u"compl_num_type"
-                          : questType == 4 ? u"order_num_type"
-                                           : nullptr;
+    const char16_t *key = questType == QuestionType::Matching   ? u"compl_num_type"
+                          : questType == QuestionType::Ordering ? u"order_num_type"
+                                                                : nullptr;
     if (!key)
         return digits;
     const Node option = options.child(key);

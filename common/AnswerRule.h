@@ -7,6 +7,7 @@
 // Results come from files, so every field is checked: a field the rule needs that is not a whole
 // number, a matching row without a partner, an answer number outside the question make the
 // question wrong. Nothing here throws or touches a widget.
+#include "common/test_format.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>
@@ -32,11 +33,11 @@ bool isGoodAnswer(const qd::xml::Node &testQuest, const qd::xml::Node &record);
 // by the record's answers; 0 when there is none.
 int equalSel(const qd::xml::Node &record, int row);
 
-// The label of item n of a question of type questType (3 matching, 4 ordering): digits, Latin or
+// The label of item n of a matching or ordering question: digits, Latin or
 // Cyrillic capitals by options/compl_num_type or options/order_num_type. A missing option is
 // added to `options` with "0". A letter the code page cannot give (past its 255th character)
 // falls back to the digits.
-QString letterByNum(int n, int questType, const qd::xml::Node &options);
+QString letterByNum(int n, qd::QuestionType questType, const qd::xml::Node &options);
 
 // Minutes spent from start to end: the minute boundaries between the two, seconds dropped, plus
 // one. nullopt when either time is not valid.

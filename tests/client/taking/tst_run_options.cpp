@@ -62,8 +62,8 @@ private slots:
                            "time_limit",  "15", "type_limit",     "1"}
             << false << false << "randomQuest showPrevious showLimit timeLimit=15";
         QTest::newRow("whole numbers take what they can")
-            << QStringList{"randomquest", " 1", "time_limit", "10", "button_previos", "2"} << false
-            << false << "randomQuest timeLimit=10";
+            << QStringList{"randomquest", " 1", "time_limit", "10.7", "button_previos", "2"}
+            << false << false << "randomQuest timeLimit=10";
         QTest::newRow("randomansw by name")
             << QStringList{"randomansw", "True"} << false << false << "randomAnswers";
         QTest::newRow("randomansw any number")

@@ -132,7 +132,7 @@ private slots:
             xml += QStringLiteral("<order_num_type>%1</order_num_type>").arg(option);
         xml += QStringLiteral("</options>");
         const Node options = parsed(doc, xml);
-        QCOMPARE(qd::answers::letterByNum(n, type, options), expected);
+        QCOMPARE(qd::answers::letterByNum(n, qd::QuestionType(type), options), expected);
         if (option.isNull() && type == 4)
             QCOMPARE(options.child(u"order_num_type").text(), QStringLiteral("0"));
     }
@@ -141,10 +141,12 @@ private slots:
         Document doc;
         const Node options = parsed(doc, QStringLiteral("<options><order_num_type>1"
                                                         "</order_num_type></options>"));
-        QCOMPARE(qd::answers::letterByNum(2, 3, options), QStringLiteral("2"));
+        QCOMPARE(qd::answers::letterByNum(2, qd::QuestionType::Matching, options),
+                 QStringLiteral("2"));
         QCOMPARE(options.child(u"compl_num_type").text(), QStringLiteral("0"));
         options.child(u"compl_num_type").setText(QStringLiteral("1"));
-        QCOMPARE(qd::answers::letterByNum(2, 3, options), QStringLiteral("B"));
+        QCOMPARE(qd::answers::letterByNum(2, qd::QuestionType::Matching, options),
+                 QStringLiteral("B"));
     }
 
     void minutesSpent_data() {
