@@ -3,8 +3,9 @@
 #include "common/AnswerRule.h"
 #include "common/GradeRule.h"
 #include "common/TemplateFiller.h"
-#include "common/TestOptions.h"
+#include "common/date_text.h"
 #include "common/mdlLanguage.h"
+#include "common/test_format.h"
 
 #include <QLocale>
 #include <QTextDocument>
@@ -37,7 +38,7 @@ void setInfo(const Node &info, const char16_t *name, const QString &value) {
 
 qint64 readPoints(const QString &text) {
     bool ok = false;
-    const double v = qd::testoptions::readDecimal(text, &ok);
+    const double v = qd::readDecimal(text, &ok);
     if (!ok || std::fabs(v) > 1e14)
         return 0;
     return std::llround(v * qd::grades::FixedScale);
@@ -82,44 +83,6 @@ QString percentText(qint64 points, qint64 possible) {
     return QLocale().toString(static_cast<qlonglong>(std::round(percent)));
 }
 
-QDateTime readResultTime(const QString &text) {
-    const QString t = text.simplified();
-    if (t.isEmpty())
-        return {};
-    const QLocale here;
-    const QLocale c = QLocale::c();
-    const QString shortDate = here.dateFormat(QLocale::ShortFormat);
-    // The forms of this machine first, then those other machines write.
-    const QStringList formats = {
-        shortDate + QLatin1Char(' ') + longTimeFormat(here),
-        shortDate + QLatin1Char(' ') + here.timeFormat(QLocale::ShortFormat),
-        QStringLiteral("d.M.yyyy H:m:s"),
-        QStringLiteral("d.M.yy H:m:s"),
-        QStringLiteral("M/d/yyyy h:m:s AP"),
-        QStringLiteral("M/d/yyyy H:m:s"),
-        QStringLiteral("M/d/yy h:m:s AP"),
-        QStringLiteral("d/M/yyyy H:m:s"),
-        QStringLiteral("yyyy-M-d H:m:s"),
-        QStringLiteral("yyyy/M/d H:m:s"),
-        QStringLiteral("d.M.yyyy"),
-        QStringLiteral("M/d/yyyy"),
-        QStringLiteral("yyyy-M-d"),
-    };
-    for (const QString &format : formats) {
-        QDateTime when = here.toDateTime(t, format);
-        if (!when.isValid())
-            when = c.toDateTime(t, format);
-        if (when.isValid()) {
-            // Two-digit years are of this century.
-            if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")) &&
-                when.date().year() < 2000)
-                when = when.addYears(100);
-            return when;
-        }
-    }
-    return QDateTime::fromString(t, Qt::ISODate);
-}
-
 QString resultTemplate(const qd::xml::Document &test) {
     const QString text = test.documentElement().child(u"options").child(u"template_result").text();
     if (text.trimmed().startsWith(QLatin1String("{\\rtf")))
@@ -155,8 +118,8 @@ SheetOutcome fillResultSheet(QTextDocument &sheet, const qd::xml::Document &test
     }
 
     // Times that do not read as dates leave the minutes out rather than show a wrong number.
-    out.minutes = qd::answers::minutesSpent(readResultTime(info.child(u"starttime").text()),
-                                            readResultTime(info.child(u"endtime").text()));
+    out.minutes = qd::answers::minutesSpent(qd::readDateTime(info.child(u"starttime").text()),
+                                            qd::readDateTime(info.child(u"endtime").text()));
     filler.replace(QStringLiteral("?09?"), out.minutes ? QString::number(*out.minutes) : QString());
     const QLocale locale;
     filler.replace(QStringLiteral("?11?"),

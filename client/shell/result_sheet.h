@@ -35,10 +35,6 @@ QString numberText(qint64 fixed);
 // grouping; "0" when nothing was possible.
 QString percentText(qint64 points, qint64 possible);
 
-// A date and time as the result files hold them (written in any locale); invalid when the text
-// does not read as one.
-QDateTime readResultTime(const QString &text);
-
 // The values of one sheet, besides what the test and the result hold.
 struct SheetContext {
     int countQuest = 0; // questions asked

@@ -171,24 +171,6 @@ private slots:
         QCOMPARE(qd::report::percentText(points, possible), text);
     }
 
-    void readResultTime_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("expected");
-        const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
-        QTest::newRow("Russian") << "05.03.2024 14:07:09" << t;
-        QTest::newRow("Russian, short year") << "05.03.24 14:07:09" << t;
-        QTest::newRow("US") << "3/5/2024 2:07:09 PM" << t;
-        QTest::newRow("ISO") << "2024-03-05 14:07:09" << t;
-        QTest::newRow("ISO with T") << "2024-03-05T14:07:09" << t;
-        QTest::newRow("garbage") << "yesterday" << QDateTime();
-        QTest::newRow("empty") << "" << QDateTime();
-    }
-    void readResultTime() {
-        QFETCH(QString, text);
-        QFETCH(QDateTime, expected);
-        QCOMPARE(qd::report::readResultTime(text), expected);
-    }
-
     void sheetTokens() {
         const QString templ = QStringLiteral(
             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 N=?01? G=?02? D=?03? T=?04? Q=?05? R=?06? "
