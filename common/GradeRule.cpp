@@ -1,8 +1,8 @@
 #include "common/GradeRule.h"
 
 #include "common/AnswerRule.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/file_format.h"
 
 #include <cmath>
 #include <optional>
@@ -15,7 +15,7 @@ namespace {
 
 std::optional<double> decimalOf(const QString &text) {
     bool ok = false;
-    const double v = qd::testoptions::readDecimal(text, &ok);
+    const double v = qd::readDecimal(text, &ok);
     if (!ok)
         return std::nullopt;
     return v;

@@ -5,7 +5,7 @@
 #include "common/TemplateFiller.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QLocale>
 #include <QTextDocument>
@@ -26,7 +26,7 @@ QString longTimeFormat(const QLocale &locale) {
     return format.trimmed();
 }
 
-void setInfo(const Node &info, const char16_t *name, const QString &value) {
+void setInfo(Node info, const char16_t *name, const QString &value) {
     Node field = info.child(name);
     if (field.isNull()) {
         field = info.appendChild(info.ownerDocument().createElement(QString::fromUtf16(name)));

@@ -290,7 +290,7 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
 
     crypt.DecryptByte(bytes, password);
     qd::xml::Document doc;
-    const qd::xml::Node root = doc.loadAnsi(bytes) ? doc.documentElement() : qd::xml::Node();
+    qd::xml::Node root = doc.loadAnsi(bytes) ? doc.documentElement() : qd::xml::Node();
     if (root.isNull() || root.nodeName() != u"results") {
         result.outcome = AppendOutcome::NotAResultFile;
         result.error = tr("It is not a result file.");

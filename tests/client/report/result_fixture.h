@@ -2,7 +2,7 @@
 // Result documents for the result-file tests, and reading a result file back.
 #include "client/shell/result_store.h"
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
+#include "common/passwords.h"
 #include "platform/xml/xml.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "client/shell/cPrnDlg.h"
 #include "client/shell/frmReport.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/Twips.h"
+#include "common/twips.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 
