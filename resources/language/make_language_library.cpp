@@ -4,7 +4,7 @@
 // The table has the format of resources/strings/ru.tsv; the folder holds <id>.rtf files in plain
 // ASCII (other characters as RTF escapes). A malformed line fails the build; ids the built-in
 // table has but the translation lacks are reported (the built-in texts serve for them).
-#include "common/StringTable.h"
+#include "common/string_table.h"
 #include "platform/winres/winres.h"
 #include "resources/strings/string_data.h"
 
