@@ -265,6 +265,15 @@ private slots:
         QTest::newRow("empty version") << fixture::testXml(two, {}, "") << false << 1150;
         QTest::newRow("no version") << fixture::testXml(two, {}, QString()) << false << 1150;
         QTest::newRow("no questions") << fixture::testXml({}, {}, "2") << false << 0;
+        // 3000 empty answers under a 150 KB answer line: a page of 450 MB.
+        std::vector<fixture::Question> many{
+            {1, "Q", QStringList(3000, QString()), "1", {}, {}, {}, {}}};
+        const QStringList bigLine{"template_answer",
+                                  "{\\rtf1 ?01? ?02?" + QString(150000, u'x') + "}"};
+        QTest::newRow("page past the bound") << fixture::testXml(many, bigLine, "2") << false << 0;
+        many[0].type = 2; // typed answer: its page has no answer block
+        QTest::newRow("big answer line, typed answer")
+            << fixture::testXml(many, bigLine, "2") << true << 0;
         QTest::newRow("not XML") << QString("\x01garbage<<") << false << 0;
         QTest::newRow("empty") << QString() << false << 0;
     }
