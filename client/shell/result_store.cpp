@@ -12,10 +12,13 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <pugixml.hpp>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +113,23 @@ void pause() {
 QString folderOf(const QString &path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash <= 0 ? QString() : path.left(slash);
+}
+
+// The attempt's `result` as the writer lays it out one level below the root, with its line end.
+std::optional<QByteArray> attemptBlock(const AttemptText &attempt) {
+    qd::xml::Document one;
+    if (!one.loadXml(attempt.result) || one.documentElement().isNull())
+        return std::nullopt;
+    qd::xml::Document wrapper;
+    qd::xml::Node root = wrapper.appendChild(wrapper.createElement(QStringLiteral("results")));
+    root.appendChild(one.documentElement());
+    const QByteArray text = wrapper.xmlAnsi();
+    const QByteArray open = "<results>\r\n";
+    const qsizetype from = text.indexOf(open);
+    const qsizetype to = text.lastIndexOf("</results>");
+    if (from < 0 || to < from + open.size())
+        return std::nullopt;
+    return text.mid(from + open.size(), to - from - open.size());
 }
 
 } // namespace
@@ -289,22 +309,46 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
         return write(qd::codepage::fromUnicode(attempt.document), AppendOutcome::Created);
 
     crypt.DecryptByte(bytes, password);
-    qd::xml::Document doc;
-    qd::xml::Node root = doc.loadAnsi(bytes) ? doc.documentElement() : qd::xml::Node();
-    if (root.isNull() || root.nodeName() != u"results") {
-        result.outcome = AppendOutcome::NotAResultFile;
-        result.error = tr("It is not a result file.");
-        return result;
+    // Only a well-formed document whose root is `results` takes the attempt.
+    {
+        pugi::xml_document check;
+        const pugi::xml_parse_result parsed =
+            check.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                              pugi::parse_default, pugi::encoding_latin1);
+        if (!parsed || std::strcmp(check.document_element().name(), "results") != 0) {
+            result.outcome = AppendOutcome::NotAResultFile;
+            result.error = tr("It is not a result file.");
+            return result;
+        }
     }
-    bytes = QByteArray();
-    qd::xml::Document one;
-    if (!one.loadXml(attempt.result) || one.documentElement().isNull()) {
+    const std::optional<QByteArray> block = attemptBlock(attempt);
+    if (!block) {
         result.outcome = AppendOutcome::WriteFailed;
         result.error = tr("The attempt could not be read.");
         return result;
     }
-    root.appendChild(one.documentElement());
-    return write(doc.xmlAnsi(), AppendOutcome::Appended);
+    // The attempt goes in as the root's last child: its lines before the closing tag, as the
+    // writer lays out a root whose children are all elements. A root written without a closing
+    // tag of its own (<results/>) is written anew through the document.
+    const qsizetype close = bytes.lastIndexOf("</results>");
+    if (close < 0) {
+        qd::xml::Document doc;
+        doc.loadAnsi(bytes);
+        qd::xml::Document one;
+        one.loadXml(attempt.result);
+        qd::xml::Node root = doc.documentElement();
+        root.appendChild(one.documentElement());
+        return write(doc.xmlAnsi(), AppendOutcome::Appended);
+    }
+    QByteArray out;
+    out.reserve(bytes.size() + block->size() + 2);
+    out.append(bytes.constData(), close);
+    if (close > 0 && bytes.at(close - 1) != '\n')
+        out.append("\r\n");
+    out.append(*block);
+    out.append(bytes.constData() + close, bytes.size() - close);
+    bytes = QByteArray();
+    return write(std::move(out), AppendOutcome::Appended);
 }
 
 bool isSharePath(const QString &path) {

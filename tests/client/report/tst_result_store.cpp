@@ -72,6 +72,44 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // An append keeps the file exactly as the writer lays out the whole document.
+    void appendedFileHasTheWritersLayout() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        for (const char *name : {"a", "b & <c>", "\u0434"})
+            QVERIFY(append(path, QString::fromUtf8(name)).ok());
+        QByteArray bytes = fileBytes(path);
+        CryptAPI().DecryptByte(bytes, qd::resultFilePassword());
+        qd::xml::Document doc;
+        QVERIFY(doc.loadAnsi(bytes));
+        QCOMPARE(doc.xmlAnsi(), bytes);
+    }
+
+    void filesOfOtherLayoutsTakeTheAttempt_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("one line") << QByteArray("<results><result><info><username>x</username>"
+                                                "</info></result></results>")
+                                  << QStringList{"x"};
+        QTest::newRow("empty root")
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<results/>\r\n") << QStringList{};
+        QTest::newRow("line feeds only")
+            << QByteArray("<results>\n<result><info><username>y</username></info></result>\n"
+                          "</results>\n")
+            << QStringList{"y"};
+    }
+    void filesOfOtherLayoutsTakeTheAttempt() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, before);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        CryptAPI().EncryptByte(content, qd::resultFilePassword());
+        writeBytes(path, content);
+        QCOMPARE(append(path, QStringLiteral("new")).outcome, AppendOutcome::Appended);
+        QCOMPARE(names(path).value_or(QStringList{QStringLiteral("unreadable")}),
+                 before + QStringList{"new"});
+    }
+
     void notAResultFileIsLeftUntouched_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("encipher");
