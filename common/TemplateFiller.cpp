@@ -235,6 +235,7 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
     std::vector<Token> blockTokens;
     if (withBlock && blockAt >= 0) {
         rtf::chargePicturesTo(block, doc);
+        block.setDefaultFont(doc.defaultFont());
         block.setUndoRedoEnabled(false);
         readAnswerBlock(block, page.answerTemplate, n);
         blockTokens = tokensOf(block);
