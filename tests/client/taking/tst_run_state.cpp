@@ -3,8 +3,8 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
-#include "common/passwords.h"
 #include "common/date_text.h"
+#include "common/passwords.h"
 #include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
