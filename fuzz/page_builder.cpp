@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         QD_FUZZ_CHECK(start + count <= length);
     }
     (void)qd::rtf::write(doc);
-    (void)qd::joinAnswerBlock(page.answerTemplate, int(page.answers.size()));
+    QTextDocument block;
+    qd::readAnswerBlock(block, page.answerTemplate, int(page.answers.size()));
     return 0;
 }
