@@ -112,13 +112,12 @@ private slots:
         QCOMPARE(names.size(), category ? 18 : 17);
         QCOMPARE(names.last(), category ? QString("soft_hash_c") : QString("soft_hash_q"));
         const auto info = g_oResult.selectSingleNode(u"results/result/info");
-        const QString q = info.child(u"soft_hash_q").text();
-        QCOMPARE(q, storedQ ? QString("QQ")
-                            : md5Text(g_oTest.documentElement().child(u"questions").xmlAnsi()));
+        // Computed digests made outside the code under test: tests/data/taking/soft_digests.py.
+        QCOMPARE(info.child(u"soft_hash_q").text(),
+                 storedQ ? QString("QQ") : QString("93CE0070F1C55BE5662E514F6ADD113B"));
         if (category) {
             QCOMPARE(info.child(u"soft_hash_c").text(),
-                     storedC ? QString("CC")
-                             : md5Text(g_oTest.documentElement().child(u"category").xmlAnsi()));
+                     storedC ? QString("CC") : QString("30810D6CFFC8850F9BB1BEE560ABC2E5"));
         }
     }
 
