@@ -20,6 +20,10 @@ class QWidget;
 
 namespace qd::winmsg {
 
+// The program names our programs' endpoints go by.
+inline const QString kClientProgram = QStringLiteral("client");
+inline const QString kReportProgram = QStringLiteral("report");
+
 // The per-user runtime folder: a folder "quadrell" (mode 0700) in $XDG_RUNTIME_DIR when that is
 // ours and short enough for socket paths, otherwise /tmp/quadrell-<uid> created with mode 0700.
 // Empty when no safe folder can be had.

@@ -1,0 +1,21 @@
+// Quadrell - report: the results viewer.
+#include "common/QtTranslations.h"
+#include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
+#include "viewer/mdlCommonFunc.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quadrell - report"));
+    QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));
+    qd::installQtTranslations();
+    qd::settings::applyCodePage();
+    // Our other programs find the viewer's windows through it: the client's single-instance
+    // raise, and the review exchange.
+    qd::winmsg::Endpoint endpoint(qd::winmsg::kReportProgram);
+    endpoint.listen();
+    mdlCommonFunc::Main();
+    return app.exec();
+}
