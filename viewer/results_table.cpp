@@ -37,7 +37,16 @@ namespace {
 QStringList timeFormats(const QLocale &loc) {
     QString longFormat = loc.timeFormat(QLocale::LongFormat);
     longFormat.remove(QLatin1Char('t'));
-    return {longFormat.trimmed(), loc.timeFormat(QLocale::ShortFormat)};
+    QStringList out{longFormat.trimmed(), loc.timeFormat(QLocale::ShortFormat)};
+    // Hours written without a leading zero.
+    for (int i = 0, n = int(out.size()); i < n; ++i) {
+        QString single = out[i];
+        single.replace(QLatin1String("HH"), QLatin1String("H"));
+        single.replace(QLatin1String("hh"), QLatin1String("h"));
+        if (single != out[i])
+            out << single;
+    }
+    return out;
 }
 
 QStringList dateFormats(const QLocale &loc) {

@@ -236,14 +236,9 @@ void writeParagraph(QXmlStreamWriter &x, const QString &text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
-    x.writeStartElement(kText, "p");
-    const QStringList lines = t.split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            x.writeEmptyElement(kText, "line-break");
-        x.writeCharacters(lines[i]);
-    }
-    x.writeEndElement();
+    // One paragraph per line: how a cell holds a line break.
+    for (const QString &line : t.split(u'\n'))
+        x.writeTextElement(kText, "p", line);
 }
 
 void writeDateStyle(QXmlStreamWriter &x) {
