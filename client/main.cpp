@@ -1,7 +1,7 @@
 // Quadrell - Client: the test taker's program.
 #include "client/shell/command_line.h"
 #include "client/shell/mdlCommonFunction_startup.h"
-#include "common/QtTranslations.h"
+#include "common/program_icon.h"
 #include "platform/settings/settings.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quadrell - Client"));
     QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));
+    qd::useProgramIcon(qd::Program::Client);
 
     // Start-up timing: report when the login window first shows, then leave.
     if (qEnvironmentVariableIsSet("QUADRELL_EXIT_ON_LOGIN_SHOWN")) {
@@ -26,7 +27,6 @@ int main(int argc, char **argv) {
         };
     }
 
-    qd::installQtTranslations();
     // The ANSI code page of test and result files is a per-user setting (default 1251).
     qd::settings::applyCodePage();
     mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));

@@ -1,12 +1,10 @@
 #include "CryptAPI.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cstdint>
@@ -89,18 +87,11 @@ bool CryptAPI::EncryptFileBytes(QByteArray Bytes, const QString &FileName, const
                                 QString *Error) {
     useKey(Key);
     cipher(Bytes);
-    QSaveFile file(FileName);
-    // The old file is only replaced once the new one is complete. Unbuffered, so that a short
-    // write (full disk, size limit) shows in write()'s count: a buffered flush can lose it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(Bytes) != Bytes.size() || !file.commit()) {
-        if (Error) {
-            *Error = file.errorString();
-            if (file.error() == QFileDevice::NoError || Error->isEmpty())
-                *Error = QCoreApplication::translate("CryptAPI", "The file could not be written "
-                                                                 "completely.");
-        }
-        file.cancelWriting();
+    // Replaced only once the new file is complete and on disk; a full disk names itself.
+    QString why;
+    if (!qd::files::writeFile(FileName, Bytes, &why)) {
+        if (Error)
+            *Error = why;
         return false;
     }
     if (Error)
@@ -116,17 +107,12 @@ std::optional<QByteArray> CryptAPI::DecryptFileBytes(const QString &FileName, co
             *Error = why;
         return std::nullopt;
     };
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.exists())
+    qd::files::ReadResult read = qd::files::readFile(FileName, qd::files::kMaxDocumentSize);
+    if (read.status == qd::files::ReadStatus::Missing)
         return fail(QCoreApplication::translate("CryptAPI", "The file does not exist."));
-    if (!info.isFile())
-        return fail(QCoreApplication::translate("CryptAPI", "Not a file."));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    if (!read.ok())
+        return fail(read.error);
+    QByteArray bytes = std::move(read.bytes);
     if (bytes.isEmpty())
         return fail(QCoreApplication::translate("CryptAPI", "The file is empty."));
     cipher(bytes);

@@ -18,7 +18,8 @@ public:
     QString DecryptString(const QString &Text, const QString &Key = {});
 
     // Writes the cipher of Text as the whole file, through a temporary file beside it that is
-    // renamed over it, so a failed write keeps the old file. False (with a reason) on failure.
+    // synced and renamed over it, so a failed write keeps the old file. False (with the system's
+    // reason) on failure.
     bool EncryptFile(const QString &Text, const QString &FileName, const QString &Key = {},
                      QString *Error = nullptr);
     // The same for bytes already in the ANSI code page (large files: no text round trip).
@@ -26,7 +27,8 @@ public:
                           QString *Error = nullptr);
 
     // The deciphered text of the whole file; nullopt (with a reason) when the file is missing,
-    // empty or cannot be read.
+    // empty, larger than any test or result file may be (files::kMaxDocumentSize), or cannot be
+    // read.
     std::optional<QString> DecryptFile(const QString &FileName, const QString &Key = {},
                                        QString *Error = nullptr);
     // The same as ANSI bytes.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 #include <cstdio>
 #include <vector>
@@ -81,6 +82,28 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box whose owner is not on screen (at start-up, before or without a main window) would be
+// placed by that owner's unset position, in a corner, and could stay behind other windows. Such a
+// box has no owner: it opens centred on the screen, once its final size is known, and on top.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool centreOnScreen = false;
+
+protected:
+    void showEvent(QShowEvent *event) override {
+        QMessageBox::showEvent(event); // fixes the size
+        if (!centreOnScreen)
+            return;
+        // move() places the frame of a window.
+        if (const QScreen *s = screen()) {
+            QRect placed = frameGeometry();
+            placed.moveCenter(s->availableGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+};
+
 bool canShowWidgets() {
     return qobject_cast<QApplication *>(QCoreApplication::instance());
 }
@@ -120,8 +143,14 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
 
     // On the heap and watched: a timer running inside the box's loop may close its owner, which
     // takes the box with it.
-    QPointer<QMessageBox> box =
-        new QMessageBox(qtIcon(icon), request.title, request.text, QMessageBox::NoButton, parent);
+    const bool ownerShown = parent && parent->window()->isVisible();
+    QPointer<CentredMessageBox> box =
+        new CentredMessageBox(qtIcon(icon), request.title, request.text, QMessageBox::NoButton,
+                              ownerShown ? parent : nullptr);
+    if (!ownerShown) {
+        box->centreOnScreen = true;
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     const std::vector<ButtonSpec> specs = buttonsOf(buttons);
     for (const ButtonSpec &spec : specs)
         box->addButton(spec.button);

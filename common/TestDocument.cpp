@@ -26,28 +26,25 @@ void BuildNewTest(Document &doc) {
     test.appendChild(doc.createTextNode("\r\n\t"));
     AddNode(test, "type", "0");
     const Node questions = test.appendChild(doc.createElement("questions"));
-    AddQuestion(questions, QuestMulti);
-    AddQuestion(questions, QuestMulti);
+    AddQuestion(questions, qd::QuestionType::MultipleChoice);
+    AddQuestion(questions, qd::QuestionType::MultipleChoice);
     const Node options = AddNode(test, "options", "");
     qd::testoptions::appendBuilderKeys(options);
     AddNode(test, "category", "");
 }
 
-void NewTestDocument() {
-    BuildNewTest(g_TestDoc);
-}
-
-void AddQuestion(const Node &Questions, int QType) {
+void AddQuestion(const Node &Questions, qd::QuestionType QType) {
+    using qd::QuestionType;
     const Node quest = AddNode(Questions, "quest", "");
-    AddNode(quest, "type", QString::number(QType));
+    AddNode(quest, "type", qd::questionTypeText(QType));
     AddNode(quest, "question", "");
     const Node first = AddNode(quest, "answer", "");
     AddNode(first, "text", "");
     switch (QType) {
-    case QuestText:
+    case QuestionType::TextInput:
         AddNode(first, "is_right", "1");
         break;
-    case QuestMatch: {
+    case QuestionType::Matching: {
         AddNode(first, "text2", "");
         AddNode(first, "is_right", "1");
         const Node second = AddNode(quest, "answer", "");
@@ -56,7 +53,7 @@ void AddQuestion(const Node &Questions, int QType) {
         AddNode(second, "is_right", "1");
         break;
     }
-    case QuestOrder: {
+    case QuestionType::Ordering: {
         AddNode(first, "is_right", "1");
         const Node second = AddNode(quest, "answer", "");
         AddNode(second, "text", "");
@@ -74,7 +71,7 @@ void AddQuestion(const Node &Questions, int QType) {
     AddNode(quest, "point", "1");
 }
 
-bool OpenTestFile(const Document &Doc, const QString &Path) {
+bool OpenTestFile(Document &Doc, const QString &Path) {
     if (!qd::loadTestFile(Doc, Path).ok())
         return false;
     const Node options = Doc.documentElement().child(u"options");
@@ -103,29 +100,24 @@ Node InsertNodeBefore(const Node &Parent, const Node &RefChild, const QString &N
     return Parent.insertBefore(element, RefChild);
 }
 
-int GetAnswerCountCurrent() {
-    return GetAnswerCount(g_CurQuestion);
-}
-
-QString GetAnswer(int QIndex, int AIndex) {
-    g_LastText2.clear();
-    const qd::xml::NodeList answers = QuestNode(g_TestDoc, QIndex).children(u"answer");
+AnswerFields ReadAnswer(const Document &Doc, int QIndex, int AIndex) {
+    AnswerFields fields;
+    const qd::xml::NodeList answers = qd::questNode(Doc, QIndex).children(u"answer");
     if (AIndex < 1 || AIndex > answers.size())
-        return {};
-    QString result;
+        return fields;
     for (const Node &child : answers.at(AIndex - 1).children()) {
         const QString name = child.nodeName();
         if (name == u"text")
-            result = child.text();
+            fields.text = child.text();
         else if (name == u"is_right")
-            g_LastIsRight = int(qd::testoptions::readDecimal(child.text()));
+            fields.isRight = qd::wholeNumber(child.text());
         else if (name == u"text2")
-            g_LastText2 = child.text();
+            fields.text2 = child.text();
     }
-    return result;
+    return fields;
 }
 
-void AddSoftHash(const Document &Doc) {
+void AddSoftHash(Document &Doc) {
     const Node root = Doc.documentElement();
     const Node options = root.child(u"options");
     qd::testoptions::setValue(options, "soft_hash_q",
@@ -179,14 +171,15 @@ bool confirmVersionRaise() {
 
 } // namespace
 
-SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
+SaveResult SaveTest(Document &Doc, QString &Path, QString &Title, bool oldCompatible,
+                    QWidget *owner) {
     SaveResult result;
-    const Node options = g_TestDoc.documentElement().child(u"options");
+    const Node options = Doc.documentElement().child(u"options");
     askForPassword(options);
 
-    const QString previousPath = g_TestPath;
-    const QString previousTitle = g_TestTitle;
-    if (!g_TestPath.isEmpty()) {
+    const QString previousPath = Path;
+    const QString previousTitle = Title;
+    if (!Path.isEmpty()) {
         if (oldCompatible) {
             qd::testoptions::setValue(options, "version", "2");
         } else if (qd::testoptions::versionNumber(options.child(u"version").text()) < 3) {
@@ -208,33 +201,32 @@ SaveResult SaveTest(bool oldCompatible, QWidget *owner) {
         }
         if (!chosen.endsWith(QStringLiteral(".tst"), Qt::CaseInsensitive))
             chosen += QStringLiteral(".tst");
-        g_TestPath = chosen;
-        g_TestTitle = mdlBrowse::GetFileTitle(chosen);
-        result.caption = MainCaption(g_TestTitle);
+        Path = chosen;
+        Title = mdlBrowse::GetFileTitle(chosen);
+        result.caption = MainCaption(Title);
         qd::testoptions::setValue(options, "version", oldCompatible ? "2" : "3");
     }
 
-    AddSoftHash(g_TestDoc);
+    AddSoftHash(Doc);
     QString error;
     result.enableFileCommands = true;
-    if (!CryptAPI().EncryptFileBytes(g_TestDoc.xmlAnsi(), g_TestPath, qd::testFilePassword(),
-                                     &error)) {
+    if (!CryptAPI().EncryptFileBytes(Doc.xmlAnsi(), Path, qd::testFilePassword(), &error)) {
         // Not "saved": the user learns that the file on disk is the old one (or none). A test
         // that never had a file keeps asking for a name, so another folder can be chosen.
         result.outcome = SaveResult::Outcome::WriteFailed;
         result.error = error;
         result.caption.clear();
-        const QString target = g_TestPath;
+        const QString target = Path;
         if (previousPath.isEmpty()) {
-            g_TestPath = previousPath;
-            g_TestTitle = previousTitle;
+            Path = previousPath;
+            Title = previousTitle;
         }
         // The file writer's box without its "number" line: there is no runtime error number here.
         qd::msgBoxText(GetLangString(622) + u'=' + error + kCrLf + target, qd::MsgIcon::Information,
                        qd::MsgButtons::Ok, GetLangString(623), owner, 622, 623);
         return result;
     }
-    result.status = mdlLanguage::ReplacePlaceholders(GetLangString(198), {"|1", g_TestPath});
+    result.status = mdlLanguage::ReplacePlaceholders(GetLangString(198), {"|1", Path});
     return result;
 }
 

@@ -3,8 +3,7 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
 #include "common/mdlHashMD5.h"
-
-#include <QFileInfo>
+#include "platform/files/files.h"
 
 namespace qd {
 
@@ -16,18 +15,26 @@ bool isTestDocument(const qd::xml::Document &doc) {
 
 TestFileStatus loadTestFile(const qd::xml::Document &doc, const QString &path) {
     TestFileStatus status;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    // Opened before anything is asked of it: a file being replaced is read, not taken for
+    // missing, and a huge one is refused before it is read.
+    files::ReadResult read = files::readFile(path, files::kMaxDocumentSize);
+    if (read.status == files::ReadStatus::Missing) {
         status.error = TestFileError::Missing;
         status.detail = QStringLiteral("The file does not exist.");
         return status;
     }
-    QString why;
-    std::optional<QByteArray> bytes = CryptAPI().DecryptFileBytes(path, testFilePassword(), &why);
-    if (!bytes) {
-        status.error = TestFileError::Unreadable;
-        status.detail = why;
+    if (read.status == files::ReadStatus::TooLarge) {
+        status.error = TestFileError::TooLarge;
+        status.detail = read.error;
         return status;
     }
+    if (!read.ok() || read.bytes.isEmpty()) {
+        status.error = TestFileError::Unreadable;
+        status.detail = read.ok() ? QStringLiteral("The file is empty.") : read.error;
+        return status;
+    }
+    std::optional<QByteArray> bytes = std::move(read.bytes);
+    CryptAPI().DecryptByte(*bytes, testFilePassword());
     qd::xml::Document target = doc;
     const bool parsed = target.loadAnsi(*bytes);
     bytes.reset(); // the parser holds its own copy; do not keep two

@@ -11,6 +11,7 @@ enum class TestFileError {
     None,
     Missing,    // no such file
     Unreadable, // empty, a folder, or cannot be read
+    TooLarge,   // larger than any test may be (files::kMaxDocumentSize); not read
     NotATest,   // does not parse (damaged, other password), or no test/questions/options
 };
 

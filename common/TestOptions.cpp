@@ -2,10 +2,7 @@
 
 #include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
-
-#include <QLocale>
-
-#include <cmath>
+#include "common/test_format.h"
 
 namespace qd::testoptions {
 
@@ -142,33 +139,8 @@ void appendMissingDialogKeys(const qd::xml::Node &options) {
     }
 }
 
-double readDecimal(const QString &text, bool *ok) {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool parsed = false;
-    const double v = QLocale::c().toDouble(t, &parsed);
-    if (ok)
-        *ok = parsed && std::isfinite(v);
-    return parsed && std::isfinite(v) ? v : 0.0;
-}
-
 double versionNumber(const QString &text) {
-    return readDecimal(text);
-}
-
-QString writeDecimal(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale; // halves away from zero
-    QString out = QLocale::c().toString(rounded, 'f', decimals);
-    if (out.contains(u'.')) {
-        while (out.endsWith(u'0'))
-            out.chop(1);
-        if (out.endsWith(u'.'))
-            out.chop(1);
-    }
-    if (out == u"-0")
-        out = QStringLiteral("0");
-    return out.replace(u'.', QLocale().decimalPoint());
+    return qd::readDecimal(text);
 }
 
 } // namespace qd::testoptions

@@ -55,9 +55,5 @@ void appendMissingDialogKeys(const qd::xml::Node &options);
 
 // `version` as a number; a text that is not a number counts as 0.
 double versionNumber(const QString &text);
-// A decimal written in any locale ("1,5" or "1.5"); 0 for a text that is not a number.
-double readDecimal(const QString &text, bool *ok = nullptr);
-// A decimal with at most `decimals` places and the local decimal separator (halves away from 0).
-QString writeDecimal(double value, int decimals = 1);
 
 } // namespace qd::testoptions

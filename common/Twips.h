@@ -9,3 +9,12 @@ inline int twipsToPixels(int twips) {
 }
 
 } // namespace qd
+
+namespace qd {
+
+// The other way: a size on screen in the twips the layouts are written in.
+inline int pixelsToTwips(int pixels) {
+    return pixels * 15;
+}
+
+} // namespace qd

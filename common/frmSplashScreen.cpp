@@ -59,6 +59,7 @@ frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMain
                                  QWidget *parent)
     : QWidget(parent, Qt::Dialog), m_program(program), m_showMainWindow(std::move(showMainWindow)) {
     setObjectName(QStringLiteral("frmSplashScreen"));
+    setWindowIcon(qd::programIcon(program));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Label11 = new QLabel(this);
@@ -85,7 +86,10 @@ frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMain
     }
 
     auto *layout = new QVBoxLayout(this);
+    imgLogo = new QLabel(this);
+    imgLogo->setPixmap(qd::programLogo(48, devicePixelRatioF()));
     auto *head = new QHBoxLayout;
+    head->addWidget(imgLogo);
     head->addWidget(Label11);
     head->addStretch();
     head->addWidget(lblVersion);
@@ -158,6 +162,10 @@ void frmSplashScreen::Form_Load() {
     Label11->setText(GetLangString(infoOf(m_program).shortNameId));
     lblLang->setText(GetLangString(256));
     lblTranslater->setText(GetLangString(257));
+    // A caption without a name would be a line that says nothing.
+    const bool translator = !lblTranslater->text().trimmed().isEmpty();
+    lblLang->setVisible(translator);
+    lblTranslater->setVisible(translator);
     lblVersion->setText(versionLabel());
     Check1->setChecked(switchedOff(m_program));
     mdlLanguage::SetFormFont(this);
@@ -168,10 +176,11 @@ void frmSplashScreen::Timer1_Timer() {
         return;
     m_done = true;
     Timer1->stop();
+    // Off the screen first: a box the main window shows while it opens must not open behind.
+    hide();
     if (m_showMainWindow)
         m_showMainWindow();
     // Not deleted here: this may run inside one of this window's own handlers.
-    hide();
     close();
 }
 

@@ -3,6 +3,8 @@
 // editor's about box is the same window). It opens the program's main window and goes away when
 // its timer runs out, when it is clicked or when it loses the focus, whichever comes first; only
 // the first of these does anything.
+#include "common/program_icon.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +16,7 @@ class QTimer;
 class frmSplashScreen : public QWidget {
     Q_OBJECT
 public:
-    enum class Program { Admin, Client, Report };
+    using Program = qd::Program;
 
     // `showMainWindow` opens (or brings forward) the program's main window.
     frmSplashScreen(Program program, std::function<void()> showMainWindow,
@@ -42,8 +44,9 @@ public:
     QLabel *Label11 = nullptr; // short name
     QLabel *Label12 = nullptr; // description
     QLabel *lblVersion = nullptr;
+    QLabel *imgLogo = nullptr;
     QLabel *lblLang = nullptr;
-    QLabel *lblTranslater = nullptr;
+    QLabel *lblTranslater = nullptr; // with lblLang hidden when the language names no translator
 
 public slots:
     // Opens the main window and removes this one; later calls do nothing.

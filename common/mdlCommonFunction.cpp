@@ -1,5 +1,7 @@
 #include "mdlCommonFunction.h"
 
+#include "common/test_format.h"
+
 namespace mdlCommonFunction {
 
 using qd::xml::Document;
@@ -14,19 +16,8 @@ Node AddNode(const Node &Parent, const QString &Name, const QString &Text) {
     return Parent.appendChild(element);
 }
 
-Node QuestNode(const Document &Doc, int Index) {
-    if (Index < 1)
-        return {};
-    // Walked rather than listed: callers go through all questions one number at a time.
-    int position = 0;
-    for (Node c = Doc.documentElement().child(u"questions").firstChild(); c; c = c.nextSibling())
-        if (c.isElement() && c.nodeName() == u"quest" && ++position == Index)
-            return c;
-    return {};
-}
-
 QString GetQuestionText(const Document &Doc, int Index) {
-    return QuestNode(Doc, Index).child(u"question").text();
+    return qd::questNode(Doc, Index).child(u"question").text();
 }
 
 int GetQuestionCount(const Document &Doc) {
@@ -34,19 +25,7 @@ int GetQuestionCount(const Document &Doc) {
 }
 
 int GetAnswerCount(const Document &Doc, int Index) {
-    return int(QuestNode(Doc, Index).children(u"answer").size());
-}
-
-QString GetQuestionText(int Index) {
-    return GetQuestionText(g_TestDoc, Index);
-}
-
-int GetQuestionCount() {
-    return GetQuestionCount(g_TestDoc);
-}
-
-int GetAnswerCount(int Index) {
-    return GetAnswerCount(g_TestDoc, Index);
+    return int(qd::questNode(Doc, Index).children(u"answer").size());
 }
 
 } // namespace mdlCommonFunction

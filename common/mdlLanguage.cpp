@@ -1,11 +1,13 @@
 #include "common/mdlLanguage.h"
 
 #include "common/MsgBox.h"
+#include "common/QtTranslations.h"
 #include "common/Registry.h"
 #include "common/StringTable.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "platform/codepage/codepage.h"
+#include "platform/richtext/richtext.h"
 #include "platform/winres/winres.h"
 
 #include <QDir>
@@ -23,6 +25,8 @@ std::optional<qd::winres::StringTable> &loadedTable() {
     return table;
 }
 long g_lastHandle = 0;
+// The language of the loaded library's texts; empty while the built-in texts serve.
+QString g_loadedLanguage;
 
 const QString Russian = QStringLiteral("Russian");
 
@@ -65,6 +69,14 @@ QLocale userLocale() {
 }
 
 } // namespace
+
+QString BuiltinLanguage() {
+    return Russian;
+}
+
+bool IsBuiltinLanguage(const QString &Language) {
+    return QString::compare(Language, Russian, Qt::CaseInsensitive) == 0;
+}
 
 QString DefaultLanguageFor(const QLocale &locale) {
     switch (locale.language()) {
@@ -143,11 +155,17 @@ QString StripNull(const QString &Text) {
 void LoadLanguageDll(const QString &Path) {
     loadedTable() = qd::winres::StringTable::load(Path);
     g_hLangDll = loadedTable() ? ++g_lastHandle : 0;
+    g_loadedLanguage = g_hLangDll ? QFileInfo(Path).completeBaseName() : QString();
 }
 
 void FreeLanguageDll() {
     loadedTable().reset();
     g_hLangDll = 0;
+    g_loadedLanguage.clear();
+}
+
+QString InterfaceLanguage() {
+    return g_hLangDll ? g_loadedLanguage : Russian;
 }
 
 void InitLanguage() {
@@ -159,13 +177,14 @@ void InitLanguage() {
     if (mdlBrowse::FileExists(g_LangFile)) {
         FreeLanguageDll();
         LoadLanguageDll(g_LangFile);
-    } else if (QString::compare(g_Language, Russian, Qt::CaseInsensitive) == 0) {
+    } else if (IsBuiltinLanguage(g_Language)) {
         // The built-in table is Russian: a library of another language must not stay in front.
         FreeLanguageDll();
     } else {
         qd::msgBoxText(QStringLiteral("Отсутствует файл перевода ") + g_LangFile, qd::MsgIcon::None,
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }
+    qd::installQtTranslations();
 }
 
 QString LanguageFolder() {
@@ -208,14 +227,11 @@ void SetFormFont(QWidget *Frm) {
     if (!Frm)
         return;
     const int charset = CodePageToCharset(QString::number(qd::codepage::current()));
-    const auto isRichTextBox = [](const QWidget *w) {
-        return w->inherits("RichTextBox") || w->property("RichTextBox").toBool();
-    };
     const QList<QWidget *> children = Frm->findChildren<QWidget *>();
     // Qt hands a container's font down to its children: a rich-text box that never set a face
     // of its own would take the one given to its frame. Pin each box's face first.
     for (QWidget *w : children) {
-        if (isRichTextBox(w)) {
+        if (qd::isRichTextBox(w)) {
             QFont own = w->font();
             own.setFamily(own.family());
             w->setFont(own);
@@ -224,7 +240,7 @@ void SetFormFont(QWidget *Frm) {
     for (QWidget *w : children) {
         bool insideRich = false;
         for (const QWidget *p = w; p && p != Frm; p = p->parentWidget()) {
-            if (isRichTextBox(p)) {
+            if (qd::isRichTextBox(p)) {
                 insideRich = true;
                 break;
             }

@@ -19,6 +19,13 @@ inline QString g_Language;
 // Full path of the translation library of g_Language.
 inline QString g_LangFile;
 
+// The language of the built-in table ("Russian"): it needs no library.
+QString BuiltinLanguage();
+bool IsBuiltinLanguage(const QString &Language);
+
+// The language whose texts the program shows: that of the loaded library, else the built-in one.
+QString InterfaceLanguage();
+
 // Language name from the user's locale: German, Russian, Ukrainian, Belorussian, else English.
 QString GetDefaultLanguage();
 // The same for a given locale (what GetDefaultLanguage uses).
@@ -45,6 +52,7 @@ void LoadLanguageDll(const QString &Path);
 void FreeLanguageDll();
 // Chooses the language (setting, else the locale's) and loads its library from
 // <program folder>/language/<Name>.dll; tells the user when a non-Russian library is missing.
+// Qt's own dialog texts follow the language shown.
 void InitLanguage();
 // The language folder of the program folder and the library of a language in it, both found
 // without regard to case (the exact spelling when there is none).

@@ -32,3 +32,8 @@ add_custom_command(
     COMMENT "Embedding the built-in string table"
     VERBATIM)
 target_sources(qd_common PRIVATE ${_qd_generated} ${_qd_res}/strings/string_data.h)
+
+# Window icons and the logo (SVG), drawn through Qt's SVG module.
+find_package(Qt6 REQUIRED COMPONENTS Svg)
+target_sources(qd_common PRIVATE ${_qd_res}/icons/icons.qrc)
+target_link_libraries(qd_common PUBLIC Qt6::Svg)

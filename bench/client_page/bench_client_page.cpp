@@ -52,9 +52,12 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
     qd::xml::Document doc;
     mdlCommonFunction::BuildNewTest(doc);
     auto list = doc.documentElement().child(u"questions");
-    const int types[] = {1, 2, 3, 4};
+    using qd::QuestionType;
+    const QuestionType types[] = {QuestionType::SingleChoice, QuestionType::TextInput,
+                                  QuestionType::Matching, QuestionType::Ordering};
     for (int q = 3; q <= questions; ++q)
-        mdlCommonFunction::AddQuestion(list, everyType ? types[(q - 3) % 4] : 1);
+        mdlCommonFunction::AddQuestion(list,
+                                       everyType ? types[(q - 3) % 4] : QuestionType::SingleChoice);
     int q = 0;
     for (auto quest : list.children(u"quest")) {
         ++q;

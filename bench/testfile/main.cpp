@@ -131,11 +131,11 @@ int main(int argc, char **argv) {
     QElapsedTimer t;
 
     t.start();
-    mdlCommonFunction::NewTestDocument();
-    const qd::xml::Document &doc = mdlCommonFunction::g_TestDoc;
+    qd::xml::Document doc;
+    mdlCommonFunction::BuildNewTest(doc);
     const qd::xml::Node questions = doc.selectSingleNode(u"test/questions");
-    while (mdlCommonFunction::GetQuestionCount() < 2000)
-        mdlCommonFunction::AddQuestion(questions, mdlCommonFunction::QuestSingle);
+    while (mdlCommonFunction::GetQuestionCount(doc) < 2000)
+        mdlCommonFunction::AddQuestion(questions, qd::QuestionType::SingleChoice);
     qint64 bodies = 0;
     int index = 0;
     for (const qd::xml::Node &quest : questions.children(u"quest")) {

@@ -1,6 +1,8 @@
 #pragma once
 // The demo test of the client's program folder: a short general-knowledge test with one
 // question of each type.
+#include "common/test_format.h"
+
 #include <QString>
 
 #include <vector>
@@ -14,21 +16,22 @@ struct DemoAnswer {
 };
 
 struct DemoQuestion {
-    int type = 0; // 0 multiple choice, 1 single choice, 2 text input, 3 matching, 4 ordering
+    qd::QuestionType type = qd::QuestionType::MultipleChoice;
     QString question;
     std::vector<DemoAnswer> answers;
     QString point = QStringLiteral("1");
 };
 
 inline std::vector<DemoQuestion> demoQuestions() {
+    using qd::QuestionType;
     return {
-        {1,
+        {QuestionType::SingleChoice,
          QStringLiteral("Какой город является столицей Российской Федерации?"),
          {{QStringLiteral("Санкт-Петербург"), {}, false},
           {QStringLiteral("Москва"), {}, true},
           {QStringLiteral("Казань"), {}, false},
           {QStringLiteral("Новосибирск"), {}, false}}},
-        {0,
+        {QuestionType::MultipleChoice,
          QStringLiteral("Какие из этих планет относятся к планетам земной группы? Отметьте все "
                         "верные ответы."),
          {{QStringLiteral("Меркурий"), {}, true},
@@ -36,10 +39,10 @@ inline std::vector<DemoQuestion> demoQuestions() {
           {QStringLiteral("Венера"), {}, true},
           {QStringLiteral("Марс"), {}, true},
           {QStringLiteral("Сатурн"), {}, false}}},
-        {2,
+        {QuestionType::TextInput,
          QStringLiteral("Сколько дней в високосном году? Введите число."),
          {{QStringLiteral("366"), {}, true}}},
-        {3,
+        {QuestionType::Matching,
          QStringLiteral("Соотнесите писателя и его произведение."),
          {{QStringLiteral("А. С. Пушкин"), QStringLiteral("«Евгений Онегин»"), true},
           {QStringLiteral("Л. Н. Толстой"), QStringLiteral("«Война и мир»"), true},
@@ -47,7 +50,7 @@ inline std::vector<DemoQuestion> demoQuestions() {
           {QStringLiteral("Ф. М. Достоевский"), QStringLiteral("«Преступление и наказание»"),
            true}},
          QStringLiteral("2")},
-        {4,
+        {QuestionType::Ordering,
          QStringLiteral("Расположите события в хронологическом порядке, от раннего к позднему."),
          {{QStringLiteral("Крещение Руси"), {}, true},
           {QStringLiteral("Куликовская битва"), {}, true},

@@ -40,9 +40,9 @@ void fillQuestion(const Node &quest, const qd::demo::DemoQuestion &q) {
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const qd::demo::DemoAnswer &a = q.answers[size_t(i)];
         // A typed reply is compared as plain text; every other answer is rich text.
-        answers[i].child(u"text").setText(q.type == mdlCommonFunction::QuestText ? a.text
-                                                                                 : rich(a.text));
-        if (q.type == mdlCommonFunction::QuestMatch)
+        answers[i].child(u"text").setText(q.type == qd::QuestionType::TextInput ? a.text
+                                                                                : rich(a.text));
+        if (q.type == qd::QuestionType::Matching)
             answers[i].child(u"text2").setText(rich(a.text2));
         answers[i].child(u"is_right").setText(a.right ? QStringLiteral("1") : QStringLiteral("0"));
     }
@@ -80,7 +80,8 @@ qd::xml::Document largeTest(int count) {
     while (body.size() < 6600)
         body += QStringLiteral("Длинный текст вопроса для проверки скорости загрузки теста. ");
     for (int i = 1; i <= count; ++i) {
-        qd::demo::DemoQuestion q{1, QStringLiteral("Вопрос %1. ").arg(i) + body, {}, {}};
+        qd::demo::DemoQuestion q{
+            qd::QuestionType::SingleChoice, QStringLiteral("Вопрос %1. ").arg(i) + body, {}, {}};
         for (int a = 1; a <= 4; ++a)
             q.answers.push_back(
                 {QStringLiteral("Ответ %1 на вопрос %2").arg(a).arg(i), {}, a == 1});

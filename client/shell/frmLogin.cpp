@@ -32,13 +32,17 @@ using mdlLanguage::GetLangString;
 
 std::function<QWidget *()> frmLogin::makeTestWindow = [] { return new frmTest; };
 
-frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
+// A dialog of fixed size: nothing in it would use more room.
+frmLogin::frmLogin(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Label7 = new QLabel(this);
     cmbTest = new QComboBox(this);
-    cmbTest->setMinimumWidth(360);
+    cmbTest->setMinimumWidth(440);
     Command2 = new QPushButton(this);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     Label4 = new QLabel(this);
@@ -77,13 +81,16 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     grid->addWidget(Label4, row, 0);
     grid->addWidget(lblCountQuest, row++, 1, 1, 2);
     // The count row: the box to choose, or the fixed number in its place.
-    auto *count = new QHBoxLayout;
+    // In a box of its own that stays when all of it is hidden, so the window never jumps.
+    auto *countBox = new QWidget(this);
+    auto *count = new QHBoxLayout(countBox);
+    count->setContentsMargins(0, 0, 0, 0);
     count->addWidget(Label3);
     count->addWidget(TextScr1);
     count->addWidget(Label5);
     count->addWidget(Label6);
     count->addStretch();
-    grid->addLayout(count, row++, 0, 1, 3);
+    grid->addWidget(countBox, row++, 0, 1, 3);
     grid->addWidget(lblTip, row++, 0, 1, 3);
     grid->addWidget(Label1, row, 0);
     grid->addWidget(txtUserName, row++, 1, 1, 2);
@@ -103,7 +110,8 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent) {
     // Room for a tip of a few lines without the window jumping when a test opens.
     lblTip->setMinimumHeight(3 * fontMetrics().lineSpacing());
     lblTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setMinimumWidth(520);
+    countBox->setMinimumHeight(TextScr1->sizeHint().height());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     hideCount(); // until a test is open there is nothing to count
     TextScr1->onChange = [this](QString &text) {
@@ -242,7 +250,10 @@ void frmLogin::cmbTest_Click() {
         lblTip->clear();
         StatusPanel2->clear();
         setLabelColour(Label7, ColourBad);
-        qd::msgBox(1010, qd::MsgIcon::None, qd::MsgButtons::Ok, 0, this);
+        // Named, since "-t" may have chosen it without the test taker seeing which.
+        qd::msgBoxText(GetLangString(1010) + QStringLiteral(":\n") +
+                           QDir::toNativeSeparators(mdlCommonFunction::g_TestFile),
+                       qd::MsgIcon::None, qd::MsgButtons::Ok, QString(), this, 1010);
         cmbTest->setEnabled(true);
         Command2->setEnabled(true);
         return;
@@ -253,7 +264,7 @@ void frmLogin::cmbTest_Click() {
     setLabelColour(Label7, ColourGood);
     const qd::login::CountChoice choice = qd::login::countForTest(
         m_questionCount,
-        mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest")).trimmed().toInt());
+        qd::wholeNumber(mdlCommonFunction::GetOptionText(QStringLiteral("fixedcountquest"))));
     showCountChoice(choice.fixed, choice.value);
     lblTip->setText(mdlCommonFunction::GetOptionText(QStringLiteral("tip")));
     StatusPanel2->setText(mdlCommonFunction::GetOptionText(QStringLiteral("author")));
@@ -348,24 +359,28 @@ void frmLogin::LoadMenuLang() {
                                                      QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return;
-    cmbLang->clear();
+    QStringList names;
     for (const QString &file : files)
-        cmbLang->addItem(mdlCommonFunction::StripExtension(file));
-    const QString current = mdlLanguage::g_Language.toUpper();
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).toUpper() == current) {
-            LangListBusy = true;
-            cmbLang->setCurrentIndex(i);
-            LangListBusy = false;
-        }
-    }
+        names.append(mdlCommonFunction::StripExtension(file));
+    // Qt selects the first entry of a refilled list by itself; the list must show the language
+    // in use, the built-in one included.
+    const qd::login::LanguageList list =
+        qd::login::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
+                                mdlLanguage::g_hLangDll != 0);
+    LangListBusy = true;
+    cmbLang->clear();
+    cmbLang->addItems(list.entries);
+    cmbLang->setCurrentIndex(list.current);
+    LangListBusy = false;
 }
 
 void frmLogin::cmbLang_Click() {
     if (LangListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
+    // The built-in language needs no library: choosing it drops the one loaded.
+    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
+                            mdlLanguage::IsBuiltinLanguage(name))) {
         mdlLanguage::SaveLanguageSetting(name);
         mdlLanguage::g_Language = name;
         mdlLanguage::InitLanguage();

@@ -3,7 +3,10 @@
 #include "client/taking/answer_order.h"
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "client/taking/progress_strip.h"
 #include "client/taking/random_source.h"
+#include "client/taking/review_marks.h"
+#include "client/taking/run_options.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
@@ -12,17 +15,19 @@
 #include "platform/richtext/richtext.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 using namespace mdlCommonFunction;
@@ -35,16 +40,6 @@ constexpr int kClockInterval = 1000;
 // The smallest size of the window outside kiosk mode, in pixels.
 constexpr int kMinWidth = 791;
 constexpr int kMinHeight = 561;
-
-// The forms runtime's text-to-boolean: a number is true when not 0; "True"/"False" by name.
-bool toBool(const QString &text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok)
-        return v != 0.0;
-    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 
 QFrame *plainFrame(QWidget *parent) {
     auto *f = new QFrame(parent);
@@ -66,88 +61,79 @@ frmTest::~frmTest() {
 }
 
 void frmTest::buildControls() {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(4);
-
-    auto *top = new QHBoxLayout;
+    // Every control is placed by Form_Resize, in twips as the window was designed.
     Label2 = new QLabel(this);
     lblBlink = new QLabel(this);
     lblBlink->setObjectName(QStringLiteral("lblBlink"));
+    QPalette red = lblBlink->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblBlink->setPalette(red);
+    lblBlink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmdRemZoom = new QPushButton(QStringLiteral("-"), this);
     cmdAddZoom = new QPushButton(QStringLiteral("+"), this);
-    for (QPushButton *b : {cmdRemZoom, cmdAddZoom})
-        b->setFixedWidth(32);
-    top->addWidget(Label2, 1);
-    top->addWidget(cmdRemZoom);
-    top->addWidget(cmdAddZoom);
-    top->addWidget(lblBlink);
-    root->addLayout(top);
+    Command1 = new QPushButton(this);
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
-    root->addWidget(TabStrip1);
+    TabStrip1->setDrawBase(true);
 
     tabPages = new QStackedWidget(this);
-    root->addWidget(tabPages, 1);
 
-    // The question page: the page box, and beside it the column of choice rows.
+    // The question page: the page box, beside it the column of choice rows, under it the block
+    // of the question type.
     frmQuestion = plainFrame(tabPages);
-    auto *q = new QHBoxLayout(frmQuestion);
-    q->setContentsMargins(0, 0, 0, 0);
-    auto *left = new QVBoxLayout;
     rtbQ = new qd::RichTextView(frmQuestion);
     rtbQ->setObjectName(QStringLiteral("rtbQ"));
-    left->addWidget(rtbQ, 1);
-    frmInputText = plainFrame(frmQuestion);
-    auto *input = new QVBoxLayout(frmInputText);
-    Text1 = new QLineEdit(frmInputText);
-    Label4 = new QLabel(frmInputText);
-    Label4->setWordWrap(true);
-    Label14 = new QLabel(frmInputText);
-    input->addWidget(Text1);
-    input->addWidget(Label4);
-    input->addWidget(Label14);
-    frmInputText->hide();
-    left->addWidget(frmInputText);
-    q->addLayout(left, 1);
-
-    auto *column = new QVBoxLayout;
     Label1 = new QLabel(frmQuestion);
     Label1->setWordWrap(true);
-    Label15 = new QLabel(frmQuestion);
-    Label15->setWordWrap(true);
-    Label15->hide();
-    frmManual = plainFrame(frmQuestion);
-    auto *manual = new QVBoxLayout(frmManual);
-    Label12 = new QLabel(frmManual);
-    Label13 = new QLabel(frmManual);
-    manual->addWidget(Label12);
-    manual->addWidget(Label13);
-    frmManual->hide();
-    auto *rows = new QHBoxLayout;
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pctAnswer = new QWidget(frmQuestion);
     pctAnswer->setObjectName(QStringLiteral("pctAnswer"));
-    pctAnswer->setFixedWidth(qd::twipsToPixels(1455));
     VScroll1 = new QScrollBar(Qt::Vertical, frmQuestion);
-    rows->addWidget(pctAnswer);
-    rows->addWidget(VScroll1);
-    column->addWidget(Label1);
-    column->addWidget(Label15);
-    column->addWidget(frmManual);
-    column->addLayout(rows, 1);
-    q->addLayout(column);
+
+    frmInputText = plainFrame(frmQuestion);
+    frmTextBlock = plainFrame(frmInputText);
+    Text1 = new QLineEdit(frmTextBlock);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Label4 = new QLabel(frmInputText);
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lstTXTanswer = new QListWidget(frmInputText);
+    lstTXTanswer->setObjectName(QStringLiteral("lstTXTanswer"));
+    Label14 = new QLabel(frmInputText);
+    Label14->setWordWrap(true);
+    pA_T = new qd::ReviewMark(frmInputText);
+    lstTXTanswer->hide();
+    Label14->hide();
+    frmInputText->hide();
+
+    frmCompliance = new qd::LineCanvas(frmQuestion);
+    frmCompliance->setObjectName(QStringLiteral("frmCompliance"));
+    frmCompliance->hide();
+    frmOrder = plainFrame(frmQuestion);
+    frmOrder->setObjectName(QStringLiteral("frmOrder"));
+    frmOrder->hide();
+
+    frmHelpTip = plainFrame(frmQuestion);
+    Label15 = new QLabel(frmHelpTip);
+    Label15->setWordWrap(true);
+    Label15->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    frmHelpTip->hide();
+    frmManual = new qd::LineCanvas(frmQuestion);
+    Label12 = new QLabel(frmManual);
+    Label13 = new QLabel(frmManual);
+    for (QLabel *l : {Label12, Label13})
+        l->setWordWrap(true);
+    frmManual->hide();
     tabPages->addWidget(frmQuestion);
 
     // The tip page: the tip itself, or the panel that sells it.
     frmTip = plainFrame(tabPages);
-    auto *tip = new QVBoxLayout(frmTip);
-    tip->setContentsMargins(0, 0, 0, 0);
     rtbTip = new qd::RichTextView(frmTip);
     rtbTip->setObjectName(QStringLiteral("rtbTip"));
-    tip->addWidget(rtbTip, 1);
     frmTipComand = new QFrame(frmTip);
+    frmTipComand->setFrameShape(QFrame::StyledPanel);
     auto *sell = new QGridLayout(frmTipComand);
     Label5 = new QLabel(frmTipComand);
     Label7 = new QLabel(frmTipComand);
@@ -155,61 +141,56 @@ void frmTest::buildControls() {
     Label8 = new QLabel(frmTipComand);
     Command2 = new QPushButton(frmTipComand);
     Label11 = new QLabel(frmTipComand);
-    Label11->setWordWrap(true);
+    for (QLabel *l : {Label5, Label6, Label11})
+        l->setWordWrap(true);
     sell->addWidget(Label5, 0, 0);
     sell->addWidget(Label7, 0, 1);
     sell->addWidget(Label6, 1, 0);
     sell->addWidget(Label8, 1, 1);
     sell->addWidget(Command2, 2, 0, 1, 2);
     sell->addWidget(Label11, 3, 0, 1, 2);
-    tip->addWidget(frmTipComand, 0, Qt::AlignCenter);
+    sell->setColumnStretch(0, 1);
     frmTipComand->hide();
     tabPages->addWidget(frmTip);
 
     frmTeoriya = plainFrame(tabPages);
-    auto *teoriya = new QVBoxLayout(frmTeoriya);
-    teoriya->setContentsMargins(0, 0, 0, 0);
     rtbTeoriya = new qd::RichTextView(frmTeoriya);
     rtbTeoriya->setObjectName(QStringLiteral("rtbTeoriya"));
-    teoriya->addWidget(rtbTeoriya);
     tabPages->addWidget(frmTeoriya);
 
-    auto *buttons = new QHBoxLayout;
+    pctPr = new qd::ProgressStrip(this);
+
     cmdFinish = new QPushButton(this);
     cmdPreviosNoAnswer = new QPushButton(QStringLiteral("<"), this);
     cmdPrevQuest = new QPushButton(this);
     cmdNextQuest = new QPushButton(this);
     cmdFirstNoAnswer = new QPushButton(QStringLiteral(">"), this);
-    Command1 = new QPushButton(this);
-    cmdPreviosNoAnswer->setFixedWidth(qd::twipsToPixels(375));
-    cmdFirstNoAnswer->setFixedWidth(qd::twipsToPixels(375));
-    buttons->addWidget(cmdFinish);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdPreviosNoAnswer);
-    buttons->addWidget(cmdPrevQuest);
-    buttons->addWidget(cmdNextQuest);
-    buttons->addWidget(cmdFirstNoAnswer);
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    root->addLayout(buttons);
 
     stb1 = new QWidget(this);
+    stb1->setObjectName(QStringLiteral("stb1"));
     auto *status = new QHBoxLayout(stb1);
-    status->setContentsMargins(4, 0, 4, 2);
+    status->setContentsMargins(2, 1, 2, 1);
+    status->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(stb1);
         panel->setFrameShape(QFrame::StyledPanel);
         stb1Panels.push_back(panel);
         status->addWidget(panel, i == 0 ? 2 : 1);
     }
-    root->addWidget(stb1);
+    stb1Simple = new QLabel(stb1);
+    stb1Simple->setFrameShape(QFrame::StyledPanel);
+    stb1Simple->hide();
+    status->addWidget(stb1Simple, 1);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmTest::TabStrip1_Click);
     connect(Command1, &QPushButton::clicked, this, &frmTest::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmTest::Command2_Click);
     connect(cmdAddZoom, &QPushButton::clicked, this, &frmTest::cmdAddZoom_Click);
     connect(cmdRemZoom, &QPushButton::clicked, this, &frmTest::cmdRemZoom_Click);
     connect(cmdFinish, &QPushButton::clicked, this, &frmTest::cmdFinish_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmTest::ScrollingAnswerArea);
+    // A typed answer is stored when its edit ends: Enter or the focus leaving the box.
+    connect(Text1, &QLineEdit::editingFinished, this, &frmTest::Text1_Validate);
 
     clock_ = new QTimer(this);
     clock_->setInterval(kClockInterval);
@@ -225,8 +206,9 @@ void frmTest::Form_Load() {
         LoadQuestion(g_QuestOrder.front());
     UpdateLang();
     mdlLanguage::SetFormFont(this);
-    // Review mode is switched on by the review part of the window; a run starts its clock.
-    if (g_Mode != ModeReview)
+    if (g_Mode == ModeReview)
+        PrepareShowAnswer();
+    else
         clock_->start();
     IsLoading = false;
 }
@@ -251,70 +233,43 @@ void frmTest::InitControl() {
         // A count outside 1..questions cannot be asked: ask what the test has.
         g_CountQuest = std::clamp(g_CountQuest, std::min(1, g_TotalQuest), g_TotalQuest);
         qd::rng().randomize();
-        g_QuestOrder = qd::pickQuestions(
-            g_CountQuest, g_TotalQuest,
-            qd::wholeNumber(GetOptionText(QStringLiteral("randomquest"))) == 1, qd::rng());
+        g_QuestOrder = qd::pickQuestions(g_CountQuest, g_TotalQuest,
+                                         qd::readRunOptions(g_oTest).randomQuest, qd::rng());
     }
 
-    // Display options. The flags start from their defaults for every run, so a second test in
-    // the same client does not inherit the first one's settings.
-    auto option = [](const char *key) { return GetOptionText(QString::fromLatin1(key)); };
-    auto has = [](const char *key) { return HasOption(QString::fromLatin1(key)); };
-
-    cmdPrevQuest->setVisible(qd::wholeNumber(option("button_previos")) == 1);
-    g_RandomAnsw = toBool(option("randomansw"));
-    TimeLimit = qd::wholeNumber(option("time_limit"));
-    if (qd::wholeNumber(option("type_limit")) == 1) {
+    const qd::RunOptions o = qd::readRunOptions(g_oTest, g_Mode == ModeReview,
+                                                IsFormLoaded(QStringLiteral("frmReport")));
+    cmdPrevQuest->setVisible(o.showPrevious);
+    g_RandomAnsw = o.randomAnswers;
+    TimeLimit = o.timeLimit;
+    if (o.showLimit)
         lblBlink->setText(GetLangStringFormat(1117, "|1", TimeLimit));
-        lblBlink->show();
-    } else {
-        lblBlink->hide();
-    }
+    lblBlink->setVisible(o.showLimit);
     g_StartTime = QDateTime::currentDateTime();
     g_CurIndex = 1;
-    if (has("back_colour")) {
-        const QColor back = qd::rtf::colorFromOle(qd::wholeNumber(option("back_colour")));
+    if (o.backColour) {
+        const QColor back = qd::rtf::colorFromOle(*o.backColour);
         for (qd::RichTextView *box : {rtbQ, rtbTeoriya, rtbTip})
             box->setBackColor(back);
     }
-    g_HighLightColour = has("highlight_colour") ? qd::wholeNumber(option("highlight_colour")) : -1;
-    g_DisButtPrev = false;
-    g_DisButtNext = false;
-    cmdFirstNoAnswer->show();
-    cmdPreviosNoAnswer->show();
-    if (g_Mode != ModeReview) {
-        if (has("dis_butt_prev") && qd::wholeNumber(option("dis_butt_prev")) == 1) {
-            g_DisButtPrev = true;
-            cmdFirstNoAnswer->hide();
-            cmdPreviosNoAnswer->hide();
-        }
-        if (has("dis_butt_next") && qd::wholeNumber(option("dis_butt_next")) == 1) {
-            g_DisButtNext = true;
-            cmdFirstNoAnswer->hide();
-            cmdPreviosNoAnswer->hide();
-            cmdPrevQuest->hide();
-        }
-    }
-    g_DisableTip = has("disable_tip") && qd::wholeNumber(option("disable_tip")) == 1;
-    g_RenameTip.clear();
-    if (has("disable_tip") && qd::wholeNumber(option("disable_tip")) != 1 &&
-        !option("rename_tip").isEmpty())
-        g_RenameTip = option("rename_tip");
-    if (g_RenameTip.isEmpty())
-        g_RenameTip = GetLangString(544);
-    g_RenameTeory = option("rename_teory");
-    if (g_RenameTeory.isEmpty())
-        g_RenameTeory = GetLangString(537);
-    g_ComplButtonUD = has("compl_button_ud") && option("compl_button_ud") != u"0";
-    g_ComplButtonLink = has("compl_button_link") && option("compl_button_link") != u"0";
-    g_OrderButtonUD = !(has("order_button_ud") && option("order_button_ud") == u"0");
-    g_OrderButtonLink = !(has("order_button_link") && option("order_button_link") == u"0");
+    g_HighLightColour = o.highlightColour;
+    g_DisButtPrev = o.disButtPrev;
+    g_DisButtNext = o.disButtNext;
+    cmdFirstNoAnswer->setVisible(!o.disButtPrev && !o.disButtNext);
+    cmdPreviosNoAnswer->setVisible(!o.disButtPrev && !o.disButtNext);
+    if (o.disButtNext)
+        cmdPrevQuest->hide();
+    g_DisableTip = o.disableTip;
+    g_RenameTip = o.renameTip;
+    g_RenameTeory = o.renameTeory;
+    g_ComplButtonUD = o.complButtonUD;
+    g_ComplButtonLink = o.complButtonLink;
+    g_OrderButtonUD = o.orderButtonUD;
+    g_OrderButtonLink = o.orderButtonLink;
 
     // Kiosk mode or the ordinary sizable window.
     g_FullScreen = false;
-    const bool considered =
-        has("fullscreen") && (IsFormLoaded(QStringLiteral("frmReport")) || g_Mode != ModeReview);
-    if (considered && qd::wholeNumber(option("fullscreen")) == 1) {
+    if (o.fullScreen) {
         enterKiosk();
     } else {
         leaveKiosk();
@@ -458,16 +413,4 @@ void frmTest::cmdRemZoom_Click() {
 
 void frmTest::cmdFinish_Click() {
     emit finishRequested();
-}
-
-void frmTest::TabStrip1_Click(int index) {
-    if (index < 0)
-        return;
-    const QString key = TabStrip1->tabData(index).toString();
-    if (key == u"t")
-        tabPages->setCurrentWidget(frmTip);
-    else if (key == u"i")
-        tabPages->setCurrentWidget(frmTeoriya);
-    else
-        tabPages->setCurrentWidget(frmQuestion);
 }

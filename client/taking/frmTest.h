@@ -4,26 +4,36 @@
 // Usage by the login window: fill the run state (client/taking/mdlCommonFunction.h), open the test
 // with OpenTest, then `auto *w = new frmTest; w->show();` and only after that set g_Mode to 10.
 // Constructing the window runs its load steps (set-up, result document, first page).
+#include "common/test_format.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QScrollBar;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTextDocument;
+class ctrCompliance;
 
 namespace qd {
 class KioskGuard;
+class LineCanvas;
+class ProgressStrip;
+class ReviewMark;
 class RichTextView;
 class TemplateFiller;
+struct TestLayoutInput;
 } // namespace qd
 
 class frmTest : public QWidget {
@@ -51,6 +61,28 @@ public:
     void SetZoom(int Percent);
     void UpdateLang();
 
+    // The answer area of the question on screen, built from the result record (and the test).
+    void LoadListAnswer(int QNum);
+    // Places every control for the window's size and the question on screen.
+    void Form_Resize();
+    // The inputs of that placement, read from the window (for the layout and its tests).
+    qd::TestLayoutInput layoutInput() const;
+    // Redraws the progress strip.
+    void ResizeProgress();
+    // Stores a typed answer still in the text box (before any move, finish or close).
+    void commitPendingAnswer();
+    // The review lines' partner row: where the right-hand partner of the left item standing at
+    // row Value of the current record stands now; 0 when none.
+    int GetEqualSel(int QIndex, int Value) const;
+    // The label of item N of a matching (3) or ordering (4) question.
+    QString GetLetterByNum(int N, qd::QuestionType QType);
+    // Switches the window into review mode (the run mode already 30) and shows question 1.
+    void PrepareShowAnswer();
+    // The status bar shows one line of text in place of its panels, until restored.
+    void setStatusText(const QString &text);
+    void restoreStatusPanels();
+    bool statusTextShown() const;
+
     // Closes the window as the program (finishing, time over): no refusal, the clock stops and
     // the kiosk ends.
     void closeByProgram();
@@ -77,8 +109,19 @@ public:
     QFrame *frmTeoriya = nullptr;
     QFrame *frmTipComand = nullptr;
     QFrame *frmInputText = nullptr;
-    QFrame *frmManual = nullptr;
+    QFrame *frmTextBlock = nullptr;
+    qd::LineCanvas *frmManual = nullptr;
+    QFrame *frmHelpTip = nullptr;
     QLineEdit *Text1 = nullptr;
+    QListWidget *lstTXTanswer = nullptr;
+    qd::ReviewMark *pA_T = nullptr;
+    qd::LineCanvas *frmCompliance = nullptr;
+    QFrame *frmOrder = nullptr;
+    std::vector<ctrCompliance *> sideA; // matching, left column
+    std::vector<ctrCompliance *> sideB; // matching, right column
+    std::vector<ctrCompliance *> OrdeR; // ordering items
+    std::vector<qd::ReviewMark *> pctOrderRes;
+    std::vector<QLabel *> lblOrderNum;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label4 = nullptr;
@@ -94,11 +137,13 @@ public:
     QLabel *lblBlink = nullptr;
     QWidget *pctAnswer = nullptr;
     QScrollBar *VScroll1 = nullptr;
-    std::vector<QWidget *> chkAnswer; // choice rows of the answer area (type 0)
-    std::vector<QWidget *> optAnswer; // (type 1)
-    std::vector<QWidget *> pA;        // review marks beside the rows
+    std::vector<QCheckBox *> chkAnswer;    // choice rows of the answer area (type 0)
+    std::vector<QRadioButton *> optAnswer; // (type 1)
+    std::vector<qd::ReviewMark *> pA;      // review marks beside the rows
+    qd::ProgressStrip *pctPr = nullptr;
     QWidget *stb1 = nullptr;
     std::vector<QLabel *> stb1Panels; // panels 1..3 at index 0..2
+    QLabel *stb1Simple = nullptr;     // the one-line text shown in place of the panels
     QPushButton *cmdPrevQuest = nullptr;
     QPushButton *cmdNextQuest = nullptr;
     QPushButton *cmdFirstNoAnswer = nullptr;
@@ -123,12 +168,17 @@ public slots:
     void cmdAddZoom_Click();
     void cmdRemZoom_Click();
     void cmdFinish_Click();
+    void chkAnswer_Click(int Index);
+    void optAnswer_Click(int Index);
+    void Text1_Validate();
+    void Command2_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
@@ -138,10 +188,41 @@ private:
     // Stops what a run keeps going: the clock, the wheel zoom and the kiosk.
     void endRun();
     void TabStrip1_Click(int index);
+    void clearAnswerArea();
+    void buildChoiceRows(qd::QuestionType type, int n);
+    void buildItems(qd::QuestionType type, int QNum);
+    // Items of an ordering or matching column: which array, and the field it writes.
+    enum class Column { Order, Left, Right };
+    std::vector<ctrCompliance *> &columnItems(Column column);
+    void connectItem(ctrCompliance *item, Column column, int index);
+    bool dragAllowed(Column column) const;
+    void itemMouseDown(Column column, int index);
+    void itemDragMoved(Column column, int index, QPoint global);
+    void itemDragReleased(Column column, int index, QPoint global);
+    void itemUpDown(Column column, int index, bool up);
+    // Exchanges items a and b of a column on screen and in the record.
+    void exchangeItems(Column column, int a, int b);
+    int itemAt(Column column, QPoint global) const;
+    void writeItemPosition(Column column, int index);
+    void applyLayout();
 
     QTimer *clock_ = nullptr;
     qd::KioskGuard *kiosk_ = nullptr;
     std::unique_ptr<qd::TemplateFiller> page_;
     bool wheelZoom_ = false;
     bool closingByProgram_ = false;
+    bool resizing_ = false;
+    // Items of earlier questions, hidden and kept for the next one (building hundreds of rich
+    // text items anew for every question is slow).
+    std::vector<ctrCompliance *> spareLeft_, spareRight_, spareOrder_;
+    ctrCompliance *takeItem(Column column);
+    qd::QuestionType typeOnScreen_ = qd::QuestionType::MultipleChoice;
+    int textRecord_ = 0; // asked position whose typed answer the text box holds, 0 for none
+    // A drag of an ordering or matching item in progress.
+    struct Drag {
+        bool active = false;
+        Column column = Column::Order;
+        int source = -1;
+        int target = -1; // the item under the pointer, -1 for none
+    } drag_;
 };

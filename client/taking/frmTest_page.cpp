@@ -37,8 +37,11 @@ QIcon tabIcon(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which);
 }
 
-bool isChoiceType(int type) {
-    return type < 2 || type > 4;
+// Unknown types show their answers as the choice types do.
+bool isChoiceType(qd::QuestionType type) {
+    using qd::QuestionType;
+    return type != QuestionType::TextInput && type != QuestionType::Matching &&
+           type != QuestionType::Ordering;
 }
 
 int hintId(bool upDown, bool link) {
@@ -57,7 +60,7 @@ void frmTest::LoadQuestion(int QNum) {
     // An empty page would hide the question itself; the built-in page shows it.
     if (pageTemplate.trimmed().isEmpty())
         pageTemplate = mdlLanguage::GetLangStringLong(55);
-    const int type = GetTypeQuest(QNum);
+    const qd::QuestionType type = GetTypeQuest(QNum);
     const qd::xml::Node question = QuestionOfTest(QNum);
     const qd::xml::NodeList rows = runRecord(g_CurIndex).children(u"a");
     const int n = static_cast<int>(rows.size());
@@ -82,16 +85,19 @@ void frmTest::LoadQuestion(int QNum) {
     pctAnswer->setVisible(page.withAnswerBlock);
     VScroll1->setVisible(page.withAnswerBlock);
 
-    if (type == 3) {
+    using qd::QuestionType;
+    if (type == QuestionType::Matching) {
         Label15->setText(GetLangString(hintId(g_ComplButtonUD, g_ComplButtonLink)));
-    } else if (type == 4) {
+    } else if (type == QuestionType::Ordering) {
         Label15->setText(GetLangString(hintId(g_OrderButtonUD, g_OrderButtonLink)));
     }
-    Label15->setVisible(type == 3 || type == 4);
-    frmInputText->setVisible(type == 2);
+    Label15->setVisible(type == QuestionType::Matching || type == QuestionType::Ordering);
+    frmInputText->setVisible(type == QuestionType::TextInput);
 
     rtbQ->show();
     rtbQ->scrollToTop();
+    typeOnScreen_ = type;
+    LoadListAnswer(QNum);
 
     stb1Panels[0]->setText(GetLangStringFormat(1111, "|1", question.child(u"point").text()));
     g_TimeIQ = qd::wholeNumber(runRecord(g_CurIndex).child(u"time_iq").text());
@@ -108,9 +114,8 @@ void frmTest::LoadQuestion(int QNum) {
             frmTipComand->show();
             rtbTip->hide();
             Label7->setText(tipPoint.text());
-            Label8->setText(
-                qd::decimalText(qd::testoptions::readDecimal(question.child(u"point").text()) -
-                                qd::testoptions::readDecimal(tipPoint.text())));
+            Label8->setText(qd::decimalText(qd::readDecimal(question.child(u"point").text()) -
+                                            qd::readDecimal(tipPoint.text())));
         } else {
             frmTipComand->hide();
             rtbTip->show();
@@ -130,6 +135,7 @@ void frmTest::LoadQuestion(int QNum) {
     }
     TabStrip1->setCurrentIndex(q);
     TabStrip1_Click(q);
+    ResizeProgress();
 }
 
 void frmTest::RepPre(const QString &Find, const QString &RTF) {
@@ -155,24 +161,6 @@ void frmTest::HighLight(int Index, bool On) {
     rtbQ->viewport()->update();
 }
 
-void frmTest::ScrollingAnswerArea() {
-    const int v = VScroll1->value();
-    const bool onScreen = g_CurIndex >= 1 && g_CurIndex <= static_cast<int>(g_QuestOrder.size());
-    const int type = onScreen ? GetTypeQuest(g_QuestOrder[g_CurIndex - 1]) : 0;
-    auto place = [v](const std::vector<QWidget *> &rows) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i])
-                rows[i]->move(rows[i]->x(), qd::twipsToPixels(120 + 480 * static_cast<int>(i) - v));
-        }
-    };
-    if (type == 0)
-        place(chkAnswer);
-    else if (type == 1)
-        place(optAnswer);
-    if (g_Mode == ModeReview && (type == 0 || type == 1))
-        place(pA);
-}
-
 void frmTest::SetZoom(int Percent) {
     const auto ratio = qd::zoomRatio(Percent);
     if (!ratio)
@@ -181,7 +169,8 @@ void frmTest::SetZoom(int Percent) {
 }
 
 void frmTest::UpdateLang() {
-    Text1->setText(GetLangString(1100));
+    // The grey prompt of an empty box; never a text that could be stored as an answer.
+    Text1->setPlaceholderText(GetLangString(1100));
     Label4->setText(GetLangString(1101));
     cmdPrevQuest->setText(GetLangString(1102));
     cmdPreviosNoAnswer->setToolTip(GetLangString(1103));

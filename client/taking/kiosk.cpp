@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,6 +53,9 @@ bool ForceForeground(QWidget *window) {
 KioskGuard::KioskGuard(QWidget *window) : QObject(window), window_(window) {
     qApp->installEventFilter(this);
     installed_ = true;
+    regrab_ = new QTimer(this);
+    regrab_->setInterval(RegrabInterval);
+    connect(regrab_, &QTimer::timeout, this, &KioskGuard::retake);
 }
 
 KioskGuard::~KioskGuard() {
@@ -60,19 +64,31 @@ KioskGuard::~KioskGuard() {
 
 void KioskGuard::grab() {
     wantGrab_ = true;
-    if (grabbed_ || !window_ || !window_->isVisible())
-        return;
     // Only X11 lets a client take the keyboard from the desktop's shortcuts.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
+    regrab_->start();
+    retake();
+}
+
+void KioskGuard::retake() {
+    if (!wantGrab_)
+        return;
+    QWindow *handle = window_ ? window_->windowHandle() : nullptr;
+    if (!handle || !window_->isVisible() || window_->isMinimized()) {
+        grabbed_ = false; // X let go of it when the window left the screen
+        return;
+    }
     // The window's grab, not QWidget::grabKeyboard: that one would send every key to the window
-    // itself, and no answer could be typed.
-    QWindow *handle = window_->windowHandle();
-    grabbed_ = handle && handle->setKeyboardGrabEnabled(true);
+    // itself, and no answer could be typed. Taking a grab we hold costs one round trip and
+    // tells whether we still hold it: another client's grab makes it fail.
+    grabbed_ = handle->setKeyboardGrabEnabled(true);
 }
 
 void KioskGuard::release() {
     wantGrab_ = false;
+    if (regrab_)
+        regrab_->stop();
     if (grabbed_ && window_ && window_->windowHandle())
         window_->windowHandle()->setKeyboardGrabEnabled(false);
     grabbed_ = false;
@@ -94,11 +110,16 @@ bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     case QEvent::Expose:
+    case QEvent::Show:
     case QEvent::WindowActivate:
-        // X refuses a grab for a window that is not mapped yet: try again once it shows.
-        if (wantGrab_ && !grabbed_ && window_ &&
-            (watched == window_ || watched == window_->windowHandle()))
-            grab();
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+    case QEvent::WindowStateChange:
+    case QEvent::Hide:
+        // X refuses a grab for a window that is not mapped yet, and drops it when the window is
+        // minimised or hidden or the focus goes elsewhere: look again once things settle.
+        if (wantGrab_ && window_ && (watched == window_ || watched == window_->windowHandle()))
+            QTimer::singleShot(0, this, &KioskGuard::retake);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QTimer;
 class QWidget;
 
 namespace qd {
@@ -28,9 +29,14 @@ public:
     ~KioskGuard() override;
 
     // Grabs the keyboard for the window where the platform allows it (X11), now or as soon as the
-    // window is on screen.
+    // window is on screen, and keeps it: X drops a grab without a word when the window is
+    // minimised or hidden, or when another client takes the keyboard, so the guard takes it
+    // again whenever the window is on screen (on showing, on losing the focus, and every
+    // RegrabInterval while it runs).
     void grab();
+    // Whether the grab was held at the last look.
     bool grabbed() const { return grabbed_; }
+    static constexpr int RegrabInterval = 500; // ms
     // Releases the grab and removes the filter.
     void release();
 
@@ -40,7 +46,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes the keyboard (again) when it is wanted and the window is on screen.
+    void retake();
+
     QPointer<QWidget> window_;
+    QTimer *regrab_ = nullptr;
     bool installed_ = false;
     bool grabbed_ = false;
     bool wantGrab_ = false;

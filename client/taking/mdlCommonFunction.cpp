@@ -6,10 +6,12 @@
 #include "common/MsgBox.h"
 #include "common/TestFile.h"
 #include "common/TestOptions.h"
+#include "common/date_text.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/test_format.h"
 
 #include <QApplication>
 #include <QSysInfo>
@@ -27,22 +29,10 @@ namespace {
 
 // The questions of g_oTest by number. A run asks many small questions of a test of up to 2000
 // questions; walking the list for each would make the set-up quadratic. The client never adds or
-// removes questions, so the list holds while the document is the same.
-struct QuestionIndex {
-    qd::xml::Document doc;
-    Node root;
-    qd::xml::NodeList quests;
-    bool valid = false;
-};
-QuestionIndex &questionIndex() {
-    static QuestionIndex index;
-    const Node root = g_oTest.documentElement();
-    if (!index.valid || !index.doc.isSame(g_oTest) || index.root != root) {
-        index.doc = g_oTest;
-        index.root = root;
-        index.quests = root.child(u"questions").children(u"quest");
-        index.valid = true;
-    }
+// removes questions, so the index holds while the document is the same.
+const qd::QuestionIndex &questionIndex() {
+    static qd::QuestionIndex index;
+    index.follow(g_oTest);
     return index;
 }
 
@@ -78,22 +68,19 @@ bool CheckOpenedTest() {
 }
 
 Node QuestionOfTest(int qNum) {
-    const auto &quests = questionIndex().quests;
-    if (qNum < 1 || qNum > quests.size())
-        return {};
-    return quests.at(qNum - 1);
+    return questionIndex().quest(qNum);
 }
 
 int GetQuestionCountOfTest() {
-    return static_cast<int>(questionIndex().quests.size());
+    return questionIndex().count();
 }
 
 int GetAnswerCountOfTest(int qNum) {
     return QuestionOfTest(qNum).children(u"answer").size();
 }
 
-int GetTypeQuest(int qNum) {
-    return qd::wholeNumber(QuestionOfTest(qNum).child(u"type").text());
+qd::QuestionType GetTypeQuest(int qNum) {
+    return qd::questionType(QuestionOfTest(qNum));
 }
 
 QString GetAnswerText(int qIndex, int aIndex) {
@@ -116,14 +103,14 @@ bool HasOption(const QString &key) {
 double GetAllPoint() {
     double sum = 0.0;
     for (int q : g_QuestOrder)
-        sum += qd::testoptions::readDecimal(QuestionOfTest(q).child(u"point").text());
+        sum += qd::readDecimal(QuestionOfTest(q).child(u"point").text());
     return std::round(sum * 10000.0) / 10000.0;
 }
 
 void ShuffleAnswers(int qNum) {
     g_CountAnswer = GetAnswerCountOfTest(qNum);
-    g_AnswOrder =
-        qd::shuffleAnswers(g_CountAnswer, GetTypeQuest(qNum) == 4 || g_RandomAnsw, qd::rng());
+    g_AnswOrder = qd::shuffleAnswers(
+        g_CountAnswer, GetTypeQuest(qNum) == qd::QuestionType::Ordering || g_RandomAnsw, qd::rng());
 }
 
 void ShuffleCompliance(int qNum) {
@@ -144,7 +131,7 @@ void CreateResult() {
     Node info = AddNode(result, QStringLiteral("info"), {});
 
     AddNode(info, QStringLiteral("version"), QStringLiteral("1"));
-    AddNode(info, QStringLiteral("starttime"), qd::generalDateText(QDateTime::currentDateTime()));
+    AddNode(info, QStringLiteral("starttime"), qd::writeDateTime(QDateTime::currentDateTime()));
     AddNode(info, QStringLiteral("endtime"), {});
     AddNode(info, QStringLiteral("testname"), g_TestName);
     AddNode(info, QStringLiteral("testhash"), qd::testDigest(g_oTest));
@@ -180,21 +167,21 @@ void CreateResult() {
         AddNode(quest, QStringLiteral("is_used_tip"), QStringLiteral("0"));
         ShuffleAnswers(q);
         ShuffleCompliance(q);
-        const int type = GetTypeQuest(q);
+        const qd::QuestionType type = GetTypeQuest(q);
         for (int j = 1; j <= g_CountAnswer; ++j) {
             Node a = AddNode(quest, QStringLiteral("a"), {});
             const QString row = QString::number(j);
             AddNode(a, QStringLiteral("pos"), QString::number(g_AnswOrder[j - 1]));
             switch (type) {
-            case 2:
+            case qd::QuestionType::TextInput:
                 AddNode(a, QStringLiteral("sel"), {});
                 break;
-            case 3:
+            case qd::QuestionType::Matching:
                 AddNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder2[j - 1]));
                 AddNode(a, QStringLiteral("val1"), row);
                 AddNode(a, QStringLiteral("val2"), row);
                 break;
-            case 4:
+            case qd::QuestionType::Ordering:
                 AddNode(a, QStringLiteral("sel"), QString::number(g_AnswOrder[j - 1]));
                 AddNode(a, QStringLiteral("val1"), row);
                 break;

@@ -5,6 +5,7 @@
 //
 // The login window fills g_TestName, g_UserName, g_UserGroup and g_CountQuest, calls OpenTest,
 // shows frmTest and only then sets g_Mode to 10 (the window's set-up sees 0, which counts like 10).
+#include "common/test_format.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ bool CheckOpenedTest();
 int GetQuestionCountOfTest();
 int GetAnswerCountOfTest(int qNum);
 qd::xml::Node QuestionOfTest(int qNum);        // its `quest`; null past the last question
-int GetTypeQuest(int qNum);                    // 0 when the question has no `type`
+qd::QuestionType GetTypeQuest(int qNum);       // multiple choice when it has no `type`
 QString GetAnswerText(int qIndex, int aIndex); // "" past the last answer
 QString GetOptionText(const QString &key);     // text of options/<key>, "" when absent
 bool HasOption(const QString &key);

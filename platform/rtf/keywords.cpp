@@ -155,10 +155,28 @@ static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end(),
                              [](const Keyword &a, const Keyword &b) { return a.name < b.name; }),
               "the keyword table must stay sorted");
 
-constexpr std::array<std::string_view, 18> kUnderlines = {
-    "",          "ul",         "uld",       "uldash",     "uldashd", "uldashdd",
-    "uldb",      "ulhwave",    "ulldash",   "ulth",       "ulthd",   "ulthdash",
-    "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
+// Underline kinds are the arguments of the underline words in the table: kind k is written with
+// the word whose argument is k.
+constexpr int kUnderlineKinds = [] {
+    int n = 0;
+    for (const Keyword &k : kKeywords)
+        if (k.id == Kw::Underline)
+            n = std::max(n, k.arg);
+    return n;
+}();
+
+constexpr auto kUnderlineNames = [] {
+    std::array<std::string_view, kUnderlineKinds + 1> names{};
+    for (const Keyword &k : kKeywords)
+        if (k.id == Kw::Underline && names[std::size_t(k.arg)].empty())
+            names[std::size_t(k.arg)] = k.name;
+    return names;
+}();
+
+static_assert(kUnderlineNames[1] == "ul", "kind 1 is the plain underline");
+static_assert(std::all_of(kUnderlineNames.begin() + 1, kUnderlineNames.end(),
+                          [](std::string_view n) { return !n.empty(); }),
+              "every underline kind needs a word");
 
 } // namespace
 
@@ -172,13 +190,13 @@ const Keyword *findKeyword(std::string_view name) {
 }
 
 int underlineKindCount() {
-    return int(kUnderlines.size()) - 1;
+    return kUnderlineKinds;
 }
 
 std::string_view underlineName(int kind) {
-    if (kind < 1 || kind >= int(kUnderlines.size()))
-        return kUnderlines[1];
-    return kUnderlines[std::size_t(kind)];
+    if (kind < 1 || kind > kUnderlineKinds)
+        return kUnderlineNames[1];
+    return kUnderlineNames[std::size_t(kind)];
 }
 
 } // namespace qd::rtf::detail

@@ -1,12 +1,12 @@
 #include "platform/settings/settings.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -121,6 +121,21 @@ QString decode(QStringView text) {
     return out;
 }
 
+// The blanks around names and values that the line syntax ignores: only those the writer escapes
+// at the edges, so that any other character there (U+00A0, U+3000, U+2028...) is data.
+bool isLineBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimBlanks(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && isLineBlank(text.at(from)))
+        ++from;
+    while (to > from && isLineBlank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
 QByteArray entryLine(const QString &key, const QString &value) {
     return (encode(key, Part::Key) + u'=' + encode(value, Part::Value)).toUtf8();
 }
@@ -143,17 +158,18 @@ Document parse(const QByteArray &bytes) {
         if (body.endsWith('\r'))
             body.chop(1);
         line.raw = std::move(raw);
-        const QString text = QString::fromUtf8(body).trimmed();
+        const QString whole = QString::fromUtf8(body);
+        const QStringView text = trimBlanks(whole);
         if (text.startsWith(u'[') && text.endsWith(u']') && text.size() >= 2) {
             line.kind = Line::Section;
-            line.name = decode(QStringView(text).mid(1, text.size() - 2).trimmed());
+            line.name = decode(trimBlanks(text.mid(1, text.size() - 2)));
         } else if (!text.startsWith(u';') && !text.startsWith(u'#')) {
             const qsizetype eq = text.indexOf(u'=');
             if (eq > 0) {
-                line.name = decode(QStringView(text).left(eq).trimmed());
+                line.name = decode(trimBlanks(text.left(eq)));
                 if (!line.name.isEmpty()) {
                     line.kind = Line::Entry;
-                    line.value = decode(QStringView(text).mid(eq + 1).trimmed());
+                    line.value = decode(trimBlanks(text.mid(eq + 1)));
                 }
             }
         }
@@ -266,25 +282,9 @@ bool deleteIn(Document &doc, const QString &section, const QString &key) {
     return !doomed.isEmpty();
 }
 
-enum class ReadStatus { Ok, Missing, Unreadable };
-
-ReadStatus readBytes(const QString &path, QByteArray *bytes) {
-    QFile file(path);
-    if (!file.exists())
-        return ReadStatus::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadStatus::Unreadable;
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ReadStatus::Unreadable;
-    return ReadStatus::Ok;
-}
-
 Document readDocument(const QString &path) {
-    QByteArray bytes;
-    if (readBytes(path, &bytes) != ReadStatus::Ok)
-        return {};
-    return parse(bytes);
+    const files::ReadResult read = files::readFile(path);
+    return read.ok() ? parse(read.bytes) : Document{};
 }
 
 // An advisory lock on a file beside the store, held for one read-modify-write.
@@ -324,22 +324,13 @@ template <typename Change> bool modify(Change change) {
     WriteLock lock(path + QLatin1String(".lock"));
     if (!lock.held())
         return false;
-    QByteArray bytes;
-    const ReadStatus status = readBytes(path, &bytes);
-    if (status == ReadStatus::Unreadable)
+    const files::ReadResult read = files::readFile(path);
+    if (!read.ok() && read.status != files::ReadStatus::Missing)
         return false;
-    Document doc = parse(bytes);
+    Document doc = parse(read.bytes);
     if (!change(doc))
         return true;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = serialize(doc);
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return files::writeFile(path, serialize(doc));
 }
 
 } // namespace
@@ -367,7 +358,8 @@ bool saveSetting(const QString &section, const QString &key, const QString &valu
 }
 
 bool deleteSetting(const QString &section, const QString &key) {
-    if (!QFileInfo::exists(filePath()))
+    // Nothing to delete without a file; and then no folder or lock is made for it either.
+    if (files::readFile(filePath()).status == files::ReadStatus::Missing)
         return true;
     return modify([&](Document &doc) { return deleteIn(doc, section, key); });
 }

@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QWidget>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -142,12 +144,66 @@ bool processAlive(qint64 pid) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Sockets of programs that were killed (no chance to remove their own): their process is gone
+// and nobody answers on them.
+void removeDeadEndpoints() {
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const EndpointFile &ep : endpointFiles()) {
+        if (ep.pid == self || processAlive(ep.pid))
+            continue;
+        QLocalSocket probe;
+        probe.connectToServer(ep.path);
+        if (probe.waitForConnected(100)) {
+            probe.abort();
+            continue;
+        }
+        QFile::remove(ep.path);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A socket's whole path must fit in sun_path (108 bytes): room for our longest socket name.
+constexpr qsizetype kMaxDirLength = 107 - 40;
+
+// A folder of ours that nobody else may write to, so nobody else can swap what is inside.
+bool ownedAndClosed(const QByteArray &path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 022) == 0;
+}
+
+// The per-user cache folder (where only we can create anything), with a folder for this host:
+// a home shared between machines must not mix their sockets.
+QByteArray homeRuntimeDir() {
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !cache.startsWith('/')) {
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        if (home.isEmpty() || home == "/" || !ownedAndClosed(home))
+            return {};
+        cache = home + "/.cache";
+    }
+    while (cache.size() > 1 && cache.endsWith('/'))
+        cache.chop(1);
+    const QByteArray mine = cache + "/quadrell";
+    QByteArray host = QSysInfo::machineHostName().toUtf8().left(16);
+    host.replace('/', '_');
+    const QByteArray run = mine + "/run-" + (host.isEmpty() ? QByteArray("local") : host);
+    if (run.size() > kMaxDirLength)
+        return {};
+    if (::mkdir(cache.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (!ownedAndClosed(cache) || !ensurePrivateDir(mine) || !ensurePrivateDir(run))
+        return {};
+    return run;
+}
+
 } // namespace
 
 QString runtimeDir() {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    // A socket's whole path must fit in sun_path (108 bytes): room for our longest socket name.
-    constexpr qsizetype kMaxDirLength = 107 - 40;
     if (!xdg.isEmpty() && xdg.size() + qsizetype(sizeof("/quadrell")) <= kMaxDirLength) {
         struct stat st {};
         if (::stat(xdg.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
@@ -156,9 +212,24 @@ QString runtimeDir() {
                 return QString::fromLocal8Bit(mine);
         }
     }
-    const QByteArray fallback = "/tmp/quadrell-" + QByteArray::number(::getuid());
-    if (ensurePrivateDir(fallback))
-        return QString::fromLocal8Bit(fallback);
+    // Not in the shared temporary folder first: a name there can be taken by another user before
+    // us, which would leave us without a lock and without messages.
+    const QByteArray home = homeRuntimeDir();
+    if (!home.isEmpty())
+        return QString::fromLocal8Bit(home);
+    // Last resort, for a home too deep for socket paths: a folder there is used only when it
+    // turns out to be ours and private.
+    const QByteArray temp =
+        QFile::encodeName(QDir::tempPath()) + "/quadrell-" + QByteArray::number(::getuid());
+    if (temp.size() <= kMaxDirLength && ensurePrivateDir(temp))
+        return QString::fromLocal8Bit(temp);
+    static std::atomic_bool said{false};
+    if (!said.exchange(true))
+        qWarning("No private runtime folder could be had (XDG_RUNTIME_DIR is not set or not "
+                 "usable, the home folder is not private or too deep, and %s is not ours): "
+                 "a second copy of a program may start, and the programs cannot reach each "
+                 "other.",
+                 temp.constData());
     return {};
 }
 
@@ -229,6 +300,7 @@ bool Endpoint::listen() {
     const QString path = socketPath();
     if (path.isEmpty())
         return false;
+    removeDeadEndpoints();
     m_server = std::make_unique<QLocalServer>();
     // The folder is private already; the socket is too, in case the folder's mode is changed.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -25,8 +25,10 @@ inline const QString kClientProgram = QStringLiteral("client");
 inline const QString kReportProgram = QStringLiteral("report");
 
 // The per-user runtime folder: a folder "quadrell" (mode 0700) in $XDG_RUNTIME_DIR when that is
-// ours and short enough for socket paths, otherwise /tmp/quadrell-<uid> created with mode 0700.
-// Empty when no safe folder can be had.
+// ours and short enough for socket paths; otherwise "quadrell/run-<host>" (mode 0700) in the
+// user's cache folder ($XDG_CACHE_HOME, ~/.cache), where no other user can create anything; for
+// a home too deep for socket paths, <temp>/quadrell-<uid> when it is ours and private. Empty, with
+// a warning in the log, when no safe folder can be had: then no lock and no endpoint work.
 QString runtimeDir();
 
 // An exclusive lock on a file of the runtime folder, held while this object (or the process)

@@ -244,8 +244,8 @@ private:
     std::u16string m_buf;
 };
 
-// Escaped text: & < > (and " in attributes), every line end as CR LF, other characters through
-// the code page or as references.
+// Escaped text: & < > (and " in attributes), every line end as CR LF (in attributes TAB, CR and
+// LF as references), other characters through the code page or as references.
 struct PlainBytes {
     // Bytes copied as they are: printable ASCII other than the escaped ones.
     std::array<bool, 256> text{}, attribute{};
@@ -285,15 +285,26 @@ template <class W> void writeEscaped(W &w, const char *s, bool attribute) {
             w.ascii("&quot;");
             ++p;
             break;
+        case '\t':
         case '\r':
-            w.ascii("\r\n");
-            ++p;
-            if (*p == '\n')
-                ++p;
-            break;
         case '\n':
-            w.ascii("\r\n");
-            ++p;
+            // A reader turns these into blanks in an attribute value (and folds line ends in
+            // text), so an attribute keeps them only as references.
+            if (attribute) {
+                w.ascii(*p == '\t' ? "&#9;" : *p == '\r' ? "&#13;" : "&#10;");
+                ++p;
+            } else if (*p == '\r') {
+                w.ascii("\r\n");
+                ++p;
+                if (*p == '\n')
+                    ++p;
+            } else if (*p == '\n') {
+                w.ascii("\r\n");
+                ++p;
+            } else {
+                w.ascii('\t');
+                ++p;
+            }
             break;
         default:
             if (*p < 0x80) {

@@ -12,7 +12,8 @@
 //   - an element whose children are all elements: each child on its own line, one TAB per level;
 //   - an element with any text child: written inline, nothing added inside it;
 //   - & < > escaped in text (plus " in attributes), every line end written CR LF, characters the
-//     ANSI code page cannot hold written as &#N;.
+//     ANSI code page cannot hold written as &#N;; in attribute values TAB, CR and LF are written
+//     as &#9; &#13; &#10;, which a reload keeps (raw ones would come back as blanks).
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -23,6 +23,8 @@ private slots:
     void resolveTestOption();
     void laterTestOptions();
     void findListItem();
+    void languageList_data();
+    void languageList();
 };
 
 void TestLoginRules::testNames_data() {
@@ -188,6 +190,44 @@ void TestLoginRules::findListItem() {
     QCOMPARE(qd::login::findListItem(items, QStringLiteral("BETA.tst")), 1);
     QCOMPARE(qd::login::findListItem(items, QStringLiteral("beta")), -1); // no extension
     QCOMPARE(qd::login::findListItem(items, QStringLiteral("sub/beta.tst")), -1);
+}
+
+void TestLoginRules::languageList_data() {
+    QTest::addColumn<QStringList>("libraries");
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("current");
+    const QStringList en{"English"};
+    QTest::newRow("built-in in use, only English.dll")
+        << en << "Russian" << false << QStringList{"English", "Russian"} << 1;
+    QTest::newRow("English in use")
+        << en << "English" << true << QStringList{"English", "Russian"} << 0;
+    QTest::newRow("name in another case")
+        << en << "ENGLISH" << true << QStringList{"English", "Russian"} << 0;
+    QTest::newRow("built-in placed by name")
+        << QStringList{"Belorussian", "German", "Ukrainian"} << "Russian" << false
+        << QStringList{"Belorussian", "German", "Russian", "Ukrainian"} << 2;
+    QTest::newRow("a Russian library is not doubled")
+        << QStringList{"English", "russian"} << "Russian" << true
+        << QStringList{"English", "russian"} << 1;
+    QTest::newRow("missing library, nothing loaded: built-in texts")
+        << en << "German" << false << QStringList{"English", "Russian"} << 1;
+    QTest::newRow("missing library, an earlier one still loaded")
+        << en << "German" << true << QStringList{"English", "Russian"} << -1;
+    QTest::newRow("no libraries: empty list")
+        << QStringList{} << "Russian" << false << QStringList{} << -1;
+}
+
+void TestLoginRules::languageList() {
+    QFETCH(QStringList, libraries);
+    QFETCH(QString, inUse);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, entries);
+    QFETCH(int, current);
+    const LanguageList list = qd::login::languageList(libraries, "Russian", inUse, loaded);
+    QCOMPARE(list.entries, entries);
+    QCOMPARE(list.current, current);
 }
 
 QTEST_APPLESS_MAIN(TestLoginRules)

@@ -6,12 +6,12 @@
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/ScriptedPrompter.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +57,7 @@ private slots:
     void init();
     void cleanup();
     void listing();
+    void fixedSizeDialog();
     void testChoice_data();
     void testChoice();
     void tipAndAuthorArePlainText();
@@ -74,6 +75,7 @@ private slots:
     void commandLineTestTakesItsLanguage();
     void defaultLanguageNotReloaded();
     void languageFolderInAnyCase();
+    void listShowsTheLanguageInUse();
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
     void aboutBoxOutlivesTheLogin();
@@ -128,6 +130,27 @@ void TestLoginWindow::listing() {
     QVERIFY(!login.TestIsOpen);
     QVERIFY(login.cmbTest->isEnabled());
     QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация"));
+}
+
+// A dialog of one size: it cannot be resized or maximised, and opening a test, which shows
+// the count row and the tip, changes nothing in its size.
+void TestLoginWindow::fixedSizeDialog() {
+    QVERIFY(m_folder->addTest("alpha.tst", {6, {{"tip", "A tip of one line"}}}));
+    frmLogin login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCOMPARE(login.windowType(), Qt::Dialog);
+    QVERIFY(!login.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(login.minimumSize(), login.maximumSize());
+    const QSize before = login.size();
+    QCOMPARE(before, login.minimumSize());
+    login.cmbTest->setCurrentIndex(0);
+    login.cmbTest_Click();
+    QVERIFY(login.TestIsOpen);
+    QVERIFY(login.TextScr1->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(login.size(), before);
+    QCOMPARE(login.minimumSize(), login.maximumSize());
 }
 
 void TestLoginWindow::testChoice_data() {
@@ -321,6 +344,9 @@ void TestLoginWindow::commandLine() {
     QCOMPARE(!login.cmbTest->isEnabled(), locked);
     QCOMPARE(!login.Command2->isEnabled(), locked);
     QCOMPARE(textIds(*m_prompter), messages);
+    // The box for a file that cannot be opened says which file it was.
+    if (messages.contains(1010))
+        QVERIFY(m_prompter->messages.first().text.endsWith(m_folder->file(selected + ".tst")));
     QCOMPARE(login.Label6->isVisible(), !fixedCount.isEmpty());
     if (!fixedCount.isEmpty()) {
         QCOMPARE(login.Label6->text(), fixedCount);
@@ -550,7 +576,7 @@ void TestLoginWindow::languageFolderInAnyCase() {
     QVERIFY(QDir(m_folder->path()).mkdir("Language"));
     QVERIFY(m_folder->addRaw("Language/German.DLL", "x"));
     frmLogin login;
-    QCOMPARE(items(login.cmbLang), QStringList{"German"});
+    QCOMPARE(items(login.cmbLang), (QStringList{"German", "Russian"}));
     login.cmbLang->setCurrentIndex(0);
     login.cmbLang_Click();
     QCOMPARE(m_prompter->messages.size(), 0);
@@ -558,6 +584,32 @@ void TestLoginWindow::languageFolderInAnyCase() {
     QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("German"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     mdlLanguage::InitLanguage();
+}
+
+// With the built-in language in use and only a library of another one, the list shows the
+// built-in language (Qt would select the first entry by itself) and leads back to it.
+void TestLoginWindow::listShowsTheLanguageInUse() {
+    QVERIFY(QDir(m_folder->path()).mkdir("language"));
+    QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
+                        m_folder->file("language/English.dll")));
+    frmLogin login;
+    QCOMPARE(items(login.cmbLang), (QStringList{"English", "Russian"}));
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+
+    login.cmbLang->setCurrentIndex(0);
+    login.cmbLang_Click();
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("English"));
+    QVERIFY(mdlLanguage::g_hLangDll != 0);
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Identification"));
+
+    login.cmbLang->setCurrentIndex(1);
+    login.cmbLang_Click();
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(mdlLanguage::g_Language, QStringLiteral("Russian"));
+    QCOMPARE(mdlLanguage::GetLanguageSetting(), QStringLiteral("Russian"));
+    QCOMPARE(mdlLanguage::g_hLangDll, 0L);
+    QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация"));
 }
 
 void TestLoginWindow::helpText() {

@@ -5,10 +5,10 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/ScriptedPrompter.h"
 #include "common/frmSplashScreen.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
+#include "support/scripted_prompter.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -173,9 +173,9 @@ void TestStartup::demoTestInProgramFolder() {
     QCOMPARE(mdlCommonFunction::GetQuestionCountOfTest(), 5);
     QList<int> types;
     for (int q = 1; q <= 5; ++q)
-        types << mdlCommonFunction::GetTypeQuest(q);
+        types << static_cast<int>(mdlCommonFunction::GetTypeQuest(q));
     std::sort(types.begin(), types.end());
-    QCOMPARE(types, (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(types, (QList<int>{0, 1, 2, 3, 4})); // one of each type
     QCOMPARE(mdlCommonFunction::GetOptionText("version"), QStringLiteral("3"));
     QVERIFY(!mdlCommonFunction::GetOptionText("soft_hash_q").isEmpty());
     QVERIFY(!mdlCommonFunction::GetOptionText("tip").isEmpty());

@@ -5,13 +5,14 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/random_source.h"
-#include "common/ScriptedPrompter.h"
 #include "common/TestDocument.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,7 +282,9 @@ private slots:
         qd::xml::Document doc;
         mdlCommonFunction::BuildNewTest(doc);
         const auto questions = doc.documentElement().child(u"questions");
-        for (int type : {2, 3, 4})
+        using qd::QuestionType;
+        for (QuestionType type :
+             {QuestionType::TextInput, QuestionType::Matching, QuestionType::Ordering})
             mdlCommonFunction::AddQuestion(questions, type);
         int n = 0;
         for (auto quest : questions.children(u"quest")) {
@@ -319,18 +322,17 @@ private slots:
     void choiceRowsFollowTheScrollBar() {
         auto qs = demoQuestions();
         qs[0].type = 0;
+        for (int i = 0; i < 30; ++i)
+            qs[0].answers << rtfOf(QStringLiteral("more %1").arg(i));
         openDemo({}, qs);
         frmTest w;
-        for (int i = 0; i < 3; ++i) {
-            w.chkAnswer.push_back(new QWidget(w.pctAnswer));
-            w.optAnswer.push_back(new QWidget(w.pctAnswer));
-        }
-        w.VScroll1->setRange(0, 2000);
+        QCOMPARE(static_cast<int>(w.chkAnswer.size()), 34);
+        QVERIFY(w.VScroll1->isEnabled());
+        QVERIFY(w.VScroll1->maximum() >= 600);
         w.VScroll1->setValue(600);
         // Rows 480 twips apart from 120, less the scroll value; 15 twips a pixel.
         QCOMPARE(w.chkAnswer[0]->y(), -32);
         QCOMPARE(w.chkAnswer[2]->y(), 32);
-        QCOMPARE(w.optAnswer[2]->y(), 0);
     }
 
     void repPreSkipsThePagesValues() {

@@ -4,7 +4,8 @@
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
-#include "common/ScriptedPrompter.h"
+#include "common/date_text.h"
+#include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
 #include <QCryptographicHash>
@@ -78,7 +79,7 @@ private slots:
         expected.replace("@SOFTQ@",
                          md5Text(g_oTest.documentElement().child(u"questions").xmlAnsi()));
         QCOMPARE(g_oResult.xml(), expected);
-        QVERIFY(!info.child(u"starttime").text().isEmpty());
+        QVERIFY(qd::readDateTime(info.child(u"starttime").text()).isValid());
         QVERIFY(!GetNTUserName().isEmpty());
     }
 
@@ -144,33 +145,23 @@ private slots:
         QCOMPARE(GetAllPoint(), 3.75);
     }
 
-    // starttime and all_point in the machine's locale: short date, a blank, long time without a
-    // zone; numbers without grouping and without trailing zeros.
+    // all_point in the machine's locale: without grouping and without trailing zeros.
     void textFormsOfTheResult_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("number");
         QTest::addColumn<QString>("numberText");
-        QTest::addColumn<QString>("dateText");
-        QTest::newRow("ru") << "ru_RU" << 9.5 << "9,5"
-                            << "21.12.2026 04:05:09";
-        QTest::newRow("en") << "en_US" << 1234.5 << "1234.5"
-                            << "12/21/26 4:05:09 AM";
-        QTest::newRow("whole") << "en_US" << 3.0 << "3"
-                               << "12/21/26 4:05:09 AM";
-        QTest::newRow("four decimals") << "de_DE" << 2.0625 << "2,0625"
-                                       << "21.12.26 04:05:09";
+        QTest::newRow("ru") << "ru_RU" << 9.5 << "9,5";
+        QTest::newRow("en") << "en_US" << 1234.5 << "1234.5";
+        QTest::newRow("whole") << "en_US" << 3.0 << "3";
+        QTest::newRow("four decimals") << "de_DE" << 2.0625 << "2,0625";
     }
     void textFormsOfTheResult() {
         QFETCH(QString, locale);
         QFETCH(double, number);
         QFETCH(QString, numberText);
-        QFETCH(QString, dateText);
         QLocale::setDefault(QLocale(locale));
-        const QDateTime when(QDate(2026, 12, 21), QTime(4, 5, 9));
-        const QString date = qd::generalDateText(when);
         const QString text = qd::decimalText(number);
         QLocale::setDefault(QLocale::c());
-        QCOMPARE(date, dateText);
         QCOMPARE(text, numberText);
     }
 
@@ -179,9 +170,9 @@ private slots:
         qs.push_back({-1, "no type", {"only"}, "1", {}, {}, {}, {}});
         QVERIFY(OpenTestText(fixture::testXml(qs)));
         QCOMPARE(GetQuestionCountOfTest(), 7);
-        QCOMPARE(GetTypeQuest(4), 3);
-        QCOMPARE(GetTypeQuest(7), 0);
-        QCOMPARE(GetTypeQuest(99), 0);
+        QCOMPARE(GetTypeQuest(4), qd::QuestionType::Matching);
+        QCOMPARE(GetTypeQuest(7), qd::QuestionType::MultipleChoice);
+        QCOMPARE(GetTypeQuest(99), qd::QuestionType::MultipleChoice);
         QCOMPARE(GetAnswerCountOfTest(3), 3);
         QCOMPARE(GetAnswerText(3, 2), QString("y"));
         QCOMPARE(GetAnswerText(3, 4), QString());
@@ -221,8 +212,7 @@ private slots:
         QTest::newRow("missing file") << QByteArray("-") << QString() << false << 0;
         // Files that are no tests are "cannot open", never a newer version.
         QTest::newRow("other root")
-            << QByteArray("<results><result><info/></result></results>") << QString() << false
-            << 0;
+            << QByteArray("<results><result><info/></result></results>") << QString() << false << 0;
         QTest::newRow("no options")
             << QByteArray("<test><type>0</type><questions><quest><question>q</question>"
                           "</quest></questions></test>")

@@ -1,8 +1,8 @@
-#include "common/ScriptedPrompter.h"
 #include "common/StringTable.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "support/scripted_prompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 #include "common/Passwords.h"
 #include "common/mdlHashMD5.h"
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 #include "platform/xml/xml.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -112,12 +115,18 @@ private slots:
         QTest::newRow("empty") << "empty.tst";
         QTest::newRow("folder") << "folder.tst";
         QTest::newRow("no name") << "";
+        QTest::newRow("past the size limit") << "huge.tst";
     }
     void unreadableFiles() {
         QFETCH(QString, name);
         QTemporaryDir dir;
         writeAll(dir.filePath("empty.tst"), {});
         QDir(dir.path()).mkdir("folder.tst");
+        {
+            QFile huge(dir.filePath("huge.tst")); // sparse: no disk, but refused by its size
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(qd::files::kMaxDocumentSize + 1));
+        }
         QString error;
         const QString path = name.isEmpty() ? QString() : dir.filePath(name);
         QVERIFY(!CryptAPI().DecryptFile(path, "goto end", &error).has_value());
@@ -148,7 +157,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QVERIFY(!written);
-        QVERIFY(!error.isEmpty());
+        // The system's reason, though the system took part of the data before it said no.
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
     }

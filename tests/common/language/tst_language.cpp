@@ -1,9 +1,10 @@
 #include "common/Registry.h"
-#include "common/ScriptedPrompter.h"
 #include "common/StringTable.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
+#include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,13 +12,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
-
-// A widget standing in for the rich-text box: SetFormFont must leave it alone.
-class RichTextBox : public QTextEdit {
-    Q_OBJECT
-public:
-    using QTextEdit::QTextEdit;
-};
 
 namespace {
 
@@ -364,26 +358,29 @@ void TestLanguage::formFonts() {
     auto *label = new QLabel("l", &form);
     auto *panel = new QWidget(&form);
     auto *button = new QPushButton("b", panel);
-    auto *rich = new RichTextBox(&form);
-    auto *marked = new QTextEdit(&form);
-    marked->setProperty("RichTextBox", true);
+    // Both rich-text widgets keep their own fonts; a plain text box does not.
+    auto *rich = new qd::RichTextBox(&form);
+    auto *view = new qd::RichTextView(&form);
+    auto *plainEdit = new QTextEdit(&form);
     QFont courier("Courier New", 13);
     rich->setFont(courier);
-    marked->setFont(courier);
+    view->setFont(courier);
     // One that never set a font of its own, inside a container: the container's new font must
     // not reach it.
-    auto *framedRich = new RichTextBox(panel);
+    auto *framedRich = new qd::RichTextBox(panel);
     const QString framedFamily = framedRich->font().family();
     QVERIFY(framedFamily != "Lucida Sans Unicode");
 
     mdlLanguage::SetFormFont(&form);
 
-    for (QWidget *w : {static_cast<QWidget *>(label), panel, static_cast<QWidget *>(button)}) {
+    for (QWidget *w : {static_cast<QWidget *>(label), panel, static_cast<QWidget *>(button),
+                       static_cast<QWidget *>(plainEdit)}) {
         QCOMPARE(w->font().family(), "Lucida Sans Unicode");
         QCOMPARE(w->property("FontCharset").toInt(), 204);
     }
     QCOMPARE(button->font().pointSize(), QFont().pointSize()); // only the face changes
-    for (QTextEdit *w : {static_cast<QTextEdit *>(rich), marked}) {
+    for (QAbstractScrollArea *w :
+         {static_cast<QAbstractScrollArea *>(rich), static_cast<QAbstractScrollArea *>(view)}) {
         QCOMPARE(w->font().family(), "Courier New");
         QCOMPARE(w->font().pointSize(), 13);
         QVERIFY(!w->property("FontCharset").isValid());

@@ -1,6 +1,5 @@
 #include "common/CryptAPI.h"
 #include "common/Passwords.h"
-#include "common/ScriptedPrompter.h"
 #include "common/TestDocument.h"
 #include "common/TestFile.h"
 #include "common/TestOptions.h"
@@ -8,6 +7,7 @@
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
+#include "support/scripted_prompter.h"
 
 #include <QFile>
 #include <QLocale>
@@ -84,17 +84,28 @@ QString escaped(QString s) {
     return s;
 }
 
+// The open test as the editor keeps it.
+struct EditedTest {
+    Document doc;
+    QString path;
+    QString title;
+} edited;
+
+SaveResult save(bool oldCompatible = false) {
+    return SaveTest(edited.doc, edited.path, edited.title, oldCompatible);
+}
+
 // A test saved once, with password "pw", at dir/name.tst.
 QString savedTest(const QTemporaryDir &dir, const QString &name = "t") {
-    NewTestDocument();
-    g_TestPath.clear();
+    BuildNewTest(edited.doc);
+    edited.path.clear();
     qd::ScriptedPrompter prompter;
     prompter.inputs << QString("pw");
     SaveDialog dialog(dir.filePath(name));
-    const SaveResult r = SaveTest();
+    const SaveResult r = save();
     if (r.outcome != SaveResult::Outcome::Saved)
         qWarning("save failed: %s", qPrintable(r.error));
-    return g_TestPath;
+    return edited.path;
 }
 
 } // namespace
@@ -104,15 +115,15 @@ class TestTestDoc : public QObject {
 private slots:
     void initTestCase() { qd::codepage::setCurrent(1251); }
     void init() {
-        g_TestPath.clear();
-        g_TestTitle.clear();
+        edited.path.clear();
+        edited.title.clear();
         QLocale::setDefault(QLocale::c());
     }
 
     // The whole text of a new test, byte for byte (templates stand as markers in the file, so
     // that editing a template does not touch this file).
     void newTestGolden() {
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         QString golden = QString::fromUtf8(readAll(QD_TEST_DATA "/xml/new_test.xml"));
         golden.replace(u'\n', QStringLiteral("\r\n"));
         for (int id : {51, 55, 56}) {
@@ -120,7 +131,7 @@ private slots:
             golden.replace(QStringLiteral("@TEMPLATE_%1@").arg(id),
                            escaped(mdlLanguage::GetLangStringLong(id)));
         }
-        const QString actual = g_TestDoc.xml();
+        const QString actual = edited.doc.xml();
         if (actual != golden) { // left for comparing by eye
             QFile out(QD_BINARY_DIR "/new_test.actual.xml");
             if (out.open(QIODevice::WriteOnly))
@@ -131,8 +142,8 @@ private slots:
         Document reread;
         QVERIFY(reread.loadXml(actual));
         QCOMPARE(reread.xml(), actual);
-        QCOMPARE(GetQuestionCount(), 2);
-        QCOMPARE(opt::value(g_TestDoc, u"version"), QString("2"));
+        QCOMPARE(GetQuestionCount(edited.doc), 2);
+        QCOMPARE(opt::value(edited.doc, u"version"), QString("2"));
     }
 
     void addQuestion_data() {
@@ -148,11 +159,11 @@ private slots:
     void addQuestion() {
         QFETCH(int, type);
         QFETCH(QString, answers);
-        NewTestDocument();
-        const Node questions = g_TestDoc.selectSingleNode(u"test/questions");
-        AddQuestion(questions, type);
-        QCOMPARE(GetQuestionCount(), 3);
-        const Node quest = QuestNode(g_TestDoc, 3);
+        BuildNewTest(edited.doc);
+        const Node questions = edited.doc.selectSingleNode(u"test/questions");
+        AddQuestion(questions, qd::QuestionType(type));
+        QCOMPARE(GetQuestionCount(edited.doc), 3);
+        const Node quest = qd::questNode(edited.doc, 3);
         QStringList names;
         for (const Node &c : quest.children())
             names << c.nodeName();
@@ -168,7 +179,7 @@ private slots:
         QCOMPARE(got.join(u','), answers);
         QCOMPARE(quest.child(u"type").text(), QString::number(type));
         QCOMPARE(quest.child(u"point").text(), QString("1"));
-        QCOMPARE(GetAnswerCount(3), int(answers.count(u',') + 1));
+        QCOMPARE(GetAnswerCount(edited.doc, 3), int(answers.count(u',') + 1));
     }
 
     void sharedHelpers() {
@@ -193,40 +204,41 @@ private slots:
     }
 
     void answers() {
-        QVERIFY(g_TestDoc.loadXml(
+        Document doc;
+        QVERIFY(doc.loadXml(
             u"<test><questions><quest><answer><text>A1</text><is_right>1</is_right></answer>"
-            "<answer><is_right>0</is_right><text2>R2</text2><text>A2</text></answer></quest></"
-            "questions></test>"));
-        g_LastIsRight = 5;
-        QCOMPARE(GetAnswer(1, 2), QString("A2"));
-        QCOMPARE(g_LastIsRight, 0);
-        QCOMPARE(g_LastText2, QString("R2"));
-        QCOMPARE(GetAnswer(1, 1), QString("A1"));
-        QCOMPARE(g_LastIsRight, 1);
-        QCOMPARE(g_LastText2, QString());
-        g_LastText2 = "stale";
-        QCOMPARE(GetAnswer(1, 3), QString());
-        QCOMPARE(g_LastText2, QString());
-        QCOMPARE(g_LastIsRight, 1);
-        g_CurQuestion = 1;
-        QCOMPARE(GetAnswerCountCurrent(), 2);
+            "<answer><is_right>0</is_right><text2>R2</text2><text>A2</text></answer>"
+            "<answer><text>A3</text></answer></quest></questions></test>"));
+        AnswerFields second = ReadAnswer(doc, 1, 2);
+        QCOMPARE(second.text, QString("A2"));
+        QCOMPARE(second.isRight, std::optional<int>(0));
+        QCOMPARE(second.text2, QString("R2"));
+        const AnswerFields first = ReadAnswer(doc, 1, 1);
+        QCOMPARE(first.text, QString("A1"));
+        QCOMPARE(first.isRight, std::optional<int>(1));
+        QCOMPARE(first.text2, QString());
+        QCOMPARE(ReadAnswer(doc, 1, 3).isRight, std::nullopt);
+        const AnswerFields past = ReadAnswer(doc, 1, 4);
+        QCOMPARE(past.text, QString());
+        QCOMPARE(past.isRight, std::nullopt);
+        QCOMPARE(ReadAnswer(doc, 2, 1).text, QString());
 
         // A new answer inserted after the first one.
-        const Node quest = QuestNode(g_TestDoc, 1);
+        const Node quest = qd::questNode(doc, 1);
         InsertNodeBefore(quest, quest.children(u"answer").at(1), "answer", "");
-        QCOMPARE(GetAnswerCountCurrent(), 3);
-        QCOMPARE(GetAnswer(1, 3), QString("A2"));
+        QCOMPARE(GetAnswerCount(doc, 1), 4);
+        QCOMPARE(ReadAnswer(doc, 1, 3).text, QString("A2"));
     }
 
     void optionsTable() {
         // The builder writes its group in table order, nothing else.
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         QStringList builder;
         for (const opt::Key &k : opt::keys())
             if (k.group == opt::Group::Builder)
                 builder << k.name;
-        QCOMPARE(optionNames(g_TestDoc), builder);
-        QCOMPARE(g_TestDoc.selectSingleNode(u"test/options/mirror").children().size(), 3);
+        QCOMPARE(optionNames(edited.doc), builder);
+        QCOMPARE(edited.doc.selectSingleNode(u"test/options/mirror").children().size(), 3);
 
         // A reader treats a missing key as its default.
         Document imported;
@@ -273,32 +285,18 @@ private slots:
         QCOMPARE(optionNames(imported), expected);
     }
 
-    void decimals_data() {
+    void versionNumbers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
-        QTest::newRow("comma") << "1,5" << 1.5;
-        QTest::newRow("point") << "1.5" << 1.5;
         QTest::newRow("whole") << "3" << 3.0;
-        QTest::newRow("blanks") << " 2 " << 2.0;
-        QTest::newRow("not a number") << "abc" << 0.0;
+        QTest::newRow("comma") << "2,5" << 2.5;
+        QTest::newRow("not a number") << "x" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("negative") << "-0,5" << -0.5;
     }
-    void decimals() {
+    void versionNumbers() {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(opt::readDecimal(text), value);
         QCOMPARE(opt::versionNumber(text), value);
-    }
-
-    void writtenDecimals() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QCOMPARE(opt::writeDecimal(1.5), QString("1,5"));
-        QCOMPARE(opt::writeDecimal(2.0), QString("2"));
-        QCOMPARE(opt::writeDecimal(0.25), QString("0,3"));
-        QCOMPARE(opt::readDecimal(opt::writeDecimal(7.5)), 7.5);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(opt::writeDecimal(1.5), QString("1.5"));
     }
 
     void openWithPassword_data() {
@@ -388,33 +386,48 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), error != int(qd::TestFileError::Missing));
     }
 
+    // A file far larger than any test is refused by its size, before a byte of it is read.
+    void hugeFileIsRefusedUnread() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.tst");
+        {
+            QFile f(path); // sparse: a gigabyte that takes no disk
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(1) << 30));
+        }
+        const qd::TestFileRead read = qd::readTestFile(path);
+        QCOMPARE(int(read.status.error), int(qd::TestFileError::TooLarge));
+        QVERIFY(read.status.detail.contains("MB"));
+        QVERIFY(read.document.documentElement().isNull());
+    }
+
     // New test -> save -> open -> save: the same test, version 3, the password entered, and
     // the soft digests unchanged; the second file is the first one byte for byte.
     void roundTrip() {
         QTemporaryDir dir;
-        NewTestDocument();
-        const QString built = g_TestDoc.xml();
+        BuildNewTest(edited.doc);
+        const QString built = edited.doc.xml();
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
             SaveDialog dialog(dir.filePath("exam"));
-            const SaveResult r = SaveTest();
+            const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 0); // a new file raises the version unasked
-            QCOMPARE(g_TestPath, dir.filePath("exam.tst"));
-            QCOMPARE(g_TestTitle, QString("exam"));
+            QCOMPARE(edited.path, dir.filePath("exam.tst"));
+            QCOMPARE(edited.title, QString("exam"));
             QCOMPARE(r.caption, "Quadrell  - " + mdlLanguage::GetLangString(101) + " - [exam]");
-            QCOMPARE(r.status, mdlLanguage::GetLangString(198).replace("|1", g_TestPath));
+            QCOMPARE(r.status, mdlLanguage::GetLangString(198).replace("|1", edited.path));
             QVERIFY(r.enableFileCommands);
         }
-        const QByteArray first = readAll(g_TestPath);
-        const Document saved = g_TestDoc;
+        const QByteArray first = readAll(edited.path);
+        const Document saved = edited.doc;
 
         Document opened;
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
-            QVERIFY(OpenTestFile(opened, g_TestPath));
+            QVERIFY(OpenTestFile(opened, edited.path));
         }
         QCOMPARE(outline(opened.documentElement()), outline(saved.documentElement()));
         QCOMPARE(opt::value(opened, u"version"), QString("3"));
@@ -433,38 +446,38 @@ private slots:
         options.child(u"pass").setText("");
         QCOMPARE(stripped.xml(), built);
 
-        g_TestDoc = opened;
+        edited.doc = opened;
         {
             qd::ScriptedPrompter prompter;
-            QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
+            QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size() + prompter.inputRequests.size(), 0);
         }
-        QCOMPARE(readAll(g_TestPath), first);
-        QCOMPARE(opt::value(g_TestDoc, u"soft_hash_q"), opt::value(saved, u"soft_hash_q"));
-        QCOMPARE(opt::value(g_TestDoc, u"soft_hash_c"), opt::value(saved, u"soft_hash_c"));
+        QCOMPARE(readAll(edited.path), first);
+        QCOMPARE(opt::value(edited.doc, u"soft_hash_q"), opt::value(saved, u"soft_hash_q"));
+        QCOMPARE(opt::value(edited.doc, u"soft_hash_c"), opt::value(saved, u"soft_hash_c"));
     }
 
     void savePasswordLoop() {
         QTemporaryDir dir;
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         // Empty entry, "No" (ask again), Cancel, "Yes" (keep no password).
         prompter.inputs << QString("") << std::optional<QString>();
         prompter.answers << qd::MsgResult::No << qd::MsgResult::Yes;
         SaveDialog dialog(dir.filePath("t.tst"));
-        QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
+        QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(prompter.inputRequests.size(), 2);
         QCOMPARE(prompter.inputRequests.first().title,
                  "Quadrell - " + mdlLanguage::GetLangString(203));
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(prompter.messages.first().text, mdlLanguage::GetLangString(213) + "\r\n");
         QCOMPARE(prompter.messages.first().buttons, qd::MsgButtons::YesNo);
-        QCOMPARE(opt::value(g_TestDoc, u"pass"), QString());
+        QCOMPARE(opt::value(edited.doc, u"pass"), QString());
         // Without a password every save asks again.
         prompter.inputs << QString("later");
-        QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
+        QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(prompter.inputRequests.size(), 3);
-        QCOMPARE(opt::value(g_TestDoc, u"pass"), QString("later"));
+        QCOMPARE(opt::value(edited.doc, u"pass"), QString("later"));
     }
 
     void saveName_data() {
@@ -483,24 +496,24 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QTemporaryDir dir;
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
         SaveDialog dialog(dir.filePath(typed));
-        QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
-        QCOMPARE(g_TestPath, dir.filePath(stored));
-        QVERIFY(QFileInfo::exists(g_TestPath));
+        QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
+        QCOMPARE(edited.path, dir.filePath(stored));
+        QVERIFY(QFileInfo::exists(edited.path));
     }
 
     void saveDialogCancelled() {
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
         SaveDialog dialog("");
-        const SaveResult r = SaveTest();
+        const SaveResult r = save();
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::DialogCancelled));
         QVERIFY(r.enableFileCommands);
-        QVERIFY(g_TestPath.isEmpty());
+        QVERIFY(edited.path.isEmpty());
     }
 
     // Saving an already saved version-2 file asks once; No writes nothing.
@@ -510,15 +523,15 @@ private slots:
         // Make it an old-compatible file first.
         {
             qd::ScriptedPrompter prompter;
-            QCOMPARE(int(SaveTest(true).outcome), int(SaveResult::Outcome::Saved));
+            QCOMPARE(int(save(true).outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 0);
         }
-        QCOMPARE(opt::value(g_TestDoc, u"version"), QString("2"));
+        QCOMPARE(opt::value(edited.doc, u"version"), QString("2"));
         const QByteArray v2 = readAll(path);
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::No;
-            const SaveResult r = SaveTest();
+            const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::VersionRefused));
             QCOMPARE(r.status, mdlLanguage::GetLangString(208));
             QVERIFY(!r.enableFileCommands);
@@ -532,39 +545,39 @@ private slots:
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::Yes;
-            QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
+            QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 1);
-            QCOMPARE(int(SaveTest().outcome), int(SaveResult::Outcome::Saved));
+            QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 1);
         }
         QCOMPARE(opt::value(qd::readTestFile(path).document, u"version"), QString("3"));
         // A version that is not a number counts as 0: asked again.
-        g_TestDoc.selectSingleNode(u"test/options/version").setText("x");
+        edited.doc.selectSingleNode(u"test/options/version").setText("x");
         qd::ScriptedPrompter prompter;
         prompter.answers << qd::MsgResult::Yes;
-        SaveTest();
+        save();
         QCOMPARE(prompter.messages.size(), 1);
     }
 
     void softDigests() {
-        NewTestDocument();
-        AddSoftHash(g_TestDoc);
-        QStringList names = optionNames(g_TestDoc);
+        BuildNewTest(edited.doc);
+        AddSoftHash(edited.doc);
+        QStringList names = optionNames(edited.doc);
         QCOMPARE(names.mid(names.size() - 2), QStringList({"soft_hash_q", "soft_hash_c"}));
-        const QString q = opt::value(g_TestDoc, u"soft_hash_q");
-        QCOMPARE(q, mdlHashMD5::HashMD5(g_TestDoc.selectSingleNode(u"test/questions").xml()));
-        QCOMPARE(opt::value(g_TestDoc, u"soft_hash_c"),
+        const QString q = opt::value(edited.doc, u"soft_hash_q");
+        QCOMPARE(q, mdlHashMD5::HashMD5(edited.doc.selectSingleNode(u"test/questions").xml()));
+        QCOMPARE(opt::value(edited.doc, u"soft_hash_c"),
                  mdlHashMD5::HashMD5(QString("<category/>")));
         // Updated in place; options are not covered.
-        g_TestDoc.selectSingleNode(u"test/options/author").setText("me");
-        AddNode(g_TestDoc.selectSingleNode(u"test/options"), "later", "");
-        AddSoftHash(g_TestDoc);
-        QCOMPARE(opt::value(g_TestDoc, u"soft_hash_q"), q);
-        QCOMPARE(optionNames(g_TestDoc).count("soft_hash_q"), 1);
-        QCOMPARE(optionNames(g_TestDoc).last(), QString("later"));
-        g_TestDoc.selectSingleNode(u"test/questions/quest/question").setText("{\\rtf1 new}");
-        AddSoftHash(g_TestDoc);
-        QVERIFY(opt::value(g_TestDoc, u"soft_hash_q") != q);
+        edited.doc.selectSingleNode(u"test/options/author").setText("me");
+        AddNode(edited.doc.selectSingleNode(u"test/options"), "later", "");
+        AddSoftHash(edited.doc);
+        QCOMPARE(opt::value(edited.doc, u"soft_hash_q"), q);
+        QCOMPARE(optionNames(edited.doc).count("soft_hash_q"), 1);
+        QCOMPARE(optionNames(edited.doc).last(), QString("later"));
+        edited.doc.selectSingleNode(u"test/questions/quest/question").setText("{\\rtf1 new}");
+        AddSoftHash(edited.doc);
+        QVERIFY(opt::value(edited.doc, u"soft_hash_q") != q);
 
         // Without category: no soft_hash_c.
         Document bare;
@@ -580,12 +593,12 @@ private slots:
             QFile plain(dir.filePath("plain"));
             QVERIFY(plain.open(QIODevice::WriteOnly));
         }
-        NewTestDocument();
+        BuildNewTest(edited.doc);
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
             SaveDialog dialog(dir.filePath("plain/t.tst"));
-            const SaveResult r = SaveTest();
+            const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
             QVERIFY(r.status.isEmpty());
             QVERIFY(!r.error.isEmpty());
@@ -595,13 +608,14 @@ private slots:
             QCOMPARE(box.title, mdlLanguage::GetLangString(623));
             QCOMPARE(box.text, mdlLanguage::GetLangString(622) + u'=' + r.error + "\r\n" +
                                    dir.filePath("plain/t.tst"));
-            QVERIFY(g_TestPath.isEmpty()); // the next save asks for a name again
+            QVERIFY(edited.path.isEmpty()); // the next save asks for a name again
         }
 
         const QString path = savedTest(dir, "kept");
         const QByteArray old = readAll(path);
         // Make the test large, then save under a file-size limit (a full disk for any user).
-        g_TestDoc.selectSingleNode(u"test/questions/quest/question").setText(QString(100000, u'x'));
+        edited.doc.selectSingleNode(u"test/questions/quest/question")
+            .setText(QString(100000, u'x'));
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -611,12 +625,12 @@ private slots:
         SaveResult r;
         {
             qd::ScriptedPrompter prompter;
-            r = SaveTest();
+            r = save();
         }
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
-        QCOMPARE(g_TestPath, path);
+        QCOMPARE(edited.path, path);
         QCOMPARE(readAll(path), old);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
@@ -635,15 +649,16 @@ private slots:
         const Document &doc = read.document;
         QCOMPARE(GetQuestionText(doc, 1), QStringLiteral("{\\rtf1 Столица России?}\n"));
         QCOMPARE(GetAnswerCount(doc, 1), 2);
-        QCOMPARE(QuestNode(doc, 1).selectSingleNode(u"answer/text").text(),
+        QCOMPARE(qd::questNode(doc, 1).selectSingleNode(u"answer/text").text(),
                  QStringLiteral("Москва & область"));
-        QCOMPARE(opt::readDecimal(QuestNode(doc, 1).child(u"point").text()), 1.5);
+        QCOMPARE(qd::readDecimal(qd::questNode(doc, 1).child(u"point").text()), 1.5);
         QCOMPARE(opt::value(doc, u"author"), QStringLiteral("Иванов"));
         const Node root = doc.documentElement();
         QCOMPARE(mdlHashMD5::HashMD5(root.child(u"questions")), opt::value(doc, u"soft_hash_q"));
         QCOMPARE(mdlHashMD5::HashMD5(root.child(u"category")), opt::value(doc, u"soft_hash_c"));
         qd::ScriptedPrompter prompter;
-        QVERIFY(OpenTestFile(Document(), path));
+        Document reopened;
+        QVERIFY(OpenTestFile(reopened, path));
         QCOMPARE(prompter.inputRequests.size(), 0);
         QCOMPARE(readAll(path), before);
     }
@@ -655,7 +670,7 @@ private slots:
         const qd::TestFileRead read = qd::readTestFile(path);
         QVERIFY(read.status.ok());
         QCOMPARE(qd::testDigest(read.document), mdlHashMD5::HashMD5(read.document.xml()));
-        QCOMPARE(qd::testDigest(read.document), mdlHashMD5::HashMD5(g_TestDoc.xml()));
+        QCOMPARE(qd::testDigest(read.document), mdlHashMD5::HashMD5(edited.doc.xml()));
     }
 };
 

@@ -56,6 +56,14 @@ QByteArray readFile(const QString &path) {
     return f.readAll();
 }
 
+// Plain text in the form of the expectation files: LF for a paragraph or line break, "[picture]"
+// for a picture.
+QString expectationForm(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar::ObjectReplacementCharacter, QStringLiteral("[picture]"));
+    return text;
+}
+
 } // namespace
 
 class TestRtfCorpus : public QObject {
@@ -73,11 +81,17 @@ private slots:
         for (const QString &n : names)
             QTest::newRow(qPrintable(n)) << kCorpus + QLatin1Char('/') + n;
     }
+    // Each file's text is compared with the one read by hand beside it (README.md there).
     void files() {
         QFETCH(QString, path);
         const QByteArray input = readFile(path);
         QVERIFY(!input.isEmpty());
+        QString expectedPath = path;
+        expectedPath.replace(QStringLiteral(".rtf"), QStringLiteral(".txt"));
+        QFile expected(expectedPath);
+        QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expectedPath));
         const Outcome o = exercise(input);
+        QCOMPARE(expectationForm(o.text), QString::fromUtf8(expected.readAll()));
         QVERIFY(o.stable);
         QVERIFY2(o.ms < 5000, qPrintable(QString::number(o.ms)));
     }

@@ -54,6 +54,7 @@ private slots:
     void codePageSetting_data();
     void codePageSetting();
     void twoProcessesKeepEachOthersValues();
+    void readWhileOthersWrite();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -133,6 +134,18 @@ void TestSettings::roundTrip_data() {
     QTest::newRow("section with ']'") << "A]B"
                                       << "k"
                                       << "v";
+    // Blanks other than the ASCII one are data, at the edges too.
+    for (const char16_t blank : {u'\u00a0', u'\u3000', u'\u2028', u'\u0085', u'\u2009'}) {
+        const QString b(QChar{blank});
+        const QByteArray tag = QByteArray::number(uint(blank), 16);
+        QTest::newRow("value with U+" + tag) << "Admin"
+                                             << "K" << b + "v" + b;
+        QTest::newRow("key with U+" + tag) << "Admin" << b + "k" + b << "v";
+        QTest::newRow("section with U+" + tag) << b + "S" + b << "k"
+                                               << "v";
+        QTest::newRow("only U+" + tag) << "Admin"
+                                       << "K" << b;
+    }
     QTest::newRow("registry-like section") << "HKEY_CURRENT_USER\\Software\\X"
                                            << "@"
                                            << "v";
@@ -150,6 +163,10 @@ void TestSettings::roundTrip() {
     QCOMPARE(settings::getSetting("Other", "Before"), "1");
     QCOMPARE(settings::getSetting("Other", "After"), "2");
     QCOMPARE(settings::sections().size(), 2);
+    // Saving the same value again finds it: the file stays as it was.
+    const QByteArray before = readAll(settings::filePath());
+    QVERIFY(settings::saveSetting(section, key, value));
+    QCOMPARE(readAll(settings::filePath()), before);
 }
 
 void TestSettings::absentAndEmptyDiffer() {
@@ -287,6 +304,41 @@ void TestSettings::twoProcessesKeepEachOthersValues() {
     const QStringList left =
         QDir(QFileInfo(settings::filePath()).absolutePath()).entryList(QDir::Files);
     QCOMPARE(left, (QStringList{"Quadrell.ini", "Quadrell.ini.lock"}));
+}
+
+// A value that is there must never read as missing because another program is replacing the
+// file at that moment.
+void TestSettings::readWhileOthersWrite() {
+    QVERIFY(settings::saveSetting("Stable", "Key", "here"));
+    QList<QProcess *> writers;
+    for (const char *prefix : {"w1", "w2", "w3"}) {
+        auto *p = new QProcess(this);
+        p->setProgram(QCoreApplication::applicationFilePath());
+        p->setArguments({"--writer", prefix, "400"});
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        writers << p;
+        p->start();
+    }
+    auto running = [&] {
+        for (QProcess *p : writers)
+            if (p->state() != QProcess::NotRunning)
+                return true;
+        return false;
+    };
+    for (QProcess *p : writers)
+        QVERIFY(p->waitForStarted());
+    int reads = 0, misses = 0;
+    while (running()) {
+        for (int i = 0; i < 50; ++i, ++reads) {
+            if (settings::value("Stable", "Key") != std::optional<QString>(QStringLiteral("here")))
+                ++misses;
+        }
+        QCoreApplication::processEvents();
+    }
+    for (QProcess *p : writers)
+        QCOMPARE(p->exitCode(), 0);
+    qInfo("%d reads while others wrote", reads);
+    QCOMPARE(misses, 0);
 }
 
 int main(int argc, char **argv) {

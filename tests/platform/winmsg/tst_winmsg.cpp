@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qd::winmsg;
 
@@ -58,7 +60,40 @@ private slots:
     void socketIsPrivate();
     void badFrameDoesNotStopEndpoint();
     void staleSocketIsRemoved();
+    void socketOfKilledProgramIsRemovedAtStart();
+    void fallbackNobodyElseCanClaim_data();
+    void fallbackNobodyElseCanClaim();
+    void noSafeFolderIsSaid();
 };
+
+namespace {
+
+// Sets environment variables for one scope and puts the old values back.
+class EnvScope {
+public:
+    void set(const char *name, const QByteArray &value) {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                 : std::nullopt);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvScope() {
+        for (auto it = m_saved.begin(); it != m_saved.end(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+} // namespace
 
 // The build tree's runtime folder is too long for socket paths, and the shared fallback under
 // /tmp would let test programs running side by side see each other: a short folder of our own.
@@ -187,6 +222,88 @@ void TestWinMsg::staleSocketIsRemoved() {
     }
     listWindows();
     QVERIFY(!QFile::exists(stale));
+}
+
+void TestWinMsg::socketOfKilledProgramIsRemovedAtStart() {
+    Peer peer({QStringLiteral("window"), QStringLiteral("Quadrell - killed")});
+    QCOMPARE(waitLine(peer.process, QStringLiteral("ready")), QStringLiteral("ready"));
+    const QString left =
+        runtimeDir() + QStringLiteral("/quadrell-peer-%1.sock").arg(peer.process.processId());
+    QVERIFY(QFile::exists(left));
+    peer.process.kill(); // no chance to remove its own socket
+    QVERIFY(peer.process.waitForFinished());
+    QVERIFY(QFile::exists(left));
+    Endpoint next(QStringLiteral("client"));
+    QVERIFY(next.listen());
+    QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::exists(next.socketPath()));
+}
+
+// Without XDG_RUNTIME_DIR the folder is one under the user's home, which no other user can
+// create first, whatever another user left in the shared temporary folder.
+void TestWinMsg::fallbackNobodyElseCanClaim_data() {
+    QTest::addColumn<QString>("claim"); // what sits at <temp>/quadrell-<uid>
+    QTest::newRow("nothing") << "";
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link elsewhere") << "link";
+    if (::getuid() == 0)
+        QTest::newRow("another user's folder") << "other";
+}
+
+void TestWinMsg::fallbackNobodyElseCanClaim() {
+    QFETCH(QString, claim);
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qdh-XXXXXX"));
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/qdt-XXXXXX"));
+    const QString claimed = temp.path() + QStringLiteral("/quadrell-%1").arg(::getuid());
+    if (claim == u"file") {
+        QFile f(claimed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (claim == u"link") {
+        QVERIFY(QFile::link(home.path(), claimed));
+    } else if (claim == u"other") {
+        QVERIFY(QDir().mkdir(claimed));
+        QCOMPARE(::chown(QFile::encodeName(claimed).constData(), 65534, 65534), 0);
+    }
+    EnvScope env;
+    env.set("XDG_RUNTIME_DIR", QByteArray());
+    env.set("XDG_CACHE_HOME", QByteArray());
+    env.set("HOME", QFile::encodeName(home.path()));
+    env.set("TMPDIR", QFile::encodeName(temp.path()));
+
+    const QString dir = runtimeDir();
+    QVERIFY2(dir.startsWith(home.path() + QStringLiteral("/.cache/quadrell/")), qPrintable(dir));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(dir).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+    QCOMPARE(st.st_uid, ::getuid());
+    InstanceLock a, b;
+    QVERIFY(a.tryLock(QStringLiteral("t_fallback")));
+    QVERIFY(!b.tryLock(QStringLiteral("t_fallback")));
+    Endpoint ep(QStringLiteral("client"));
+    QVERIFY(ep.listen());
+    QVERIFY(ep.socketPath().startsWith(dir));
+}
+
+void TestWinMsg::noSafeFolderIsSaid() {
+    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/qdn-XXXXXX"));
+    const QString deepHome = base.filePath(QString(80, u'h')); // too deep for socket paths
+    QVERIFY(QDir().mkpath(deepHome));
+    const QString temp = base.filePath(QStringLiteral("t"));
+    QVERIFY(QDir().mkpath(temp));
+    QFile taken(temp + QStringLiteral("/quadrell-%1").arg(::getuid()));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    EnvScope env;
+    env.set("XDG_RUNTIME_DIR", QByteArray());
+    env.set("XDG_CACHE_HOME", QByteArray());
+    env.set("HOME", QFile::encodeName(deepHome));
+    env.set("TMPDIR", QFile::encodeName(temp));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No private runtime folder"));
+    QCOMPARE(runtimeDir(), QString());
+    InstanceLock lock;
+    QVERIFY(!lock.tryLock(QStringLiteral("t_none")));
+    Endpoint ep(QStringLiteral("client"));
+    QVERIFY(!ep.listen());
 }
 
 QTEST_MAIN(TestWinMsg)

@@ -90,6 +90,34 @@ private slots:
         QCOMPARE(q.firstChild().xml(), crlf("{\\rtf1 x}\n"));
     }
 
+    // TAB, CR and LF in an attribute value are written as references: written raw, a reload
+    // would turn them into blanks. In text they stay what they are (line ends as CR LF).
+    void attributeBlanksSurviveReload_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("TAB") << "a\tb"
+                             << "<e k=\"a&#9;b\">a\tb</e>";
+        QTest::newRow("LF") << "line 1\nline 2"
+                            << "<e k=\"line 1&#10;line 2\">line 1\r\nline 2</e>";
+        QTest::newRow("CR LF") << "x\r\ny"
+                               << "<e k=\"x&#13;&#10;y\">x\r\ny</e>";
+        QTest::newRow("at the edges") << "\t v \n"
+                                      << "<e k=\"&#9; v &#10;\">\t v \r\n</e>";
+    }
+    void attributeBlanksSurviveReload() {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        Document d;
+        Node e = d.appendChild(d.createElement("e"));
+        e.setAttribute(u"k", value);
+        e.setText(value);
+        QCOMPARE(e.xml(), written);
+        Document again = parsed(d.xml());
+        QCOMPARE(again.documentElement().attribute(u"k"), value);
+        QCOMPARE(again.xml(), d.xml());
+        QCOMPARE(again.xmlAnsi(), codepage::fromUnicode(written) + "\r\n");
+    }
+
     void nullHandles() {
         Node n;
         QVERIFY(n.isNull());

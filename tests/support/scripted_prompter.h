@@ -1,5 +1,5 @@
 #pragma once
-// A prompter for tests: answers message and input boxes from queues and records every request.
+// A prompter for the tests: answers message and input boxes from queues and records every request.
 // Install it for the life of a scope:
 //     qd::ScriptedPrompter prompter;            // installs itself
 //     prompter.answers << qd::MsgResult::Yes;

@@ -1,0 +1,173 @@
+#include "client/taking/ctrCompliance.h"
+
+#include "common/Twips.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+int px(int twips) {
+    return qd::twipsToPixels(twips);
+}
+
+} // namespace
+
+ctrCompliance::ctrCompliance(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ctrCompliance"));
+    rtbS = new qd::RichTextView(this);
+    rtbS->setObjectName(QStringLiteral("rtbS"));
+    rtbS->setFocusPolicy(Qt::NoFocus);
+    // An item shows what fits; it never scrolls.
+    rtbS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rtbS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lblNum = new QLabel(QStringLiteral("1"), this);
+    lblNum->setObjectName(QStringLiteral("lblNum"));
+    QPalette numColours = lblNum->palette();
+    numColours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblNum->setPalette(numColours);
+    lblNum->setFont(QFont(QStringLiteral("Lucida Sans Unicode")));
+    // The number is part of the handle: its presses are the item's own.
+    lblNum->setAttribute(Qt::WA_TransparentForMouseEvents);
+    btnUp = new QToolButton(this);
+    btnUp->setArrowType(Qt::UpArrow);
+    btnUp->setToolTip(mdlLanguage::GetLangString(1038));
+    btnDown = new QToolButton(this);
+    btnDown->setArrowType(Qt::DownArrow);
+    btnDown->setToolTip(mdlLanguage::GetLangString(1039));
+    for (QToolButton *b : {btnUp, btnDown}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    Label1 = new QLabel(QStringLiteral("Переместить в эту позицию"), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    QPalette hint = Label1->palette();
+    hint.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    Label1->setPalette(hint);
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label1->hide();
+    connect(btnUp, &QToolButton::clicked, this, [this] { emit UpDown(true); });
+    connect(btnDown, &QToolButton::clicked, this, [this] { emit UpDown(false); });
+    layoutControl();
+}
+
+ctrCompliance::~ctrCompliance() {
+    rtbS->setTextRTF(QString());
+}
+
+void ctrCompliance::setSide(int side) {
+    side_ = side;
+    layoutControl();
+}
+
+void ctrCompliance::setText(const QString &rtf) {
+    rtbS->setTextRTF(rtf);
+}
+
+void ctrCompliance::setBackColor(const QColor &color) {
+    rtbS->setBackColor(color);
+}
+
+void ctrCompliance::setBtnUpDown(bool on) {
+    upDown_ = on;
+    layoutControl();
+}
+
+void ctrCompliance::setStateChange(bool on) {
+    target_ = on;
+    layoutControl();
+}
+
+QString ctrCompliance::Value() const {
+    return lblNum->text();
+}
+
+void ctrCompliance::setValue(const QString &value) {
+    lblNum->setText(value);
+}
+
+void ctrCompliance::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutControl();
+}
+
+void ctrCompliance::layoutControl() {
+    const int w = width();
+    const int h = height();
+    if (target_) {
+        // The target look: the hint centred over the item, the surface tinted (painted).
+        Label1->adjustSize();
+        Label1->move((w - Label1->width()) / 2, (h - Label1->height()) / 2);
+        Label1->show();
+        Label1->raise();
+        update();
+        return;
+    }
+    Label1->hide();
+    btnUp->hide();
+    btnDown->hide();
+    const bool right = side_ == 3;
+    const int withButtons = px(945);
+    int textLeft = 0;
+    int textWidth = 0;
+    if (right) {
+        textLeft = 0;
+        textWidth = w - (upDown_ ? withButtons : px(465));
+    } else {
+        textLeft = upDown_ ? withButtons : px(480);
+        textWidth = w - textLeft;
+    }
+    rtbS->setGeometry(textLeft, 0, std::max(0, textWidth), h);
+    const int t = (h - px(960)) / 2;
+    lblNum->adjustSize();
+    lblNum->move(right ? w - px(315) : px(165), t + px(360));
+    if (upDown_) {
+        const int bw = px(480);
+        const int bh = px(450) / 2;
+        const int left = right ? w - px(885) : px(405);
+        const int top = (h - px(450)) / 2;
+        btnUp->setGeometry(left, top, bw, bh);
+        btnDown->setGeometry(left, top + bh, bw, bh);
+        btnUp->show();
+        btnDown->show();
+    }
+    update();
+}
+
+void ctrCompliance::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (target_)
+        p.fillRect(rect(), palette().color(QPalette::Highlight).lighter(170));
+    // The handle: a triangle 360 wide and 960 high, its point outwards, centred on the height.
+    const qreal w = width();
+    const qreal t = (height() - px(960)) / 2.0;
+    const qreal hw = px(360);
+    const qreal base = side_ == 3 ? w - hw : hw;
+    const qreal point = side_ == 3 ? w - 1 : 0;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1));
+    const QPointF tri[3] = {{base, t}, {point, t + px(480)}, {base, t + px(960)}};
+    p.drawPolygon(tri, 3);
+}
+
+void ctrCompliance::mousePressEvent(QMouseEvent *event) {
+    pressed_ = true;
+    emit MouseDown();
+    event->accept();
+}
+
+void ctrCompliance::mouseMoveEvent(QMouseEvent *event) {
+    if (pressed_)
+        emit dragMoved(event->globalPosition().toPoint());
+}
+
+void ctrCompliance::mouseReleaseEvent(QMouseEvent *event) {
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    emit dragReleased(event->globalPosition().toPoint());
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One movable answer item of a matching or ordering question: the answer's rich text, a
+// triangular handle with the item's number or letter, and optionally up and down buttons. It
+// knows nothing of tests: the host sets its texts and row and reacts to its events.
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace qd {
+class RichTextView;
+}
+
+class ctrCompliance : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctrCompliance(QWidget *parent = nullptr);
+    ~ctrCompliance() override;
+
+    // 3 puts the handle at the right edge (left column of a matching question); any other value
+    // at the left edge.
+    int Side() const { return side_; }
+    void setSide(int side);
+    void setText(const QString &rtf);
+    void setBackColor(const QColor &color);
+    bool btnUpDown() const { return upDown_; }
+    void setBtnUpDown(bool on);
+    // The move target look, while another item is dragged over this one.
+    bool StateChange() const { return target_; }
+    void setStateChange(bool on);
+    QString Value() const;
+    void setValue(const QString &value);
+    // The row the host placed the item in; only stored.
+    int Position() const { return position_; }
+    void setPosition(int position) { position_ = position; }
+
+    qd::RichTextView *rtbS = nullptr;
+    QLabel *lblNum = nullptr;
+    QToolButton *btnUp = nullptr;
+    QToolButton *btnDown = nullptr;
+    QLabel *Label1 = nullptr;
+
+signals:
+    // A mouse button went down on the item's own surface or its number (the handle).
+    void MouseDown();
+    // While that button is held: the pointer moved, or it was released (global positions).
+    void dragMoved(QPoint global);
+    void dragReleased(QPoint global);
+    // A toolbar button: true up, false down.
+    void UpDown(bool up);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void layoutControl();
+
+    int side_ = 0;
+    bool upDown_ = false;
+    bool target_ = false;
+    int position_ = 0;
+    bool pressed_ = false;
+};

@@ -1,0 +1,265 @@
+// The answer area of the test window: the controls of each question type built from the result
+// record, the restoring of a stored answer, the review marks, and the handlers of the choice
+// rows and the text box, which write every answer into the result document at once.
+#include "client/taking/frmTest.h"
+
+#include "client/taking/answer_record.h"
+#include "client/taking/ctrCompliance.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/review_marks.h"
+#include "client/taking/run_texts.h"
+#include "client/taking/test_layout.h"
+#include "common/AnswerRule.h"
+#include "common/Twips.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+using namespace mdlCommonFunction;
+using mdlLanguage::GetLangString;
+
+namespace {
+
+int px(int twips) {
+    return qd::twipsToPixels(twips);
+}
+
+qd::xml::Node answerAt(const qd::xml::NodeList &answers, int p) {
+    return p >= 1 && p <= answers.size() ? answers.at(p - 1) : qd::xml::Node();
+}
+
+template <typename T> void dropAll(std::vector<T *> &widgets) {
+    for (T *w : widgets) {
+        w->hide();
+        w->deleteLater();
+    }
+    widgets.clear();
+}
+
+} // namespace
+
+void frmTest::clearAnswerArea() {
+    dropAll(chkAnswer);
+    dropAll(optAnswer);
+    dropAll(pA);
+    auto keep = [this](std::vector<ctrCompliance *> &items, std::vector<ctrCompliance *> &spare) {
+        for (ctrCompliance *item : items) {
+            item->hide();
+            QObject::disconnect(item, nullptr, this, nullptr);
+            item->setStateChange(false);
+            spare.push_back(item);
+        }
+        items.clear();
+    };
+    keep(sideA, spareLeft_);
+    keep(sideB, spareRight_);
+    keep(OrdeR, spareOrder_);
+    dropAll(pctOrderRes);
+    dropAll(lblOrderNum);
+    frmCompliance->setLines({});
+    pA_T->setMark(qd::Mark::None);
+    for (QWidget *w : {static_cast<QWidget *>(frmHelpTip), static_cast<QWidget *>(frmManual),
+                       static_cast<QWidget *>(frmCompliance), static_cast<QWidget *>(frmOrder),
+                       static_cast<QWidget *>(frmInputText)})
+        w->hide();
+    Text1->setPalette(QPalette());
+    lstTXTanswer->clear();
+    // The accepted replies belong to review only.
+    lstTXTanswer->setVisible(g_Mode == ModeReview);
+    Label14->setVisible(g_Mode == ModeReview);
+}
+
+void frmTest::LoadListAnswer(int QNum) {
+    IsLoading = true;
+    const std::vector<qd::AnswerRow> rows =
+        qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
+    const int n = static_cast<int>(rows.size());
+    const qd::QuestionType type = GetTypeQuest(QNum);
+    const bool review = g_Mode == ModeReview;
+    clearAnswerArea();
+    textRecord_ = 0;
+    VScroll1->setEnabled(false);
+
+    if (type == qd::QuestionType::MultipleChoice || type == qd::QuestionType::SingleChoice) {
+        buildChoiceRows(type, n);
+        if (review)
+            Label1->setText(GetLangString(1135));
+    } else if (type == qd::QuestionType::TextInput) {
+        frmInputText->show();
+        const QString s = n > 0 ? rows[0].sel : QString();
+        {
+            const QSignalBlocker block(Text1);
+            Text1->setText(s.trimmed().isEmpty() ? QString() : s);
+        }
+        if (review) {
+            bool found = false;
+            for (const qd::xml::Node &answer : QuestionOfTest(QNum).children(u"answer")) {
+                const QString accepted = answer.child(u"text").text();
+                if (!found && s.trimmed().toUpper() == accepted.trimmed().toUpper())
+                    found = true;
+                lstTXTanswer->addItem(accepted);
+            }
+            QPalette colours = Text1->palette();
+            colours.setColor(QPalette::Base, found ? QColor(128, 255, 128) : QColor(255, 128, 128));
+            Text1->setPalette(colours);
+            pA_T->setMark(found ? qd::Mark::Tick : qd::Mark::Cross);
+        }
+        textRecord_ = g_CurIndex;
+    } else if (type == qd::QuestionType::Matching || type == qd::QuestionType::Ordering) {
+        buildItems(type, QNum);
+    }
+
+    Form_Resize();
+    if (VScroll1->isEnabled()) {
+        VScroll1->setSingleStep(qd::kChoicePitch);
+        VScroll1->setPageStep(std::max(1, qd::pixelsToTwips(pctAnswer->height()) - 1));
+        VScroll1->raise();
+    }
+    {
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setValue(0);
+    }
+    ScrollingAnswerArea();
+    // A stored answer counts as given when the question is shown again.
+    IsAnswered = qd::isAnswered(type, rows);
+    IsLoading = false;
+}
+
+void frmTest::buildChoiceRows(qd::QuestionType type, int n) {
+    const std::vector<qd::AnswerRow> rows =
+        qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
+    const int qNum = g_QuestOrder[g_CurIndex - 1];
+    const bool review = g_Mode == ModeReview;
+    const qd::xml::NodeList answers = QuestionOfTest(qNum).children(u"answer");
+    for (int i = 0; i < n; ++i) {
+        QAbstractButton *row = nullptr;
+        if (type == qd::QuestionType::MultipleChoice) {
+            auto *box = new QCheckBox(QString::number(i + 1), pctAnswer);
+            connect(box, &QCheckBox::clicked, this, [this, i] { chkAnswer_Click(i); });
+            chkAnswer.push_back(box);
+            row = box;
+        } else {
+            auto *option = new QRadioButton(QString::number(i + 1), pctAnswer);
+            connect(option, &QRadioButton::clicked, this, [this, i] { optAnswer_Click(i); });
+            optAnswer.push_back(option);
+            row = option;
+        }
+        // As wide as its box and number, so that a click anywhere on it counts.
+        row->setGeometry(px(120), px(qd::kChoiceTop + qd::kChoicePitch * i),
+                         std::min(px(975), row->sizeHint().width()), px(255));
+        // Restoring sets the state only: the handlers that write answers are not run.
+        row->setChecked(rows[i].sel == u"1");
+        row->show();
+        if (review) {
+            auto *mark = new qd::ReviewMark(pctAnswer);
+            mark->setGeometry(px(720), px(qd::kChoiceTop + qd::kChoicePitch * i), px(375), px(375));
+            const bool right =
+                qd::wholeNumber(answerAt(answers, rows[i].pos).child(u"is_right").text()) == 1;
+            mark->setMark(right ? qd::Mark::Tick : qd::Mark::None);
+            mark->show();
+            pA.push_back(mark);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const bool on = type == qd::QuestionType::MultipleChoice ? chkAnswer[i]->isChecked()
+                                                                 : optAnswer[i]->isChecked();
+        if (on)
+            HighLight(i, true);
+    }
+    // The column scrolls when its rows are taller than it.
+    const int h = n * qd::kChoicePitch + qd::kChoiceTop;
+    const int over = h - qd::pixelsToTwips(pctAnswer->height());
+    VScroll1->setEnabled(over >= 0 && n > 0);
+    VScroll1->setRange(0, std::max(0, over));
+}
+
+void frmTest::ScrollingAnswerArea() {
+    const int v = VScroll1->value();
+    auto place = [v](const auto &rows) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i]->move(rows[i]->x(),
+                          px(qd::kChoiceTop + qd::kChoicePitch * static_cast<int>(i) - v));
+    };
+    place(chkAnswer);
+    place(optAnswer);
+    place(pA);
+}
+
+void frmTest::chkAnswer_Click(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(chkAnswer.size()))
+        return;
+    const bool ticked = chkAnswer[Index]->isChecked();
+    if (!IsLoading && g_Mode != ModeReview) {
+        const qd::xml::NodeList rows = qd::questRecord(g_oResult, g_CurIndex).children(u"a");
+        if (Index < rows.size())
+            rows.at(Index).child(u"sel").setText(ticked ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
+    }
+    HighLight(Index, ticked);
+    IsAnswered = std::any_of(chkAnswer.begin(), chkAnswer.end(),
+                             [](const QCheckBox *b) { return b->isChecked(); });
+    ResizeProgress();
+}
+
+void frmTest::optAnswer_Click(int Index) {
+    if (optAnswer.empty() || optAnswer[0]->isHidden())
+        return;
+    if (Index < 0 || Index >= static_cast<int>(optAnswer.size()) ||
+        !optAnswer[Index]->isChecked()) {
+        ResizeProgress();
+        return;
+    }
+    const bool write = !IsLoading && g_Mode != ModeReview;
+    const qd::xml::NodeList rows = qd::questRecord(g_oResult, g_CurIndex).children(u"a");
+    for (int i = 0; i < rows.size(); ++i) {
+        if (write)
+            rows.at(i).child(u"sel").setText(i == Index ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
+        HighLight(i, i == Index);
+    }
+    IsAnswered = true;
+    ResizeProgress();
+}
+
+void frmTest::Text1_Validate() {
+    if (g_Mode == ModeReview || textRecord_ < 1)
+        return;
+    const QString text = Text1->text();
+    const bool given = !text.trimmed().isEmpty();
+    if (!IsLoading) {
+        const qd::xml::Node first = qd::questRecord(g_oResult, textRecord_).child(u"a");
+        first.child(u"sel").setText(given ? text : QString());
+    }
+    if (textRecord_ == g_CurIndex) {
+        IsAnswered = given;
+        ResizeProgress();
+    }
+    // An entry of blanks only is no answer: the box shows its grey prompt again.
+    if (!given && !text.isEmpty()) {
+        const QSignalBlocker block(Text1);
+        Text1->clear();
+    }
+    Text1->setModified(false);
+}
+
+void frmTest::commitPendingAnswer() {
+    if (textRecord_ >= 1 && Text1->isModified())
+        Text1_Validate();
+}
+
+int frmTest::GetEqualSel(int QIndex, int Value) const {
+    Q_UNUSED(QIndex); // the current record, as every caller passes
+    return qd::answers::equalSel(qd::questRecord(g_oResult, g_CurIndex), Value);
+}
+
+QString frmTest::GetLetterByNum(int N, qd::QuestionType QType) {
+    return qd::answers::letterByNum(N, QType, g_oTest.selectSingleNode(u"test/options"));
+}

@@ -1,0 +1,275 @@
+// Ordering and matching items of the test window: built from the result record, exchanged by
+// dragging one item onto another of its column or by the up and down buttons, and every
+// exchange written into the record at once. The drag is our own press, move and release with
+// hit-testing (no nested drag loop, so the clock keeps running).
+#include "client/taking/frmTest.h"
+
+#include "client/taking/answer_record.h"
+#include "client/taking/ctrCompliance.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/review_marks.h"
+#include "client/taking/run_texts.h"
+#include "common/mdlLanguage.h"
+#include "platform/richtext/richtext.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+using namespace mdlCommonFunction;
+using mdlLanguage::GetLangString;
+
+namespace {
+
+const char *const kDragHint = "Удерживайте мышь нажатой и перемещайте элемент вверх или вниз.";
+
+qd::xml::Node answerAt(const qd::xml::NodeList &answers, int p) {
+    return p >= 1 && p <= answers.size() ? answers.at(p - 1) : qd::xml::Node();
+}
+
+std::vector<int> shownPositions(const std::vector<qd::AnswerRow> &rows, bool second) {
+    if (auto p = qd::columnPositions(rows, second))
+        return *p;
+    std::vector<int> start(rows.size());
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<int>(i) + 1;
+    return start;
+}
+
+void setDragCursor(bool allowed) {
+    const QCursor cursor(allowed ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(cursor);
+    else
+        QApplication::setOverrideCursor(cursor);
+}
+
+void endDragCursor() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+std::vector<ctrCompliance *> &frmTest::columnItems(Column column) {
+    switch (column) {
+    case Column::Left:
+        return sideA;
+    case Column::Right:
+        return sideB;
+    case Column::Order:
+        break;
+    }
+    return OrdeR;
+}
+
+ctrCompliance *frmTest::takeItem(Column column) {
+    auto &spare = column == Column::Left    ? spareLeft_
+                  : column == Column::Right ? spareRight_
+                                            : spareOrder_;
+    if (!spare.empty()) {
+        ctrCompliance *item = spare.back();
+        spare.pop_back();
+        return item;
+    }
+    return new ctrCompliance(column == Column::Order ? static_cast<QWidget *>(frmOrder)
+                                                     : frmCompliance);
+}
+
+void frmTest::buildItems(qd::QuestionType type, int QNum) {
+    const std::vector<qd::AnswerRow> rows =
+        qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
+    const int n = static_cast<int>(rows.size());
+    const bool review = g_Mode == ModeReview;
+    const QColor back = rtbQ->BackColor();
+    const qd::xml::NodeList answers = QuestionOfTest(QNum).children(u"answer");
+    if (type == qd::QuestionType::Matching) {
+        frmCompliance->show();
+        const std::vector<int> left = shownPositions(rows, false);
+        const std::vector<int> right = shownPositions(rows, true);
+        for (int i = 0; i < n; ++i) {
+            ctrCompliance *a = takeItem(Column::Left);
+            ctrCompliance *b = takeItem(Column::Right);
+            a->setSide(3);
+            b->setSide(4);
+            for (ctrCompliance *item : {a, b}) {
+                item->setBtnUpDown(g_ComplButtonUD);
+                item->setBackColor(back);
+            }
+            a->setPosition(left[i]);
+            b->setPosition(right[i]);
+            a->setValue(QString::number(i + 1));
+            b->setValue(GetLetterByNum(i + 1, qd::QuestionType::Matching));
+            a->setText(answerAt(answers, rows[i].pos).child(u"text").text());
+            b->setText(answerAt(answers, qd::wholeNumber(rows[i].sel)).child(u"text2").text());
+            connectItem(a, Column::Left, i);
+            connectItem(b, Column::Right, i);
+            sideA.push_back(a);
+            sideB.push_back(b);
+            a->show();
+            b->show();
+        }
+        if (review)
+            frmManual->show();
+    } else {
+        frmOrder->show();
+        const std::vector<int> positions = shownPositions(rows, false);
+        for (int i = 0; i < n; ++i) {
+            ctrCompliance *item = takeItem(Column::Order);
+            item->setBtnUpDown(g_OrderButtonUD);
+            item->setBackColor(back);
+            item->setPosition(positions[i]);
+            item->setValue(GetLetterByNum(i + 1, qd::QuestionType::Ordering));
+            const int p = rows[i].pos;
+            item->setText(answerAt(answers, p).child(u"text").text());
+            connectItem(item, Column::Order, i);
+            OrdeR.push_back(item);
+            item->show();
+            if (review) {
+                auto *mark = new qd::ReviewMark(frmOrder);
+                mark->setMark(item->Position() == p ? qd::Mark::Tick : qd::Mark::Cross);
+                mark->show();
+                pctOrderRes.push_back(mark);
+                // The right place of the item, in blue.
+                auto *number = new QLabel(QString::number(p), frmOrder);
+                QPalette blue = number->palette();
+                blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+                number->setPalette(blue);
+                number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                number->show();
+                lblOrderNum.push_back(number);
+            }
+        }
+        if (review) {
+            Label1->setText(GetLangString(1135) + QStringLiteral(". ") + GetLangString(1055));
+            Label1->show();
+        }
+    }
+    if (!review && n >= 2)
+        frmHelpTip->show();
+}
+
+void frmTest::connectItem(ctrCompliance *item, Column column, int index) {
+    connect(item, &ctrCompliance::MouseDown, this,
+            [this, column, index] { itemMouseDown(column, index); });
+    connect(item, &ctrCompliance::dragMoved, this,
+            [this, column, index](QPoint p) { itemDragMoved(column, index, p); });
+    connect(item, &ctrCompliance::dragReleased, this,
+            [this, column, index](QPoint p) { itemDragReleased(column, index, p); });
+    connect(item, &ctrCompliance::UpDown, this,
+            [this, column, index](bool up) { itemUpDown(column, index, up); });
+}
+
+bool frmTest::dragAllowed(Column column) const {
+    if (g_Mode == ModeReview)
+        return false;
+    return column == Column::Order ? !g_OrderButtonLink : !g_ComplButtonLink;
+}
+
+int frmTest::itemAt(Column column, QPoint global) const {
+    const auto &items = const_cast<frmTest *>(this)->columnItems(column);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->isVisible() || !items[i]->isHidden()) {
+            if (items[i]->rect().contains(items[i]->mapFromGlobal(global)))
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void frmTest::itemMouseDown(Column column, int index) {
+    if (!dragAllowed(column))
+        return;
+    drag_ = {true, column, index, -1};
+    setDragCursor(true);
+    setStatusText(QString::fromUtf8(kDragHint));
+}
+
+void frmTest::itemDragMoved(Column column, int index, QPoint global) {
+    if (!drag_.active || drag_.column != column || drag_.source != index)
+        return;
+    const int over = itemAt(column, global);
+    if (over == drag_.target)
+        return;
+    auto &items = columnItems(column);
+    // Leaving the item that was under the pointer.
+    if (drag_.target >= 0) {
+        items[drag_.target]->setStateChange(false);
+        setDragCursor(false);
+        setStatusText(GetLangString(612));
+    }
+    drag_.target = over;
+    if (over < 0)
+        return;
+    if (over == index) {
+        items[over]->setStateChange(false);
+        setDragCursor(false);
+        setStatusText(GetLangString(610));
+    } else {
+        items[over]->setStateChange(true);
+        setDragCursor(true);
+        setStatusText(GetLangString(611));
+    }
+}
+
+void frmTest::itemDragReleased(Column column, int index, QPoint global) {
+    if (!drag_.active || drag_.column != column || drag_.source != index)
+        return;
+    drag_.active = false;
+    endDragCursor();
+    // Released anywhere, the status bar shows its panels again.
+    restoreStatusPanels();
+    const int target = itemAt(column, global);
+    auto &items = columnItems(column);
+    if (drag_.target >= 0 && drag_.target < static_cast<int>(items.size()))
+        items[drag_.target]->setStateChange(false);
+    drag_.target = -1;
+    if (target < 0)
+        return;
+    exchangeItems(column, index, target);
+    if (target != index)
+        IsAnswered = true;
+    ResizeProgress();
+}
+
+void frmTest::itemUpDown(Column column, int index, bool up) {
+    if (g_Mode == ModeReview)
+        return;
+    auto &items = columnItems(column);
+    std::vector<int> positions;
+    for (const ctrCompliance *item : items)
+        positions.push_back(item->Position());
+    const int other = qd::neighbourItem(positions, index, up);
+    if (other < 0)
+        return;
+    exchangeItems(column, index, other);
+    IsAnswered = true;
+    ResizeProgress();
+}
+
+void frmTest::exchangeItems(Column column, int a, int b) {
+    auto &items = columnItems(column);
+    const int n = static_cast<int>(items.size());
+    if (a < 0 || b < 0 || a >= n || b >= n)
+        return;
+    const QRect ga = items[a]->geometry();
+    items[a]->setGeometry(items[b]->geometry());
+    items[b]->setGeometry(ga);
+    const int pa = items[a]->Position();
+    items[a]->setPosition(items[b]->Position());
+    items[b]->setPosition(pa);
+    writeItemPosition(column, b);
+    writeItemPosition(column, a);
+}
+
+void frmTest::writeItemPosition(Column column, int index) {
+    if (g_Mode == ModeReview)
+        return;
+    const qd::xml::NodeList rows = qd::questRecord(g_oResult, g_CurIndex).children(u"a");
+    if (index < 0 || index >= rows.size())
+        return;
+    const auto &items = columnItems(column);
+    rows.at(index)
+        .child(column == Column::Right ? u"val2" : u"val1")
+        .setText(QString::number(items[index]->Position()));
+}

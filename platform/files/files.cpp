@@ -1,0 +1,208 @@
+#include "platform/files/files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qd::files {
+
+namespace {
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString tr(const char *text) {
+    return QCoreApplication::translate("qd::files", text);
+}
+
+// Closes a descriptor once, however the function that opened it ends.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    void adopt(int fd) {
+        reset();
+        m_fd = fd;
+    }
+    // Closes now; returns close()'s errno (0 when it went well), which on some file systems is
+    // the first word of a failed write.
+    int reset() {
+        int err = 0;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            err = errno;
+        m_fd = -1;
+        return err == EINTR ? 0 : err;
+    }
+
+private:
+    int m_fd;
+};
+
+int openRetrying(const char *path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes everything or returns the errno that stopped it. A short count is not the end: the next
+// call says why the system took no more (ENOSPC, EFBIG, EDQUOT, EIO).
+int writeAll(int fd, const char *data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+void syncFolder(const QByteArray &folder) {
+    // Makes the rename itself durable. Some file systems cannot sync a folder; the file's data is
+    // on disk already, so that is no reason to call the save failed.
+    Fd dir(openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+} // namespace
+
+ReadResult readFile(const QString &path, qint64 maxSize) {
+    ReadResult out;
+    if (path.isEmpty()) {
+        out.status = ReadStatus::Missing;
+        out.error = systemReason(ENOENT);
+        return out;
+    }
+    // Non-blocking, so that a named pipe in the file's place cannot hang the open.
+    Fd fd(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        const int err = errno;
+        out.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        out.error = systemReason(err);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        out.error = systemReason(errno);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.error = S_ISDIR(st.st_mode) ? tr("It is a folder, not a file.") : tr("Not a file.");
+        return out;
+    }
+    auto tooLarge = [&] {
+        out.status = ReadStatus::TooLarge;
+        out.bytes.clear();
+        out.error = tr("The file is too large: more than %1 MB.")
+                        .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+        return out;
+    };
+    if (maxSize >= 0 && st.st_size > maxSize)
+        return tooLarge();
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // The size may change while we read (a writer that does not replace): read to the end, within
+    // the limit. One byte more than the size, to see the end without a second round.
+    const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
+    QByteArray &buf = out.bytes;
+    buf.resize(qsizetype(std::min<qint64>(st.st_size, limit)) + 1);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == buf.size()) {
+            if (have > limit)
+                return tooLarge();
+            buf.resize(qsizetype(std::min<qint64>(qint64(have) * 2, limit + 1)));
+        }
+        const ssize_t n = ::read(fd.get(), buf.data() + have, size_t(buf.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.error = systemReason(errno);
+            buf.clear();
+            return out;
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    if (have > limit)
+        return tooLarge();
+    buf.truncate(have);
+    out.status = ReadStatus::Ok;
+    return out;
+}
+
+bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(systemReason(ENOENT));
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+
+    // A temporary name beside the target (the same file system, so the rename is atomic), made
+    // exclusively so that no one else's file is written through.
+    QByteArray temp;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        temp =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        fd.adopt(openRetrying(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.get() < 0 && errno != EEXIST)
+            return fail(systemReason(errno));
+    }
+    if (fd.get() < 0)
+        return fail(systemReason(EEXIST));
+    auto discard = [&](int err) {
+        fd.reset();
+        ::unlink(temp.constData());
+        return fail(systemReason(err));
+    };
+    // The replacement keeps who may read the old file (a shared results file stays shared).
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd.get(), old.st_mode & 07777);
+
+    if (const int err = writeAll(fd.get(), bytes.data(), bytes.size()))
+        return discard(err);
+    if (::fsync(fd.get()) != 0)
+        return discard(errno);
+    if (const int err = fd.reset()) {
+        ::unlink(temp.constData());
+        return fail(systemReason(err));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return fail(systemReason(err));
+    }
+    syncFolder(folder);
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace qd::files

@@ -1,0 +1,40 @@
+#pragma once
+// Whole files read and written safely: the one road for test files, result files and settings.
+//
+// Reading opens first and only then looks at the file, so a file that another program is replacing
+// at that moment is read (old or new) rather than taken for missing; only "no such file" from the
+// open itself means missing. Writing goes to a temporary file beside the target, synced to disk,
+// renamed over the target, and the folder synced after, so that after a power loss the target is
+// the old file or the new one, never an empty one.
+#include <QByteArray>
+#include <QString>
+
+namespace qd::files {
+
+// The largest test or result file that is read. Real ones stay far below it; a bigger one is
+// refused before it is read, so a damaged or hostile file cannot eat the machine's memory.
+inline constexpr qint64 kMaxDocumentSize = 128LL * 1024 * 1024;
+
+enum class ReadStatus {
+    Ok,
+    Missing,    // open() said there is no such file
+    TooLarge,   // larger than the limit given; nothing was read
+    Unreadable, // a folder or other non-file, no permission, a read error
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Unreadable;
+    QByteArray bytes; // the whole file when ok
+    QString error;    // why not, in words (the system's reason where it gave one)
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads the whole regular file at `path`; `maxSize` < 0: no limit.
+ReadResult readFile(const QString &path, qint64 maxSize = -1);
+
+// Writes `bytes` as the whole file at `path`, keeping the permissions of a file it replaces. On
+// failure the old file stays untouched, no temporary file is left, and `error` (when given) holds
+// the system's reason (a full disk says so, also when it let part of the data through).
+bool writeFile(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+} // namespace qd::files

@@ -1,0 +1,267 @@
+// The kiosk's keyboard grab on a real X server: this program starts its own Xvfb with a window
+// manager, so the test sees what a user's desktop would do. Another client must never get the
+// keyboard while a kiosk runs, also after it asked the window manager to minimise the kiosk (what
+// a taskbar click sends): X drops a grab when its window leaves the screen. Skips only when no X
+// server can be started.
+#include "client/taking/frmTest.h"
+#include "client/taking/kiosk.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/random_source.h"
+#include "taking_fixture.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace mdlCommonFunction;
+
+namespace {
+
+pid_t g_server = 0;
+pid_t g_windowManager = 0;
+QByteArray g_display; // ":N" when our server runs
+
+pid_t spawn(const char *const argv[], int keepFd = -1) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd = 3; fd < 256; ++fd) {
+            if (fd != keepFd)
+                close(fd);
+        }
+        execvp(argv[0], const_cast<char *const *>(argv));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Starts Xvfb on a free display; false when there is none to start.
+bool startServer() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const QByteArray fd = QByteArray::number(fds[1]);
+    const char *argv[] = {"Xvfb",        "-displayfd", fd.constData(), "-screen", "0",
+                          "1024x768x24", "-nolisten",  "tcp",          nullptr};
+    g_server = spawn(argv, fds[1]);
+    close(fds[1]);
+    if (g_server < 0) {
+        close(fds[0]);
+        return false;
+    }
+    // The server writes its display number once it accepts clients.
+    QByteArray number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.isEmpty())
+        return false;
+    g_display = ':' + number;
+    return true;
+}
+
+// The window manager is up once it names its check window on the root.
+bool windowManagerRunning(xcb_connection_t *c) {
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_property_reply_t *prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool running = prop && xcb_get_property_value_length(prop) == 4;
+    free(prop);
+    free(atom);
+    return running;
+}
+
+void stopChildren() {
+    for (pid_t *pid : {&g_windowManager, &g_server}) {
+        if (*pid > 0) {
+            kill(*pid, SIGTERM);
+            waitpid(*pid, nullptr, 0);
+            *pid = 0;
+        }
+    }
+}
+
+// Another X client: tries to take the keyboard as a desktop shortcut daemon or another program
+// would, and asks the window manager to minimise a window as a taskbar does.
+class OtherClient {
+public:
+    OtherClient() : c_(xcb_connect(g_display.constData(), nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    }
+    ~OtherClient() { xcb_disconnect(c_); }
+    bool ok() const { return !xcb_connection_has_error(c_); }
+
+    // Whether the keyboard was free; a grab that succeeds is let go again at once.
+    bool canGrabKeyboard() {
+        if (!holdKeyboard())
+            return false;
+        letGo();
+        return true;
+    }
+    bool holdKeyboard() {
+        xcb_grab_keyboard_reply_t *r =
+            xcb_grab_keyboard_reply(c_,
+                                    xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        const bool success = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        free(r);
+        return success;
+    }
+    void letGo() {
+        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+    }
+
+    // The ICCCM request to iconify a top-level window.
+    void requestMinimise(xcb_window_t window) {
+        const char name[] = "WM_CHANGE_STATE";
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr);
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom ? atom->atom : XCB_NONE;
+        event.data.data32[0] = 3; // IconicState
+        free(atom);
+        xcb_send_event(c_, 0, screen_->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_connection_t *c_;
+    const xcb_screen_t *screen_ = nullptr;
+};
+
+// Watches the window for being minimised.
+class MinimiseWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::WindowStateChange &&
+            static_cast<QWidget *>(watched)->isMinimized())
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const QString kHeader =
+    QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}");
+
+} // namespace
+
+class TestKioskX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (g_display.isEmpty())
+            QSKIP("no X server could be started (Xvfb missing or failing)");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+
+    void grabHeldBeforeAndAfterMinimiseRequest() {
+        static qd::LcgRandomSource fixed(7);
+        qd::setRng(&fixed);
+        const QString page = kHeader + QStringLiteral("?01?\\par ?02?\\par}");
+        const QString answer = kHeader + QStringLiteral("?01? ?02?\\par}");
+        std::vector<fixture::Question> questions = fixture::questionsOfPoints({"1", "1"});
+        QVERIFY(OpenTestText(fixture::testXml(
+            questions, {"fullscreen", "1", "randomquest", "0", "randomansw", "0", "time_limit", "0",
+                        "template_common", page, "template_answer", answer})));
+        g_Mode = ModeNone;
+        g_CountQuest = 2;
+        g_TimeOver = false;
+
+        frmTest w;
+        QVERIFY(w.kioskActive());
+        MinimiseWatch watch;
+        w.installEventFilter(&watch);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.kiosk()->grabbed());
+
+        OtherClient other;
+        QVERIFY(other.ok());
+        QVERIFY2(!other.canGrabKeyboard(), "another client took the keyboard from the kiosk");
+
+        other.requestMinimise(static_cast<xcb_window_t>(w.winId()));
+        QTRY_VERIFY(watch.seen); // the window manager did minimise it
+        // The kiosk comes back at once, full screen, and takes the keyboard again.
+        QTRY_VERIFY(!w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen));
+        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY2(!other.canGrabKeyboard(), "after a minimise request the keyboard was free");
+
+        // A client that took the keyboard while the kiosk had let go: the kiosk takes it back
+        // as soon as that client lets go.
+        w.kiosk()->release();
+        QTRY_VERIFY(other.holdKeyboard());
+        w.kiosk()->grab();
+        QVERIFY(!w.kiosk()->grabbed());
+        other.letGo();
+        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(!other.canGrabKeyboard());
+
+        w.closeByProgram();
+        QTRY_VERIFY(other.canGrabKeyboard()); // the kiosk gives the keyboard back when it ends
+        qd::setRng(nullptr);
+    }
+};
+
+int main(int argc, char **argv) {
+    if (startServer()) {
+        qputenv("DISPLAY", g_display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const char *wm[] = {"openbox", "--sm-disable", nullptr};
+        g_windowManager = spawn(wm);
+        // A grab and a minimise need a window manager that has taken over the screen.
+        xcb_connection_t *c = xcb_connect(g_display.constData(), nullptr);
+        bool up = false;
+        for (int i = 0; i < 400 && !up && !xcb_connection_has_error(c); ++i) {
+            up = windowManagerRunning(c);
+            if (!up)
+                usleep(50000);
+        }
+        xcb_disconnect(c);
+        if (!up) {
+            std::fprintf(stderr, "the window manager (openbox) did not start on %s\n",
+                         g_display.constData());
+            stopChildren();
+            return 1;
+        }
+    } else {
+        stopChildren();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        TestKioskX11 test;
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    stopChildren();
+    return rc;
+}
+
+#include "tst_kiosk_x11.moc"

@@ -1,0 +1,84 @@
+// Real message boxes (no prompter): where they open and whom they stay with.
+#include "common/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Seen {
+    bool shown = false;
+    QRect geometry;
+    QWidget *parent = nullptr;
+    bool onTop = false;
+    QString text;
+};
+
+// Answers the next box with its first button, noting what it looked like.
+void answerNextBox(Seen *seen) {
+    QTimer::singleShot(0, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return answerNextBox(seen);
+        seen->shown = true;
+        seen->geometry = box->geometry();
+        seen->parent = box->parentWidget();
+        seen->onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen->text = box->text();
+        box->buttons().first()->click();
+    });
+}
+
+} // namespace
+
+class TestMsgBox : public QObject {
+    Q_OBJECT
+private slots:
+    // Without an owner on screen (the start-up boxes: help, a test that cannot be opened, a
+    // missing translation) the box opens centred on the screen and on top; with one it stays
+    // with its owner.
+    void placement_data() {
+        QTest::addColumn<int>("owner"); // 0 none, 1 hidden, 2 shown
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("no owner") << 0 << true;
+        QTest::newRow("owner not shown yet") << 1 << true;
+        QTest::newRow("owner on screen") << 2 << false;
+    }
+    void placement() {
+        QFETCH(int, owner);
+        QFETCH(bool, centred);
+        QWidget window;
+        window.setGeometry(0, 0, 300, 200);
+        if (owner == 2) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        Seen seen;
+        answerNextBox(&seen);
+        const qd::MsgResult result = qd::msgBoxText(
+            QStringLiteral("A text of some length, to give the box its size"),
+            qd::MsgIcon::Information, qd::MsgButtons::OkCancel, "Title", owner ? &window : nullptr);
+        QVERIFY(seen.shown);
+        QCOMPARE(result, qd::MsgResult::Ok);
+        QCOMPARE(seen.text, QStringLiteral("A text of some length, to give the box its size"));
+        QCOMPARE(seen.parent == &window, !centred);
+        QCOMPARE(seen.onTop, centred);
+        if (centred) {
+            const QPoint screenCentre =
+                QGuiApplication::primaryScreen()->availableGeometry().center();
+            QVERIFY2((seen.geometry.center() - screenCentre).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                                    .arg(seen.geometry.x())
+                                    .arg(seen.geometry.y())
+                                    .arg(seen.geometry.width())
+                                    .arg(seen.geometry.height())));
+        }
+    }
+};
+
+QTEST_MAIN(TestMsgBox)
+#include "tst_msgbox.moc"
