@@ -1,5 +1,6 @@
 #include "viewer/csv_export.h"
 
+#include "common/test_format.h"
 #include "platform/codepage/codepage.h"
 
 #include <QFileInfo>
@@ -12,9 +13,7 @@ namespace {
 
 bool readsAsNumber(const QString &text) {
     bool ok = false;
-    QLocale().toDouble(text, &ok);
-    if (!ok)
-        QLocale::c().toDouble(text, &ok);
+    qd::readDecimal(text, &ok);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 // Quadrell - report: the results viewer.
 #include "common/QtTranslations.h"
+#include "common/program_icon.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/mdlCommonFunc.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Quadrell - report"));
     QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));
     qd::installQtTranslations();
+    qd::useProgramIcon(qd::Program::Report);
     qd::settings::applyCodePage();
     // Our other programs find the viewer's windows through it: the client's single-instance
     // raise, and the review exchange.

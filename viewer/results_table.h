@@ -22,12 +22,8 @@ const std::array<int, kColumnCount> &columnWidths();
 // empty cell; values are shown as the file holds them, except the minutes.
 QStringList rowCells(const qd::xml::Node &result, int position);
 
-// A date and time as the client writes it: the user's locale first (short date and long or short
-// time), then the forms other locales commonly write. nullopt when it reads as none of them.
-std::optional<QDateTime> readResultDate(const QString &text);
-
 // Whole minutes from start to end, both cut down to the minute; negative when the end is earlier.
-// nullopt when either text is not a date.
+// nullopt when either text is not a date (read by the common date reader).
 std::optional<qint64> minutesBetween(const QString &start, const QString &end);
 
 } // namespace qd::viewer

@@ -1,6 +1,7 @@
 #include "viewer/sheet_export.h"
 
-#include "viewer/results_table.h"
+#include "common/date_text.h"
+#include "common/test_format.h"
 #include "viewer/zip_writer.h"
 
 #include <QBuffer>
@@ -27,9 +28,7 @@ std::optional<double> readNumber(const QString &text) {
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
+    const double v = qd::readDecimal(t, &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -69,10 +68,10 @@ SheetCell planCell(SheetKind kind, int column, const QString &text) {
         return textCell(text, excel && column == 9 ? QString() : QStringLiteral("@"));
     case 4:
     case 5:
-        if (const auto when = readResultDate(text)) {
+        if (const QDateTime when = qd::readDateTime(text); when.isValid()) {
             SheetCell c;
             c.type = SheetCell::Type::DateTime;
-            c.when = *when;
+            c.when = when;
             c.text = text;
             c.format = QStringLiteral("datetime");
             return c;

@@ -1,8 +1,8 @@
 // The exports read back by readers that are not ours: the CSV by Python's strict CSV reader and
 // by LibreOffice, the .xlsx by openpyxl, the OpenDocument file by LibreOffice.
-#include "common/ScriptedPrompter.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "support/scripted_prompter.h"
 #include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"
 #include "viewer/results_model.h"

@@ -1,10 +1,10 @@
 // The viewer's main window: loading and merging result files, the table, matching rows with
 // test files, the test-file search dialog, and what bad files do.
-#include "common/ScriptedPrompter.h"
 #include "common/TestFile.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
 #include "viewer/frmDialog.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
