@@ -157,7 +157,7 @@ int equalSel(const Node &record, int row) {
     return 0;
 }
 
-QString letterByNum(int n, QuestionType questType, const Node &options) {
+QString letterByNum(int n, QuestionType questType, Node options) {
     const QString digits = QString::number(n);
     const char16_t *key = questType == QuestionType::Matching   ? u"compl_num_type"
                           : questType == QuestionType::Ordering ? u"order_num_type"

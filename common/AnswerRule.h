@@ -7,7 +7,7 @@
 // Results come from files, so every field is checked: a field the rule needs that is not a whole
 // number, a matching row without a partner, an answer number outside the question make the
 // question wrong. Nothing here throws or touches a widget.
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>
@@ -37,7 +37,7 @@ int equalSel(const qd::xml::Node &record, int row);
 // Cyrillic capitals by options/compl_num_type or options/order_num_type. A missing option is
 // added to `options` with "0". A letter the code page cannot give (past its 255th character)
 // falls back to the digits.
-QString letterByNum(int n, qd::QuestionType questType, const qd::xml::Node &options);
+QString letterByNum(int n, qd::QuestionType questType, qd::xml::Node options);
 
 // Minutes spent from start to end: the minute boundaries between the two, seconds dropped, plus
 // one. nullopt when either time is not valid.

@@ -1,13 +1,13 @@
 #include "mdlCommonFunction.h"
 
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 namespace mdlCommonFunction {
 
 using qd::xml::Document;
 using qd::xml::Node;
 
-Node AddNode(const Node &Parent, const QString &Name, const QString &Text) {
+Node AddNode(Node Parent, const QString &Name, const QString &Text) {
     if (Parent.isNull())
         return {};
     Document doc = Parent.ownerDocument();

@@ -12,7 +12,7 @@ namespace mdlCommonFunction {
 
 // Appends to Parent an element Name holding one text node Text (created also for an empty Text).
 // The nodes are made by Parent's document. Returns the new element.
-qd::xml::Node AddNode(const qd::xml::Node &Parent, const QString &Name, const QString &Text);
+qd::xml::Node AddNode(qd::xml::Node Parent, const QString &Name, const QString &Text);
 
 // `question` of the Index-th quest of a test document.
 QString GetQuestionText(const qd::xml::Document &Doc, int Index);

@@ -4,10 +4,10 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestDocument.h"
-#include "common/TestOptions.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/passwords.h"
+#include "common/testdoc.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 

@@ -2,10 +2,10 @@
 // about 50 MB. Prints MB/s per stage and the peak memory; the open runs in a fresh process so
 // its peak is its own.
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestDocument.h"
-#include "common/TestFile.h"
 #include "common/mdlHashMD5.h"
+#include "common/passwords.h"
+#include "common/testdoc.h"
+#include "common/testfile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The demo test of the client's program folder: a short general-knowledge test with one
 // question of each type.
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QString>
 

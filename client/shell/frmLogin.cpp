@@ -7,11 +7,11 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/MsgBox.h"
-#include "common/TestOptions.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 
 #include <QComboBox>
 #include <QDir>

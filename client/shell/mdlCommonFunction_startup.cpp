@@ -121,7 +121,7 @@ StartResult reviewStart(const QString &path) {
 StartResult Main() {
     const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
     const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
-        tokens, [](const QString &path) { return mdlBrowse::FileExists(path) && OpenTest(path); });
+        tokens, [](const QString &path) { return OpenTest(path); });
     g_CmdPassw = options.cmdPassw;
     g_ParentCaption = options.parentCaption;
     if (options.previewPath)

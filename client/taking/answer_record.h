@@ -2,7 +2,7 @@
 // The learner's answer to one asked question as the result document holds it: reading a record
 // safely (it may come from a file), the rule that says whether the question has an answer, and
 // the exchanges of ordering and matching items. No widgets, so every rule runs in a table test.
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/xml/xml.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "client/taking/ctrCompliance.h"
 
-#include "common/Twips.h"
+#include "common/twips.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 

@@ -10,8 +10,8 @@
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
-#include "common/Twips.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // Usage by the login window: fill the run state (client/taking/mdlCommonFunction.h), open the test
 // with OpenTest, then `auto *w = new frmTest; w->show();` and only after that set g_Mode to 10.
 // Constructing the window runs its load steps (set-up, result document, first page).
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QWidget>
 

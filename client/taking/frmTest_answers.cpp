@@ -10,7 +10,7 @@
 #include "client/taking/run_texts.h"
 #include "client/taking/test_layout.h"
 #include "common/AnswerRule.h"
-#include "common/Twips.h"
+#include "common/twips.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 

@@ -9,7 +9,7 @@
 #include "client/taking/progress_strip.h"
 #include "client/taking/review_marks.h"
 #include "client/taking/test_layout.h"
-#include "common/Twips.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 
 #include <QFrame>

@@ -6,9 +6,9 @@
 #include "client/taking/page_zoom.h"
 #include "client/taking/run_texts.h"
 #include "common/TemplateFiller.h"
-#include "common/TestOptions.h"
-#include "common/Twips.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 

@@ -4,7 +4,7 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/run_texts.h"
-#include "common/TestOptions.h"
+#include "common/option_keys.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 

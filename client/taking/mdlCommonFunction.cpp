@@ -4,14 +4,14 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
-#include "common/TestFile.h"
-#include "common/TestOptions.h"
 #include "common/date_text.h"
+#include "common/file_format.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
-#include "common/test_format.h"
+#include "common/option_keys.h"
+#include "common/testfile.h"
 
 #include <QApplication>
 #include <QSysInfo>
@@ -41,6 +41,13 @@ Node optionsNode() {
 }
 
 } // namespace
+
+bool OpenTest(const QString &path) {
+    g_oTest = qd::xml::Document();
+    if (!qd::loadTestFile(g_oTest, path).ok())
+        return false;
+    return CheckOpenedTest();
+}
 
 bool OpenTestText(const QString &xmlText) {
     g_oTest = qd::xml::Document();

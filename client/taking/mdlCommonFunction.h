@@ -5,7 +5,7 @@
 //
 // The login window fills g_TestName, g_UserName, g_UserGroup and g_CountQuest, calls OpenTest,
 // shows frmTest and only then sets g_Mode to 10 (the window's set-up sees 0, which counts like 10).
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>

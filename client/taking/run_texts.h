@@ -1,6 +1,6 @@
 #pragma once
 // Text forms of values the client reads from a test or a result and writes into the result.
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QString>
 

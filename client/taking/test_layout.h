@@ -2,7 +2,7 @@
 // Where the controls of the test window stand, in twips, for a window size, the question on
 // screen and the mode. A pure function so that the geometry is checked as a table; the window
 // converts the rectangles to pixels and applies them.
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QLine>
 #include <QRect>

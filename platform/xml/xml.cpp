@@ -621,7 +621,7 @@ QString Node::nodeValue() const {
     }
 }
 
-void Node::setNodeValue(const QString &value) const {
+void Node::setNodeValue(const QString &value) {
     pugi::xml_node n = NodeAccess::raw(*this);
     switch (pugiTypeOf(n)) {
     case pugi::node_pcdata:
@@ -650,7 +650,7 @@ QString Node::text() const {
     }
 }
 
-void Node::setText(const QString &text) const {
+void Node::setText(const QString &text) {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element) {
         setNodeValue(text);
@@ -786,7 +786,7 @@ Node Node::selectSingleNode(QStringView path) const {
     return all.isEmpty() ? Node() : all.first();
 }
 
-Node Node::insertBefore(const Node &newChild, const Node &refChild) const {
+Node Node::insertBefore(const Node &newChild, const Node &refChild) {
     pugi::xml_node parent = NodeAccess::raw(*this);
     pugi::xml_node child = NodeAccess::raw(newChild);
     if (!parent || !child || child.type() == pugi::node_document)
@@ -809,11 +809,11 @@ Node Node::insertBefore(const Node &newChild, const Node &refChild) const {
     return NodeAccess::make(m_storage, placed);
 }
 
-Node Node::appendChild(const Node &newChild) const {
+Node Node::appendChild(const Node &newChild) {
     return insertBefore(newChild, Node());
 }
 
-Node Node::replaceChild(const Node &newChild, const Node &oldChild) const {
+Node Node::replaceChild(const Node &newChild, const Node &oldChild) {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -825,7 +825,7 @@ Node Node::replaceChild(const Node &newChild, const Node &oldChild) const {
     return removeChild(oldChild);
 }
 
-Node Node::removeChild(const Node &oldChild) const {
+Node Node::removeChild(const Node &oldChild) {
     pugi::xml_node old = NodeAccess::raw(oldChild);
     if (isNull() || !old || oldChild.m_storage != m_storage ||
         old.parent() != NodeAccess::raw(*this))
@@ -872,7 +872,7 @@ bool Node::hasAttribute(QStringView name) const {
     return bool(NodeAccess::raw(*this).attribute(u.constData()));
 }
 
-void Node::setAttribute(QStringView name, const QString &value) const {
+void Node::setAttribute(QStringView name, const QString &value) {
     pugi::xml_node n = NodeAccess::raw(*this);
     if (pugiTypeOf(n) != pugi::node_element || name.isEmpty())
         return;
@@ -884,7 +884,7 @@ void Node::setAttribute(QStringView name, const QString &value) const {
     a.set_value(v.constData(), size_t(v.size()));
 }
 
-void Node::removeAttribute(QStringView name) const {
+void Node::removeAttribute(QStringView name) {
     const QByteArray key = name.toUtf8();
     NodeAccess::raw(*this).remove_attribute(key.constData());
 }

@@ -62,13 +62,13 @@ public:
     QString nodeName() const;
     // Text of a text-like node, data of an instruction; empty for elements and documents.
     QString nodeValue() const;
-    void setNodeValue(const QString &value) const;
+    void setNodeValue(const QString &value);
 
     // Element or document: concatenated text of all descendants. Text-like node: its value.
     QString text() const;
     // Element: replaces every child with one text node holding `text` (created even when empty).
     // Text-like node: sets its value.
-    void setText(const QString &text) const;
+    void setText(const QString &text);
 
     Node parentNode() const; // null for a node not (or no longer) in a tree
     Node firstChild() const;
@@ -92,11 +92,11 @@ public:
     // Tree changes. A node of another document is copied in (deep); the copy is returned and the
     // original stays where it was. A node that is already in a tree is moved. Returns the node
     // now in the tree, or a null node when the change is not possible (e.g. into a descendant).
-    Node appendChild(const Node &newChild) const;
-    Node insertBefore(const Node &newChild, const Node &refChild) const; // null ref: append
-    Node replaceChild(const Node &newChild, const Node &oldChild) const;
+    Node appendChild(const Node &newChild);
+    Node insertBefore(const Node &newChild, const Node &refChild); // null ref: append
+    Node replaceChild(const Node &newChild, const Node &oldChild);
     // Detaches a child. The node stays usable (it may be inserted again) while its document lives.
-    Node removeChild(const Node &oldChild) const;
+    Node removeChild(const Node &oldChild);
     // A copy not in any tree, owned by the same document.
     Node cloneNode(bool deep) const;
 
@@ -104,8 +104,8 @@ public:
 
     QString attribute(QStringView name) const;
     bool hasAttribute(QStringView name) const;
-    void setAttribute(QStringView name, const QString &value) const;
-    void removeAttribute(QStringView name) const;
+    void setAttribute(QStringView name, const QString &value);
+    void removeAttribute(QStringView name);
 
     // The serialiser (see the top of this file).
     QString xml() const;
@@ -149,7 +149,7 @@ public:
     Node createComment(const QString &text);
     Node createProcessingInstruction(const QString &target, const QString &data);
 
-    Node appendChild(const Node &newChild) const { return node().appendChild(newChild); }
+    Node appendChild(const Node &newChild) { return node().appendChild(newChild); }
     Node selectSingleNode(QStringView path) const { return node().selectSingleNode(path); }
     NodeList selectNodes(QStringView path) const { return node().selectNodes(path); }
     NodeList childNodes() const { return node().childNodes(); }

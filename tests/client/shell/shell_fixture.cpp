@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
+#include "common/passwords.h"
 
 #include <QApplication>
 #include <QPointer>

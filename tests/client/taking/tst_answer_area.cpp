@@ -6,7 +6,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
 #include "client/taking/review_marks.h"
-#include "common/Twips.h"
+#include "common/twips.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "taking_fixture.h"

@@ -181,8 +181,9 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
 
-    void grabHeldBeforeAndAfterMinimiseRequest() {
+    void init() {
         static qd::LcgRandomSource fixed(7);
+        fixed.seed(7);
         qd::setRng(&fixed);
         const QString page = kHeader + QStringLiteral("?01?\\par ?02?\\par}");
         const QString answer = kHeader + QStringLiteral("?01? ?02?\\par}");
@@ -193,7 +194,36 @@ private slots:
         g_Mode = ModeNone;
         g_CountQuest = 2;
         g_TimeOver = false;
+    }
+    void cleanup() { qd::setRng(nullptr); }
 
+    // A client that took the keyboard while the kiosk had let go: the kiosk takes it back as
+    // soon as that client lets go, and gives it back when it ends. (First, while the window
+    // manager has seen no minimising: after one it may take the keyboard itself whenever the
+    // kiosk lets go.)
+    void grabTakenBack() {
+        frmTest w;
+        QVERIFY(w.kioskActive());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.kiosk()->grabbed());
+        OtherClient other;
+        QVERIFY(other.ok());
+        QVERIFY(!other.canGrabKeyboard());
+
+        w.kiosk()->release();
+        QTRY_VERIFY(other.holdKeyboard());
+        w.kiosk()->grab();
+        QVERIFY(!w.kiosk()->grabbed());
+        other.letGo();
+        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(!other.canGrabKeyboard());
+
+        w.closeByProgram();
+        QTRY_VERIFY(other.canGrabKeyboard());
+    }
+
+    void grabHeldBeforeAndAfterMinimiseRequest() {
         frmTest w;
         QVERIFY(w.kioskActive());
         MinimiseWatch watch;
@@ -212,20 +242,7 @@ private slots:
         QTRY_VERIFY(!w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen));
         QTRY_VERIFY(w.kiosk()->grabbed());
         QVERIFY2(!other.canGrabKeyboard(), "after a minimise request the keyboard was free");
-
-        // A client that took the keyboard while the kiosk had let go: the kiosk takes it back
-        // as soon as that client lets go.
-        w.kiosk()->release();
-        QTRY_VERIFY(other.holdKeyboard());
-        w.kiosk()->grab();
-        QVERIFY(!w.kiosk()->grabbed());
-        other.letGo();
-        QTRY_VERIFY(w.kiosk()->grabbed());
-        QVERIFY(!other.canGrabKeyboard());
-
         w.closeByProgram();
-        QTRY_VERIFY(other.canGrabKeyboard()); // the kiosk gives the keyboard back when it ends
-        qd::setRng(nullptr);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
+#include "common/passwords.h"
 #include "common/date_text.h"
 #include "support/scripted_prompter.h"
 #include "taking_fixture.h"

@@ -1,7 +1,7 @@
-#include "common/StringTable.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/string_table.h"
 #include "support/scripted_prompter.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
 #include "common/mdlHashMD5.h"
+#include "common/passwords.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/xml/xml.h"

@@ -1,6 +1,6 @@
 #include "common/Registry.h"
-#include "common/StringTable.h"
 #include "common/mdlLanguage.h"
+#include "common/string_table.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"

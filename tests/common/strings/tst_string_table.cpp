@@ -1,6 +1,6 @@
 // The built-in string table: its ids, its documented texts, its source format, and that code never
 // asks for an id the table lacks. tests/data/strings/README tells how quoted.tsv was made.
-#include "common/StringTable.h"
+#include "common/string_table.h"
 #include "resources/strings/string_data.h"
 
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestDocument.h"
-#include "common/TestFile.h"
-#include "common/TestOptions.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/passwords.h"
+#include "common/testdoc.h"
+#include "common/testfile.h"
 #include "platform/codepage/codepage.h"
 #include "support/scripted_prompter.h"
 
@@ -124,7 +124,7 @@ private slots:
     // that editing a template does not touch this file).
     void newTestGolden() {
         BuildNewTest(edited.doc);
-        QString golden = QString::fromUtf8(readAll(QD_TEST_DATA "/xml/new_test.xml"));
+        QString golden = QString::fromUtf8(readAll(QD_TEST_DATA "/xml/new_test_document.xml"));
         golden.replace(u'\n', QStringLiteral("\r\n"));
         for (int id : {51, 55, 56}) {
             QVERIFY(!mdlLanguage::GetLangStringLong(id).isEmpty());
@@ -133,7 +133,7 @@ private slots:
         }
         const QString actual = edited.doc.xml();
         if (actual != golden) { // left for comparing by eye
-            QFile out(QD_BINARY_DIR "/new_test.actual.xml");
+            QFile out(QD_BINARY_DIR "/new_test_document.actual.xml");
             if (out.open(QIODevice::WriteOnly))
                 out.write(actual.toUtf8());
         }
@@ -439,7 +439,7 @@ private slots:
         // Apart from the saved keys, the file holds the tree that was built.
         Document stripped;
         QVERIFY(stripped.loadXml(opened.xml()));
-        const Node options = stripped.selectSingleNode(u"test/options");
+        Node options = stripped.selectSingleNode(u"test/options");
         for (const char *k : {"soft_hash_q", "soft_hash_c"})
             options.removeChild(options.child(QString::fromLatin1(k)));
         options.child(u"version").setText("2");

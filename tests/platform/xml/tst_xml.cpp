@@ -187,12 +187,12 @@ private slots:
     // Children replaced by setText stay usable handles, leaves as well as subtrees.
     void setTextKeepsReplacedChildren() {
         Document d = parsed("<a><t>x<b>y</b><!--c-->z</t><u/></a>");
-        const Node t = d.selectSingleNode(u"a/t");
+        Node t = d.selectSingleNode(u"a/t");
         const NodeList old = t.childNodes();
         QCOMPARE(old.size(), 4);
         t.setText("new");
         QCOMPARE(t.childCount(), 1);
-        const Node u = d.selectSingleNode(u"a/u");
+        Node u = d.selectSingleNode(u"a/u");
         for (const Node &n : old) {
             QVERIFY(n.parentNode().isNull());
             QCOMPARE(u.appendChild(n), n);
@@ -363,7 +363,7 @@ private slots:
                 n.appendChild(built.createTextNode("t"));
                 n = n.appendChild(built.createElement("e"));
             }
-            const Node root = built.documentElement();
+            Node root = built.documentElement();
             if (root.text().size() != depth || root.xmlAnsi().size() != qsizetype(depth) * 8 + 4)
                 return;
             Node copy = root.cloneNode(true);

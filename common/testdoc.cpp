@@ -1,13 +1,13 @@
-#include "TestDocument.h"
+#include "testdoc.h"
 
 #include "common/CryptAPI.h"
 #include "common/MsgBox.h"
-#include "common/Passwords.h"
-#include "common/TestFile.h"
-#include "common/TestOptions.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
+#include "common/passwords.h"
+#include "common/testfile.h"
 
 namespace mdlCommonFunction {
 
@@ -22,7 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 void BuildNewTest(Document &doc) {
     doc = Document();
     doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\""));
-    const Node test = doc.appendChild(doc.createElement("test"));
+    Node test = doc.appendChild(doc.createElement("test"));
     test.appendChild(doc.createTextNode("\r\n\t"));
     AddNode(test, "type", "0");
     const Node questions = test.appendChild(doc.createElement("questions"));
@@ -33,7 +33,7 @@ void BuildNewTest(Document &doc) {
     AddNode(test, "category", "");
 }
 
-void AddQuestion(const Node &Questions, qd::QuestionType QType) {
+void AddQuestion(Node Questions, qd::QuestionType QType) {
     using qd::QuestionType;
     const Node quest = AddNode(Questions, "quest", "");
     AddNode(quest, "type", qd::questionTypeText(QType));
@@ -89,13 +89,12 @@ bool OpenTestFile(Document &Doc, const QString &Path) {
     return entry && *entry == pass;
 }
 
-Node InsertNodeBefore(const Node &Parent, const Node &RefChild, const QString &Name,
-                      const QString &Text) {
+Node InsertNodeBefore(Node Parent, const Node &RefChild, const QString &Name, const QString &Text) {
     if (Parent.isNull())
         return {};
     // Made by Parent's document, as AddNode does, so nothing is copied between documents.
     Document doc = Parent.ownerDocument();
-    const Node element = doc.createElement(Name);
+    Node element = doc.createElement(Name);
     element.appendChild(doc.createTextNode(Text));
     return Parent.insertBefore(element, RefChild);
 }

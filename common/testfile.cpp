@@ -1,8 +1,8 @@
-#include "TestFile.h"
+#include "testfile.h"
 
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
 #include "common/mdlHashMD5.h"
+#include "common/passwords.h"
 #include "platform/files/files.h"
 
 namespace qd {
@@ -13,7 +13,7 @@ bool isTestDocument(const qd::xml::Document &doc) {
            !root.child(u"options").isNull();
 }
 
-TestFileStatus loadTestFile(const qd::xml::Document &doc, const QString &path) {
+TestFileStatus loadTestFile(qd::xml::Document &doc, const QString &path) {
     TestFileStatus status;
     // Opened before anything is asked of it: a file being replaced is read, not taken for
     // missing, and a huge one is refused before it is read.
@@ -35,13 +35,12 @@ TestFileStatus loadTestFile(const qd::xml::Document &doc, const QString &path) {
     }
     std::optional<QByteArray> bytes = std::move(read.bytes);
     CryptAPI().DecryptByte(*bytes, testFilePassword());
-    qd::xml::Document target = doc;
-    const bool parsed = target.loadAnsi(*bytes);
+    const bool parsed = doc.loadAnsi(*bytes);
     bytes.reset(); // the parser holds its own copy; do not keep two
     if (!parsed) {
         status.error = TestFileError::NotATest;
-        status.detail = target.parseError().reason;
-    } else if (!isTestDocument(target)) {
+        status.detail = doc.parseError().reason;
+    } else if (!isTestDocument(doc)) {
         status.error = TestFileError::NotATest;
         status.detail = QStringLiteral("The document is not a test.");
     }

@@ -1,12 +1,12 @@
-// Writes the client's demo test (make_demo_test <out.tst>) or a large test for the start-up
-// benchmark (make_demo_test --large <questions> <out.tst>), both built with the editor's
+// Writes the client's demo test (make_demo <out.tst>) or a large test for the start-up
+// benchmark (make_demo --large <questions> <out.tst>), both built with the editor's
 // test-document builder and enciphered like every test file.
 #include "client/demo/demo_content.h"
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestDocument.h"
-#include "common/TestOptions.h"
 #include "common/mdlCommonFunction.h"
+#include "common/option_keys.h"
+#include "common/passwords.h"
+#include "common/testdoc.h"
 #include "platform/rtf/rtf.h"
 #include "platform/xml/xml.h"
 
@@ -23,7 +23,7 @@ QString rich(const QString &text) {
 }
 
 // Gives `quest` exactly n answers, new ones shaped like its first.
-qd::xml::NodeList answersOf(const Node &quest, int n) {
+qd::xml::NodeList answersOf(Node quest, int n) {
     qd::xml::NodeList answers = quest.children(u"answer");
     while (answers.size() > n)
         quest.removeChild(answers.takeLast());
@@ -51,7 +51,7 @@ void fillQuestion(const Node &quest, const qd::demo::DemoQuestion &q) {
 // A new test of the builder with its questions taken out; returns its `questions`.
 Node newTestWithoutQuestions(qd::xml::Document &doc) {
     mdlCommonFunction::BuildNewTest(doc);
-    const Node questions = doc.documentElement().child(u"questions");
+    Node questions = doc.documentElement().child(u"questions");
     for (const Node &q : questions.children(u"quest"))
         questions.removeChild(q);
     return questions;
@@ -110,7 +110,7 @@ int main(int argc, char **argv) {
         doc = largeTest(args.at(1).toInt());
         out = args.at(2);
     } else {
-        std::fprintf(stderr, "usage: make_demo_test <out.tst> | --large <questions> <out.tst>\n");
+        std::fprintf(stderr, "usage: make_demo <out.tst> | --large <questions> <out.tst>\n");
         return 2;
     }
     // As the editor's save leaves it: the digests of questions and grading scale.
@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
     CryptAPI crypt;
     QString error;
     if (!crypt.EncryptFileBytes(doc.xmlAnsi(), out, qd::testFilePassword(), &error)) {
-        std::fprintf(stderr, "make_demo_test: %s: %s\n", qPrintable(out), qPrintable(error));
+        std::fprintf(stderr, "make_demo: %s: %s\n", qPrintable(out), qPrintable(error));
         return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "common/StringTable.h"
+#include "common/string_table.h"
 
 #include "platform/codepage/codepage.h"
 #include "resources/strings/string_data.h"

@@ -45,13 +45,13 @@ QString value(const qd::xml::Node &options, QStringView name);
 QString childValue(const qd::xml::Node &options, QStringView name, QStringView child);
 
 // Sets options/<name> to value, appending the key when the test lacks it.
-void setValue(const qd::xml::Node &options, const QString &name, const QString &value);
-void setValue(const qd::xml::Document &test, const QString &name, const QString &value);
+void setValue(qd::xml::Node options, const QString &name, const QString &value);
+void setValue(qd::xml::Document &test, const QString &name, const QString &value);
 
 // Appends every builder key with its default, in order (the new-test builder).
-void appendBuilderKeys(const qd::xml::Node &options);
+void appendBuilderKeys(qd::xml::Node options);
 // Appends, in the dialog's order, every key the dialog adds that `options` lacks.
-void appendMissingDialogKeys(const qd::xml::Node &options);
+void appendMissingDialogKeys(qd::xml::Node options);
 
 // `version` as a number; a text that is not a number counts as 0.
 double versionNumber(const QString &text);

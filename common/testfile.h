@@ -23,7 +23,7 @@ struct TestFileStatus {
 
 // Loads the file into `doc`. A missing or unreadable file leaves `doc` as it was; a file that is
 // read replaces its content (empty when it does not parse).
-TestFileStatus loadTestFile(const qd::xml::Document &doc, const QString &path);
+TestFileStatus loadTestFile(qd::xml::Document &doc, const QString &path);
 
 struct TestFileRead {
     qd::xml::Document document;

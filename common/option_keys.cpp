@@ -1,8 +1,8 @@
-#include "TestOptions.h"
+#include "option_keys.h"
 
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
-#include "common/test_format.h"
 
 namespace qd::testoptions {
 
@@ -59,7 +59,7 @@ constexpr Key kKeys[] = {
 };
 // clang-format on
 
-void appendKey(const qd::xml::Node &options, const Key &key) {
+void appendKey(qd::xml::Node options, const Key &key) {
     const qd::xml::Node element = mdlCommonFunction::AddNode(options, key.name, defaultValue(key));
     for (const ChildKey &c : key.children)
         mdlCommonFunction::AddNode(element, c.name, c.defaultValue);
@@ -107,24 +107,24 @@ QString childValue(const qd::xml::Node &options, QStringView name, QStringView c
     return {};
 }
 
-void setValue(const qd::xml::Node &options, const QString &name, const QString &value) {
-    if (const qd::xml::Node existing = options.child(name))
+void setValue(qd::xml::Node options, const QString &name, const QString &value) {
+    if (qd::xml::Node existing = options.child(name))
         existing.setText(value);
     else
         mdlCommonFunction::AddNode(options, name, value);
 }
 
-void setValue(const qd::xml::Document &test, const QString &name, const QString &value) {
+void setValue(qd::xml::Document &test, const QString &name, const QString &value) {
     setValue(test.documentElement().child(u"options"), name, value);
 }
 
-void appendBuilderKeys(const qd::xml::Node &options) {
+void appendBuilderKeys(qd::xml::Node options) {
     for (const Key &k : kKeys)
         if (k.group == Group::Builder)
             appendKey(options, k);
 }
 
-void appendMissingDialogKeys(const qd::xml::Node &options) {
+void appendMissingDialogKeys(qd::xml::Node options) {
     if (options.isNull())
         return;
     for (int place = 1;; ++place) {

@@ -1,5 +1,5 @@
-#include "common/TestDocument.h"
-#include "common/test_format.h"
+#include "common/file_format.h"
+#include "common/testdoc.h"
 
 #include <QLocale>
 #include <QTest>
@@ -149,4 +149,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTestFormat)
-#include "tst_test_format.moc"
+#include "tst_file_format.moc"

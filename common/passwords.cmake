@@ -10,6 +10,6 @@ function(_qd_c_string out value)
 endfunction()
 _qd_c_string(QD_TEST_FILE_PASSWORD_C "${QD_TEST_FILE_PASSWORD}")
 _qd_c_string(QD_RESULT_FILE_PASSWORD_C "${QD_RESULT_FILE_PASSWORD}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/PasswordsConfig.h.in
-               ${CMAKE_CURRENT_BINARY_DIR}/generated/common/PasswordsConfig.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/passwords_config.h.in
+               ${CMAKE_CURRENT_BINARY_DIR}/generated/common/passwords_config.h @ONLY)
 target_include_directories(qd_common PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)

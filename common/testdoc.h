@@ -3,8 +3,8 @@
 // answers, opening a test file with its password, the soft digests, and the file work of the Save
 // command. Stateless: the editor passes its open test; the client's demo and the tests build
 // tests with the same code.
+#include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
-#include "common/test_format.h"
 #include "platform/xml/xml.h"
 
 #include <QString>
@@ -22,14 +22,14 @@ inline constexpr int MaxQuestions = 2000;
 // defaults and an empty grading scale.
 void BuildNewTest(qd::xml::Document &doc);
 // Appends a new `quest` of type QType to Questions, with the default answers of that type.
-void AddQuestion(const qd::xml::Node &Questions, qd::QuestionType QType);
+void AddQuestion(qd::xml::Node Questions, qd::QuestionType QType);
 // Deciphers and loads Path into Doc; asks for the test's password when it has one. False for a
 // file that is missing, unreadable or not a test, and for a wrong, empty or cancelled password.
 // Doc keeps whatever was loaded.
 bool OpenTestFile(qd::xml::Document &Doc, const QString &Path);
 // Inserts into Parent, before RefChild, an element Name holding a text node Text (made by
 // Parent's document). Returns the new element.
-qd::xml::Node InsertNodeBefore(const qd::xml::Node &Parent, const qd::xml::Node &RefChild,
+qd::xml::Node InsertNodeBefore(qd::xml::Node Parent, const qd::xml::Node &RefChild,
                                const QString &Name, const QString &Text);
 
 // What an answer holds, as GetAnswer reads it.

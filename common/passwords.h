@@ -1,7 +1,7 @@
 #pragma once
 // The built-in passwords of test and result files: settings of the build (CMake cache variables
 // QD_TEST_FILE_PASSWORD, QD_RESULT_FILE_PASSWORD). Every caller passes them to CryptAPI explicitly.
-#include "common/PasswordsConfig.h"
+#include "common/passwords_config.h"
 
 #include <QString>
 

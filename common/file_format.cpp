@@ -1,4 +1,4 @@
-#include "common/test_format.h"
+#include "common/file_format.h"
 
 #include <QLocale>
 
