@@ -1,6 +1,6 @@
 #include "viewer/csv_export.h"
 
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "platform/codepage/codepage.h"
 
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
 #include "viewer/frmDialog.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/mdlListView.h"
@@ -131,6 +132,7 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
 
     tmrSend = new QTimer(this);
     tmrSend->setInterval(100);
+    connect(tmrSend, &QTimer::timeout, this, &frmReport::tmrSend_Timer);
 
     connect(cmdAddFile, &QPushButton::clicked, this, &frmReport::cmdAddFile_Click);
     connect(cmdExportCSV, &QPushButton::clicked, this, &frmReport::cmdExportCSV_Click);
@@ -152,11 +154,23 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
 frmReport::~frmReport() {
     if (mdlCommonFunc::g_Table == m_model)
         mdlCommonFunc::g_Table = nullptr;
+    for (const Review &r : m_reviews) {
+        if (mdlCommonFunc::g_Endpoint)
+            mdlCommonFunc::g_Endpoint->removeIdentity(r.parentCaption);
+    }
+    if (mdlCommonFunc::g_Endpoint && !m_reviews.empty())
+        mdlCommonFunc::g_Endpoint->setDeliverHandler({});
 }
 
 void frmReport::Form_Load() {
     mdlCommonFunc::ResetDocuments();
     mdlCommonFunc::g_Table = m_model;
+    if (mdlCommonFunc::g_Endpoint) {
+        mdlCommonFunc::g_Endpoint->setDeliverHandler(
+            [this](const QString &caption, const QByteArray &bytes) {
+                return ReceiveReply(caption, bytes);
+            });
+    }
     LoadMenuLang();
     UpdateCaptions();
     mdlLanguage::SetFormFont(this);
@@ -370,6 +384,12 @@ void frmReport::placeControls() {
 
 void frmReport::closeEvent(QCloseEvent *event) {
     tmrSend->stop();
+    while (!m_reviews.empty()) {
+        auto it = m_reviews.begin();
+        endReview(it);
+    }
+    if (mdlCommonFunc::g_Endpoint)
+        mdlCommonFunc::g_Endpoint->setDeliverHandler({});
     mdlCommonFunc::ResetDocuments();
     if (mdlCommonFunc::g_Table == m_model)
         mdlCommonFunc::g_Table = nullptr;
@@ -408,8 +428,4 @@ void frmReport::dropEvent(QDropEvent *event) {
                 LoadResultFile(path);
         }
     });
-}
-
-void frmReport::lvR_DblClick() {
-    // The review start lives with the exchange with the client (frmReport_review.cpp).
 }

@@ -3,9 +3,13 @@
 // ties attempts to test files, exports the table and opens an attempt in the client's review.
 #include "viewer/report_layout.h"
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -38,6 +42,18 @@ public:
     void LockObject(bool bState);
 
     qd::viewer::ResultsModel *model() const { return m_model; }
+
+    // Opens the attempt of a 0-based row in the client's review (the double click's work).
+    void PreviewRow(int row);
+    // Starts the client for the remembered row with a row tag or a chosen path and a line feed.
+    void PreparePreview(const QString &sPathTest);
+    // A message of a client addressed to one of this window's reviews; nullopt when it is for
+    // none of them.
+    std::optional<QByteArray> ReceiveReply(const QString &caption, const QByteArray &bytes);
+    // Reviews started and not ended yet (waiting for delivery or for the reply).
+    int pendingReviews() const { return int(m_reviews.size()); }
+    // Where the client program is: the program folder's quadrell-client.
+    static QString clientProgram();
 
     // The export's cancel request (the status frame's Cancel button sets it).
     bool bAbort = false;
@@ -73,6 +89,7 @@ public slots:
     void mnuMS_Click();
     void mnuOO_Click();
     void lvR_DblClick();
+    void tmrSend_Timer();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -93,6 +110,20 @@ private:
     // Runs one spreadsheet export; `excel` chooses the .xlsx writer, else the OpenDocument one.
     void exportSheet(bool excel);
 
+    struct Review {
+        QString id;
+        int row = 0;      // 0-based row double-clicked
+        QString argument; // the row tag or chosen path the review started with
+        QString parentCaption;
+        QByteArray attempt; // the text sent, in the ANSI code page
+        QString testHash;
+        qint64 pid = 0;
+        bool delivered = false;
+        QDeadlineTimer deadline;
+    };
+    void endReview(std::vector<Review>::iterator &it);
+
+    std::vector<Review> m_reviews;
     qd::viewer::ResultsModel *m_model = nullptr;
     qd::viewer::ReportLayout m_layout;
     bool m_langListBusy = false;

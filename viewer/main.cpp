@@ -17,7 +17,8 @@ int main(int argc, char **argv) {
     // Our other programs find the viewer's windows through it: the client's single-instance
     // raise, and the review exchange.
     qd::winmsg::Endpoint endpoint(qd::winmsg::kReportProgram);
-    endpoint.listen();
+    if (endpoint.listen())
+        mdlCommonFunc::g_Endpoint = &endpoint;
     mdlCommonFunc::Main();
     return app.exec();
 }

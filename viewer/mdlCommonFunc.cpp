@@ -1,10 +1,10 @@
 #include "viewer/mdlCommonFunc.h"
 
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
-#include "common/TestFile.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlLanguage.h"
+#include "common/passwords.h"
+#include "common/testfile.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlListView.h"
 #include "viewer/results_model.h"
@@ -47,7 +47,7 @@ bool MergeResultFile(const QString &sFile) {
         g_oResults = g_oResultFile;
         return true;
     }
-    const qd::xml::Node target = g_oResults.documentElement();
+    qd::xml::Node target = g_oResults.documentElement();
     for (const qd::xml::Node &result : root.children(u"result"))
         target.appendChild(result);
     return true;

@@ -9,6 +9,9 @@
 namespace qd::viewer {
 class ResultsModel;
 }
+namespace qd::winmsg {
+class Endpoint;
+}
 
 namespace mdlCommonFunc {
 
@@ -18,6 +21,13 @@ inline qd::xml::Document g_oResults;
 inline qd::xml::Document g_oResultFile;
 // The rows of the results table (the main window's model); null before the window exists.
 inline qd::viewer::ResultsModel *g_Table = nullptr;
+// The viewer's endpoint for messages from our other programs; null when it could not be opened.
+inline qd::winmsg::Endpoint *g_Endpoint = nullptr;
+// 1-based row double-clicked last (0 before the first), the argument of the last review start,
+// and whether the last attempt was delivered.
+inline int g_SelectedRow = 0;
+inline QString g_PreviewTest;
+inline bool g_SendDone = false;
 
 // Start-up: the language, then the splash screen or the main window.
 void Main();

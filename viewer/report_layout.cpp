@@ -1,6 +1,6 @@
 #include "viewer/report_layout.h"
 
-#include "common/Twips.h"
+#include "common/twips.h"
 
 namespace qd::viewer {
 

@@ -1,7 +1,7 @@
 #include "viewer/sheet_export.h"
 
 #include "common/date_text.h"
-#include "common/test_format.h"
+#include "common/file_format.h"
 #include "viewer/zip_writer.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // The viewer's main window: loading and merging result files, the table, matching rows with
 // test files, the test-file search dialog, and what bad files do.
-#include "common/TestFile.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/testfile.h"
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmDialog.h"

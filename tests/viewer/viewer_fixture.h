@@ -2,7 +2,7 @@
 // Small result and test files for the viewer's tests, written as XML so each case shows what it
 // holds, enciphered as the client and the editor write them.
 #include "common/CryptAPI.h"
-#include "common/Passwords.h"
+#include "common/passwords.h"
 
 #include <QDir>
 #include <QFile>
