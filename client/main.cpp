@@ -1,8 +1,8 @@
 // Quadrell - Client: the test taker's program.
 #include "client/shell/command_line.h"
 #include "client/shell/mdlCommonFunction_startup.h"
+#include "common/code_page_setting.h"
 #include "common/program_icon.h"
-#include "platform/settings/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
     }
 
     // The ANSI code page of test and result files is a per-user setting (default 1251).
-    qd::settings::applyCodePage();
+    qd::applyCodePageSetting();
     mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
     if (mdlCommonFunction::Main() == mdlCommonFunction::StartResult::Quit)
         return 0;

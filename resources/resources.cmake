@@ -37,3 +37,20 @@ target_sources(qd_common PRIVATE ${_qd_generated} ${_qd_res}/strings/string_data
 find_package(Qt6 REQUIRED COMPONENTS Svg)
 target_sources(qd_common PRIVATE ${_qd_res}/icons/icons.qrc)
 target_link_libraries(qd_common PUBLIC Qt6::Svg)
+
+# The English translation library, language/English.dll beside the programs, made from its text
+# table by our own resource writer. Leaks do not matter in a tool that ends at once.
+add_executable(make_language_library ${_qd_res}/language/make_language_library.cpp)
+target_link_libraries(make_language_library PRIVATE qd_common)
+set_target_properties(make_language_library PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+file(GLOB _qd_en_templates CONFIGURE_DEPENDS ${_qd_res}/language/English/*.rtf)
+set(QD_ENGLISH_DLL ${CMAKE_BINARY_DIR}/bin/language/English.dll CACHE INTERNAL "The English translation library")
+add_custom_command(
+    OUTPUT ${QD_ENGLISH_DLL}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:make_language_library> ${_qd_res}/language/English.tsv
+            ${_qd_res}/language/English 1033 ${QD_ENGLISH_DLL}
+    DEPENDS make_language_library ${_qd_res}/language/English.tsv ${_qd_en_templates}
+    COMMENT "Making language/English.dll"
+    VERBATIM)
+add_custom_target(language_libraries ALL DEPENDS ${QD_ENGLISH_DLL})

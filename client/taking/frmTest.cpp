@@ -194,7 +194,19 @@ void frmTest::buildControls() {
 
     clock_ = new QTimer(this);
     clock_->setInterval(kClockInterval);
-    connect(clock_, &QTimer::timeout, this, &frmTest::clockTick);
+    connect(clock_, &QTimer::timeout, this, &frmTest::TimerProc);
+    tmrBl2min = new QTimer(this);
+    tmrBlink = new QTimer(this);
+    for (QTimer *blink : {tmrBl2min, tmrBlink})
+        blink->setInterval(800);
+    connect(tmrBl2min, &QTimer::timeout, this, &frmTest::tmrBl2min_Timer);
+    connect(tmrBlink, &QTimer::timeout, this, &frmTest::tmrBlink_Timer);
+    connect(cmdNextQuest, &QPushButton::clicked, this, &frmTest::cmdNextQuest_Click);
+    connect(cmdPrevQuest, &QPushButton::clicked, this, &frmTest::cmdPrevQuest_Click);
+    connect(cmdFirstNoAnswer, &QPushButton::clicked, this, &frmTest::cmdFirstNoAnswer_Click);
+    connect(cmdPreviosNoAnswer, &QPushButton::clicked, this, &frmTest::cmdPreviosNoAnswer_Click);
+    connect(pctPr, &qd::ProgressStrip::pressed, this, &frmTest::pctPr_MouseDown);
+    connect(pctPr, &qd::ProgressStrip::hovered, this, &frmTest::pctPr_MouseMove);
 }
 
 void frmTest::Form_Load() {
@@ -208,8 +220,11 @@ void frmTest::Form_Load() {
     mdlLanguage::SetFormFont(this);
     if (g_Mode == ModeReview)
         PrepareShowAnswer();
-    else
+    else {
+        runClock_ = std::make_unique<QElapsedTimer>();
+        runClock_->start();
         clock_->start();
+    }
     IsLoading = false;
 }
 
@@ -349,11 +364,10 @@ void frmTest::closeEvent(QCloseEvent *event) {
         cmdFinish_Click();
         return;
     }
-    // The box takes the program's title; the clock finds the box by this same text.
-    MsgTitle = QCoreApplication::applicationName();
-    qd::msgBox(1119, qd::MsgIcon::Information, qd::MsgButtons::Ok, 0, this);
-    if (g_TimeOver)
-        emit emergencyExitRequested();
+    // The box takes the program's title; while it is open the hard limit waits for it.
+    commitPendingAnswer();
+    runBox(QCoreApplication::applicationName(),
+           [this] { qd::msgBox(1119, qd::MsgIcon::Information, qd::MsgButtons::Ok, 0, this); });
 }
 
 void frmTest::changeEvent(QEvent *event) {
@@ -412,5 +426,5 @@ void frmTest::cmdRemZoom_Click() {
 }
 
 void frmTest::cmdFinish_Click() {
-    emit finishRequested();
+    FinishTest(true);
 }

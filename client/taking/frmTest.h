@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,6 +36,8 @@ class ProgressStrip;
 class ReviewMark;
 class RichTextView;
 class TemplateFiller;
+struct NavDecision;
+struct NavState;
 struct TestLayoutInput;
 } // namespace qd
 
@@ -154,13 +159,26 @@ public:
     QPushButton *cmdAddZoom = nullptr;
     QPushButton *cmdRemZoom = nullptr;
 
+    // Whether the answer recorded for asked question N is right.
+    bool IsGoodAnswer(int N) const;
+    // Whether asked question N has an answer.
+    bool IsAnsweredAt(int N) const;
+    // Ends the run (Ask: with the learner's confirmation) and hands over to the result page; in
+    // review goes back to the result page.
+    void FinishTest(bool Ask);
+    // The time is over: says so and finishes without asking.
+    void EmergencyExit();
+    // Whether one of the window's own message boxes is open (the hard limit waits for it).
+    bool boxOpen() const { return boxesOpen_ > 0; }
+    // Seconds of the run so far, from a monotonic clock (a changed system clock does not count).
+    qint64 elapsedSeconds() const;
+    // Tests drive the clock with a source of their own (seconds of the run).
+    void setElapsedSource(std::function<qint64()> source) { elapsedSource_ = std::move(source); }
+
 signals:
-    // One tick of the run's clock (every 1000 ms).
+    // One tick of the run's clock (every 1000 ms), after the window has handled it.
     void clockTick();
-    // The learner asked to finish (the close box with can_drop_test, or in review): the finishing
-    // step connects here.
-    void finishRequested();
-    // The hard time limit passed while the window's refusal box was open.
+    // The time-over exit has begun.
     void emergencyExitRequested();
 
 public slots:
@@ -172,6 +190,15 @@ public slots:
     void optAnswer_Click(int Index);
     void Text1_Validate();
     void Command2_Click();
+    void cmdNextQuest_Click();
+    void cmdPrevQuest_Click();
+    void cmdFirstNoAnswer_Click();
+    void cmdPreviosNoAnswer_Click();
+    void pctPr_MouseDown(QPoint pos);
+    void pctPr_MouseMove(QPoint pos);
+    void TimerProc();
+    void tmrBl2min_Timer();
+    void tmrBlink_Timer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -205,6 +232,16 @@ private:
     int itemAt(Column column, QPoint global) const;
     void writeItemPosition(Column column, int index);
     void applyLayout();
+    // Navigation: the state the decisions are made from, and the move itself.
+    qd::NavState navState() const;
+    void carryOut(const qd::NavDecision &decision);
+    void goToQuestion(int position);
+    void storeQuestionTime();
+    // Opens one of the window's boxes: its title published, the hard limit held back while it
+    // is open. Returns true when the time ran out meanwhile (the caller then stops).
+    bool runBox(const QString &title, const std::function<void()> &show);
+    void offerFinish();
+    void writeSummary(int unanswered);
 
     QTimer *clock_ = nullptr;
     qd::KioskGuard *kiosk_ = nullptr;
@@ -212,6 +249,13 @@ private:
     bool wheelZoom_ = false;
     bool closingByProgram_ = false;
     bool resizing_ = false;
+    int boxesOpen_ = 0;
+    bool offerPending_ = false;
+    bool finishing_ = false;
+    QTimer *tmrBl2min = nullptr;
+    QTimer *tmrBlink = nullptr;
+    std::unique_ptr<QElapsedTimer> runClock_;
+    std::function<qint64()> elapsedSource_;
     // Items of earlier questions, hidden and kept for the next one (building hundreds of rich
     // text items anew for every question is slow).
     std::vector<ctrCompliance *> spareLeft_, spareRight_, spareOrder_;

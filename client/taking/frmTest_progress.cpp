@@ -4,21 +4,68 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
+#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+
+#include <QTimer>
 
 using namespace mdlCommonFunction;
 
 void frmTest::ResizeProgress() {
     const int n = static_cast<int>(g_QuestOrder.size());
+    const bool review = g_Mode == ModeReview;
     std::vector<bool> filled(n, false);
     int painted = 0;
     for (int i = 1; i <= n; ++i) {
-        const bool answered = qd::isAnswered(GetTypeQuest(g_QuestOrder[i - 1]),
-                                             qd::readAnswerRows(qd::questRecord(g_oResult, i)));
-        filled[i - 1] = answered;
-        painted += answered ? 1 : 0;
+        // In review a cell is green only for a right answer.
+        const bool on = IsAnsweredAt(i) && (!review || IsGoodAnswer(i));
+        filled[i - 1] = on;
+        painted += on ? 1 : 0;
     }
     const int percent = qd::progressPercent(painted, n);
-    pctPr->setCells(std::move(filled), g_CurIndex,
-                    mdlLanguage::GetLangStringFormat(1271, "|1", percent));
+    const QString caption = review ? mdlLanguage::GetLangStringFormat(1272, "|1", percent)
+                                   : mdlLanguage::GetLangStringFormat(1271, "|1", percent);
+    pctPr->setCells(std::move(filled), g_CurIndex, caption);
+    if (review || finishing_ || LastPercent == 100)
+        return;
+    if (percent < 100) {
+        LastPercent = percent;
+    } else if (!offerPending_) {
+        // The offer opens after the event that caused it (never inside a paint, a resize or a
+        // focus change).
+        offerPending_ = true;
+        QTimer::singleShot(0, this, &frmTest::offerFinish);
+    }
+}
+
+void frmTest::offerFinish() {
+    // Asked once the event that completed the answers has returned; the answers may have
+    // changed since.
+    if (g_Mode == ModeReview || finishing_ || LastPercent == 100) {
+        offerPending_ = false;
+        return;
+    }
+    int painted = 0;
+    const int n = static_cast<int>(g_QuestOrder.size());
+    for (int i = 1; i <= n; ++i)
+        painted += IsAnsweredAt(i) ? 1 : 0;
+    if (qd::progressPercent(painted, n) != 100) {
+        offerPending_ = false;
+        return;
+    }
+    const QString title = mdlLanguage::GetLangString(1129);
+    const QString text = mdlLanguage::GetLangString(1273) + QStringLiteral("\r\n\r\n") +
+                         mdlLanguage::GetLangString(1274) + QStringLiteral("\r\n") +
+                         mdlLanguage::GetLangString(1275);
+    qd::MsgResult answer = qd::MsgResult::No;
+    const bool timeOver = runBox(title, [&] {
+        answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title, this,
+                                1273, 1129);
+    });
+    offerPending_ = false;
+    if (timeOver)
+        return;
+    LastPercent = 100;
+    if (answer == qd::MsgResult::Yes)
+        FinishTest(false);
 }

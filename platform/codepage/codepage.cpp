@@ -10,10 +10,11 @@
 namespace qd::codepage {
 namespace {
 
-// Reverse table of one code page: byte + 1 for every code unit, 0 for "not encodable".
+// Reverse table of one code page (see ReverseTable for the entries), made on first use.
 struct Tables {
     const detail::CodePageTable *table = nullptr;
-    std::unique_ptr<std::array<unsigned char, 65536>> encode;
+    std::unique_ptr<ReverseTable::Entries> encode;
+    std::unique_ptr<ReverseTable> reverse;
 };
 
 const detail::CodePageTable *findTable(int codePage) {
@@ -32,9 +33,8 @@ const Tables &tablesFor(int codePage) {
         table = findTable(1251);
     Tables &slot = cache[std::size_t(table - detail::kTables)];
     if (!slot.table) {
-        slot.encode = std::make_unique<std::array<unsigned char, 65536>>();
+        slot.encode = std::make_unique<ReverseTable::Entries>();
         slot.encode->fill(0);
-        // Entries hold byte + 1 (lower half) or byte - 0x7F (upper half), so 0 can mean "none".
         for (unsigned b = 0; b < 0x80; ++b)
             (*slot.encode)[b] = static_cast<unsigned char>(b + 1);
         for (unsigned i = 0; i < 128; ++i) {
@@ -42,6 +42,7 @@ const Tables &tablesFor(int codePage) {
             if ((*slot.encode)[u] == 0)
                 (*slot.encode)[u] = static_cast<unsigned char>(i + 1);
         }
+        slot.reverse = std::make_unique<ReverseTable>(table->number, slot.encode.get());
         slot.table = table;
     }
     return slot;
@@ -62,20 +63,15 @@ int &currentRef() {
     return cp;
 }
 
-// Decodes the stored reverse entry into a byte, or -1.
-inline int entryToByte(unsigned char entry, char16_t unit) {
-    if (entry == 0)
-        return -1;
-    if (unit < 0x80)
-        return entry - 1;
-    return entry + 0x7F;
-}
-
 } // namespace
 
-int current() { return currentRef(); }
+int current() {
+    return currentRef();
+}
 
-bool isSupported(int codePage) { return findTable(codePage) != nullptr; }
+bool isSupported(int codePage) {
+    return findTable(codePage) != nullptr;
+}
 
 bool setCurrent(int codePage) {
     if (!findTable(codePage))
@@ -84,12 +80,12 @@ bool setCurrent(int codePage) {
     return true;
 }
 
+const ReverseTable &reverseTable(int codePage) {
+    return *tablesFor(codePage).reverse;
+}
+
 int byteOf(QChar c, int codePage) {
-    const char16_t u = c.unicode();
-    if (u == 0)
-        return 0;
-    const Tables &t = tablesFor(codePage);
-    return entryToByte((*t.encode)[u], u);
+    return reverseTable(codePage).byteOf(c.unicode());
 }
 
 QChar charOf(unsigned char byte, int codePage) {
@@ -98,11 +94,15 @@ QChar charOf(unsigned char byte, int codePage) {
     return QChar(tablesFor(codePage).table->upper[byte - 0x80]);
 }
 
-bool canEncode(QChar c, int codePage) { return byteOf(c, codePage) >= 0; }
-bool canEncode(QChar c) { return canEncode(c, current()); }
+bool canEncode(QChar c, int codePage) {
+    return byteOf(c, codePage) >= 0;
+}
+bool canEncode(QChar c) {
+    return canEncode(c, current());
+}
 
 QByteArray fromUnicode(QStringView text, int codePage, char replacement) {
-    const Tables &t = tablesFor(codePage);
+    const ReverseTable &t = reverseTable(codePage);
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();
     const QChar *src = text.data();
@@ -112,7 +112,7 @@ QByteArray fromUnicode(QStringView text, int codePage, char replacement) {
             dst[i] = static_cast<char>(u);
             continue;
         }
-        const int b = entryToByte((*t.encode)[u], u);
+        const int b = t.byteOf(u);
         dst[i] = b < 0 ? replacement : static_cast<char>(b);
     }
     return out;
@@ -134,6 +134,8 @@ QString toUnicode(QByteArrayView bytes, int codePage) {
     return out;
 }
 
-QString toUnicode(QByteArrayView bytes) { return toUnicode(bytes, current()); }
+QString toUnicode(QByteArrayView bytes) {
+    return toUnicode(bytes, current());
+}
 
 } // namespace qd::codepage

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 namespace qd::codepage {
 
 // Code page in use; 1251 unless changed (settings, environment QUADRELL_CODEPAGE).
@@ -27,5 +29,29 @@ bool canEncode(QChar c, int codePage);
 int byteOf(QChar c, int codePage);
 // The character of one byte.
 QChar charOf(unsigned char byte, int codePage);
+
+// The reverse table of one code page, for encoders that look up many characters (the XML
+// writer): made once per code page and kept while the program runs, so a reference stays valid.
+class ReverseTable {
+public:
+    // The byte of one UTF-16 code unit, or -1 when the code page lacks it.
+    int byteOf(char16_t unit) const {
+        const unsigned char entry = (*m_entries)[unit];
+        if (entry == 0)
+            return -1;
+        return unit < 0x80 ? entry - 1 : entry + 0x7F;
+    }
+    int codePage() const { return m_codePage; }
+
+    // Entries hold byte + 1 (lower half) or byte - 0x7F (upper half), so 0 can mean "none".
+    using Entries = std::array<unsigned char, 65536>;
+    ReverseTable(int codePage, const Entries *entries) : m_codePage(codePage), m_entries(entries) {}
+
+private:
+    int m_codePage;
+    const Entries *m_entries;
+};
+// The table of a supported code page (of 1251 for any other number).
+const ReverseTable &reverseTable(int codePage);
 
 } // namespace qd::codepage

@@ -1,6 +1,5 @@
 #include "platform/settings/settings.h"
 
-#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -376,16 +375,6 @@ QStringList sections() {
             out << line.name;
     }
     return out;
-}
-
-int applyCodePage() {
-    if (const auto stored = value(QStringLiteral("Language"), QStringLiteral("CodePage"))) {
-        bool ok = false;
-        const int cp = stored->trimmed().toInt(&ok);
-        if (ok)
-            qd::codepage::setCurrent(cp);
-    }
-    return qd::codepage::current();
 }
 
 } // namespace qd::settings

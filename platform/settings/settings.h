@@ -27,8 +27,4 @@ bool deleteSetting(const QString &section, const QString &key = {});
 // Names of the sections in the file, in file order (each once).
 QStringList sections();
 
-// Applies the code page stored as "CodePage" of section "Language"; without a valid one the
-// code page stays as it is (1251 by default). Returns the code page in use.
-int applyCodePage();
-
 } // namespace qd::settings

@@ -4,6 +4,7 @@
 // damaged file is reported as unreadable rather than partly believed.
 #include <QByteArrayView>
 #include <QHash>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -29,5 +30,11 @@ public:
 private:
     QHash<int, QString> m_texts;
 };
+
+// Writes a resource-only library (PE32) whose string table holds `texts` in one language (a
+// LANGID such as 1033), as the programs' translation libraries are. Empty texts are left out, so
+// that the built-in ones serve. nullopt for an id or a language outside 0..65535 or a text of
+// more than 65535 UTF-16 units.
+std::optional<QByteArray> writeStringLibrary(const QMap<int, QString> &texts, int languageId);
 
 } // namespace qd::winres

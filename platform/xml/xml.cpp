@@ -100,13 +100,16 @@ QString fromPugi(const char *s) {
     return QString::fromUtf8(s, qsizetype(std::strlen(s)));
 }
 
-// ANSI code page tables for the serialiser and the loader, built once per code page.
+// The ANSI code page for the serialiser (the code-page module's own reverse table) and for the
+// loader (each byte's character as UTF-8, which is what the parser reads), made once per code page.
 struct CodePageTables {
-    // Unicode code unit -> byte + 1; 0 when the code page lacks the character.
-    std::array<quint16, 65536> encode{};
+    const codepage::ReverseTable *reverse = nullptr;
     // Byte -> its character in UTF-8 (up to 3 bytes) and that length.
     std::array<std::array<char, 3>, 256> utf8{};
     std::array<quint8, 256> utf8Len{};
+
+    // The byte of a character, or -1 when the code page lacks it.
+    int byteOf(char32_t cp) const { return cp < 0x10000 ? reverse->byteOf(char16_t(cp)) : -1; }
 };
 
 void appendUtf8(std::string &out, char32_t cp);
@@ -119,11 +122,9 @@ const CodePageTables &tablesFor(int cp) {
         if (entry.first == cp)
             return *entry.second;
     auto t = std::make_unique<CodePageTables>();
+    t->reverse = &codepage::reverseTable(cp);
     for (int b = 0; b < 256; ++b) {
         const QChar c = codepage::charOf(static_cast<unsigned char>(b), cp);
-        if (codepage::canEncode(c, cp) && codepage::byteOf(c, cp) == b &&
-            t->encode[c.unicode()] == 0)
-            t->encode[c.unicode()] = quint16(b + 1);
         std::string u;
         appendUtf8(u, c.unicode());
         t->utf8Len[b] = quint8(u.size());
@@ -192,8 +193,9 @@ public:
         maybeFlush();
     }
     void codePoint(char32_t cp) {
-        if (cp < 0x10000 && m_t.encode[cp])
-            ascii(char(m_t.encode[cp] - 1));
+        const int b = m_t.byteOf(cp);
+        if (b >= 0)
+            ascii(char(b));
         else
             writeReference(*this, cp);
     }
@@ -230,7 +232,7 @@ public:
     void ascii(const char *s) { ascii(s, std::strlen(s)); }
     void ascii(char c) { m_buf.push_back(char16_t(static_cast<unsigned char>(c))); }
     void codePoint(char32_t cp) {
-        if (cp < 0x10000 && m_t.encode[cp])
+        if (m_t.byteOf(cp) >= 0)
             m_buf.push_back(char16_t(cp));
         else
             writeReference(*this, cp);

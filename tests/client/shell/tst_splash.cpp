@@ -1,6 +1,10 @@
 #include "common/frmSplashScreen.h"
 
+#include "common/mdlLanguage.h"
 #include "platform/settings/settings.h"
+#include "platform/winres/winres.h"
+
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,9 +22,20 @@ private slots:
     void checkBoxStoresSetting();
     void versionLabelHasTwoLines();
     void aboutBoxWithoutTimerStays();
+    void translatorLine_data();
+    void translatorLine();
+    void goneBeforeTheMainWindowOpens();
 };
 
 namespace {
+
+bool noVisibleSplash() {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmSplashScreen *>(w) && w->isVisible())
+            return false;
+    }
+    return true;
+}
 
 enum Trigger { Timer, Click, FocusLoss };
 
@@ -121,6 +136,52 @@ void TestSplash::aboutBoxWithoutTimerStays() {
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(opened, 1);
     QTRY_VERIFY(about.isNull());
+}
+
+// The translator line shows only when the language names a translator (the built-in table and
+// a library without one leave it out).
+void TestSplash::translatorLine_data() {
+    QTest::addColumn<QString>("translator");
+    QTest::newRow("built-in texts") << QString();
+    QTest::newRow("library without a translator") << "";
+    QTest::newRow("library with one") << "A. Translator";
+}
+
+void TestSplash::translatorLine() {
+    QFETCH(QString, translator);
+    QTemporaryDir dir;
+    if (!translator.isNull()) {
+        QMap<int, QString> texts{{256, "Translated by: "}, {257, translator}};
+        const auto image = qd::winres::writeStringLibrary(texts, 1033);
+        QVERIFY(image);
+        QFile file(dir.filePath("lang.dll"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*image) == image->size());
+        file.close();
+        mdlLanguage::LoadLanguageDll(file.fileName());
+        QVERIFY(mdlLanguage::g_hLangDll != 0);
+    }
+    frmSplashScreen about(frmSplashScreen::Program::Client, [] {});
+    about.Timer1->stop();
+    about.show();
+    const bool shown = !translator.isEmpty();
+    QCOMPARE(about.lblTranslater->isVisible(), shown);
+    QCOMPARE(about.lblLang->isVisible(), shown);
+    if (shown) {
+        QCOMPARE(about.lblTranslater->text(), translator);
+        QCOMPARE(about.lblLang->text(), QStringLiteral("Translated by: "));
+    }
+    mdlLanguage::FreeLanguageDll();
+}
+
+// The splash is off the screen when the main window opens, so a box the main window shows while
+// it opens (help, a test that cannot be opened) is never behind it.
+void TestSplash::goneBeforeTheMainWindowOpens() {
+    bool splashVisible = true;
+    auto *splash = new frmSplashScreen(frmSplashScreen::Program::Client,
+                                       [&] { splashVisible = !noVisibleSplash(); });
+    splash->show();
+    splash->Timer1_Timer();
+    QVERIFY(!splashVisible);
 }
 
 QTEST_MAIN(TestSplash)

@@ -5,6 +5,7 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
+#include "client/taking/result_handover.h"
 #include "client/taking/review_marks.h"
 #include "common/twips.h"
 #include "common/mdlLanguage.h"
@@ -119,7 +120,14 @@ void dragItem(ctrCompliance *source, QWidget *over, QPoint releaseGlobal = {}) {
 
 class TestAnswerArea : public QObject {
     Q_OBJECT
+    // A run that ends by itself (the finish offer) hands over to nothing here.
+    qd::ResultPage previousPage;
+
 private slots:
+    void initTestCase() {
+        previousPage = qd::setResultPage([](const qd::Handover &) {});
+    }
+    void cleanupTestCase() { qd::setResultPage(previousPage); }
     void init() {
         static qd::LcgRandomSource fixed(7);
         fixed.seed(7);

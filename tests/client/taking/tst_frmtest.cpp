@@ -5,6 +5,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/random_source.h"
+#include "client/taking/result_handover.h"
 #include "common/mdlLanguage.h"
 #include "common/testdoc.h"
 #include "platform/richtext/richtext.h"
@@ -84,7 +85,14 @@ bool shown(const QWidget *w) {
 
 class TestFrmTest : public QObject {
     Q_OBJECT
+    // A run that ends by itself (the finish offer) hands over to nothing here.
+    qd::ResultPage previousPage;
+
 private slots:
+    void initTestCase() {
+        previousPage = qd::setResultPage([](const qd::Handover &) {});
+    }
+    void cleanupTestCase() { qd::setResultPage(previousPage); }
     void init() {
         static qd::LcgRandomSource fixed(2024);
         fixed.seed(2024);
@@ -622,26 +630,29 @@ private slots:
         QTest::addColumn<QString>("canDrop");
         QTest::addColumn<bool>("review");
         QTest::addColumn<bool>("timeOver");
-        QTest::addColumn<int>("messages");
-        QTest::addColumn<int>("finish");
-        QTest::addColumn<int>("emergency");
-        QTest::newRow("refused") << "0" << false << false << 1 << 0 << 0;
-        QTest::newRow("refused, time over meanwhile") << "0" << false << true << 1 << 0 << 1;
-        QTest::newRow("finishes") << "1" << false << false << 0 << 1 << 0;
-        QTest::newRow("review goes back") << "0" << true << false << 0 << 1 << 0;
+        QTest::addColumn<QList<int>>("boxes");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("refused") << "0" << false << false << QList<int>{1119} << false;
+        QTest::newRow("refused, time over meanwhile")
+            << "0" << false << true << QList<int>{1119, 1122} << true;
+        QTest::newRow("finishes after the confirmation")
+            << "1" << false << false << QList<int>{1125} << true;
+        QTest::newRow("review goes back") << "0" << true << false << QList<int>{} << true;
     }
     void closeHandling() {
         QFETCH(QString, canDrop);
         QFETCH(bool, review);
         QFETCH(bool, timeOver);
-        QFETCH(int, messages);
-        QFETCH(int, finish);
-        QFETCH(int, emergency);
+        QFETCH(QList<int>, boxes);
+        QFETCH(bool, handedOver);
         QStringList options = baseOptions();
         options[options.indexOf("can_drop_test") + 1] = canDrop;
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
         g_Mode = ModeNone;
         g_CountQuest = 3;
+        QList<qd::Handover> handovers;
+        const auto previous =
+            qd::setResultPage([&](const qd::Handover &h) { handovers.append(h); });
         frmTest w;
         // Back to the answers from the result page: the same window, now in review.
         if (review)
@@ -652,53 +663,59 @@ private slots:
         const QString displayName = QGuiApplication::applicationDisplayName();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Shown name"));
         qd::ScriptedPrompter prompter;
-        QSignalSpy finishSpy(&w, &frmTest::finishRequested);
-        QSignalSpy emergencySpy(&w, &frmTest::emergencyExitRequested);
         QVERIFY(!w.close());
         QGuiApplication::setApplicationDisplayName(displayName);
-        QVERIFY(w.isVisible());
-        QVERIFY(w.clockRunning());
-        QCOMPARE(prompter.messages.size(), messages);
-        if (messages) {
-            QCOMPARE(prompter.messages[0].textId, 1119);
+        QList<int> seen;
+        for (const auto &m : prompter.messages)
+            seen << m.textId;
+        QCOMPARE(seen, boxes);
+        if (!boxes.isEmpty() && boxes.front() == 1119) {
             QCOMPARE(prompter.messages[0].icon, qd::MsgIcon::Information);
             QVERIFY(!w.MsgTitle.isEmpty());
             QCOMPARE(prompter.messages[0].title, w.MsgTitle);
         }
-        QCOMPARE(finishSpy.count(), finish);
-        QCOMPARE(emergencySpy.count(), emergency);
+        QCOMPARE(handovers.size(), handedOver ? 1 : 0);
+        QCOMPARE(w.isVisible(), !handedOver);
+        if (!review)
+            QCOMPARE(w.clockRunning(), !handedOver);
+        if (handedOver)
+            QCOMPARE(handovers[0].review, review);
         g_TimeOver = false;
         g_Mode = ModeNone;
         w.closeByProgram();
         QVERIFY(!w.isVisible());
+        qd::setResultPage(previous);
     }
 
-    // The finishing step closes the window while the learner's close is still being handled;
-    // later, back in review, the learner's close is handled again and not taken as the program's.
-    void programCloseInsideTheLearnersClose() {
+    // Back in review after a finish, the learner's close is handled again and not taken as the
+    // program's.
+    void reviewAfterTheFinish() {
         QStringList options = baseOptions();
         options[options.indexOf("can_drop_test") + 1] = QStringLiteral("1");
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
         g_Mode = ModeNone;
         g_CountQuest = 3;
+        int handovers = 0;
+        const auto previous = qd::setResultPage([&](const qd::Handover &) { ++handovers; });
         frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const auto finishing = connect(&w, &frmTest::finishRequested, &w, &frmTest::closeByProgram);
+        qd::ScriptedPrompter prompter;
+        prompter.answers << qd::MsgResult::Yes;
         w.close();
         QVERIFY(!w.isVisible());
         QVERIFY(!w.clockRunning());
-        disconnect(finishing);
+        QCOMPARE(handovers, 1);
 
         g_Mode = ModeReview;
         w.show();
-        QSignalSpy finishSpy(&w, &frmTest::finishRequested);
+        w.PrepareShowAnswer();
         QVERIFY(!w.close());
-        QVERIFY(w.isVisible());
-        QCOMPARE(finishSpy.count(), 1);
+        QCOMPARE(handovers, 2);
+        QVERIFY(!w.isVisible());
         g_Mode = ModeNone;
         w.closeByProgram();
-        QVERIFY(!w.isVisible());
+        qd::setResultPage(previous);
     }
 };
 

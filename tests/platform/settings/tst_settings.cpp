@@ -1,4 +1,3 @@
-#include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -51,8 +50,6 @@ private slots:
     void deleting();
     void garbageFileIsKept();
     void unreadableFileIsNotReplaced();
-    void codePageSetting_data();
-    void codePageSetting();
     void twoProcessesKeepEachOthersValues();
     void readWhileOthersWrite();
 
@@ -249,27 +246,6 @@ void TestSettings::unreadableFileIsNotReplaced() {
     QCOMPARE(settings::value("Admin", "x"), std::nullopt);
     QVERIFY(!settings::saveSetting("Admin", "x", "1"));
     QVERIFY(QFileInfo(settings::filePath()).isDir());
-}
-
-void TestSettings::codePageSetting_data() {
-    QTest::addColumn<QString>("stored"); // "<absent>" for none
-    QTest::addColumn<int>("expected");
-    QTest::newRow("absent") << "<absent>" << 1251;
-    QTest::newRow("1252") << "1252" << 1252;
-    QTest::newRow("blanks around") << " 1250 " << 1250;
-    QTest::newRow("not a number") << "cp1252" << 1251;
-    QTest::newRow("unsupported") << "65001" << 1251;
-}
-
-void TestSettings::codePageSetting() {
-    QFETCH(QString, stored);
-    QFETCH(int, expected);
-    qd::codepage::setCurrent(1251);
-    if (stored != "<absent>")
-        QVERIFY(settings::saveSetting("Language", "CodePage", stored));
-    QCOMPARE(settings::applyCodePage(), expected);
-    QCOMPARE(qd::codepage::current(), expected);
-    qd::codepage::setCurrent(1251);
 }
 
 void TestSettings::twoProcessesKeepEachOthersValues() {

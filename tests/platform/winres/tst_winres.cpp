@@ -72,6 +72,9 @@ private slots:
     void randomMutations();
     void selfReferencingDirectories();
     void entryFloodStaysBounded();
+    void writerRoundTrip();
+    void writerRefuses_data();
+    void writerRefuses();
 };
 
 void TestWinres::texts_data() {
@@ -210,6 +213,56 @@ void TestWinres::entryFloodStaysBounded() {
     timer.start();
     StringTable::parse(makePe(r));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// What the writer makes, the reader reads back: every block edge, long and non-Latin texts; an
+// empty text is left out so that the built-in one serves.
+void TestWinres::writerRoundTrip() {
+    QMap<int, QString> texts;
+    texts[0] = "zero";
+    texts[15] = "end of the first block";
+    texts[16] = "start of the second";
+    texts[204] = "Result |1 of |2\r\n";
+    texts[205] = QString();
+    texts[1002] = QString::fromUtf8("Straße € 中 Пример");
+    texts[60] = QString(5000, u'x');
+    texts[65535] = "last id";
+    const std::optional<QByteArray> image = qd::winres::writeStringLibrary(texts, 1033);
+    QVERIFY(image);
+    QCOMPARE(image->size() % 0x200, 0);
+    const auto table = qd::winres::StringTable::parse(*image);
+    QVERIFY(table);
+    QCOMPARE(table->size(), texts.size() - 1);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (it.value().isEmpty())
+            QVERIFY(!table->text(it.key()));
+        else
+            QCOMPARE(table->text(it.key()).value_or("<missing>"), it.value());
+    }
+    QVERIFY(!table->text(1));
+    // No texts at all is still a library.
+    const auto empty = qd::winres::writeStringLibrary({}, 1033);
+    QVERIFY(empty);
+    QVERIFY(qd::winres::StringTable::parse(*empty));
+    QCOMPARE(qd::winres::StringTable::parse(*empty)->size(), 0);
+}
+
+void TestWinres::writerRefuses_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("language");
+    QTest::newRow("negative id") << -1 << 1 << 1033;
+    QTest::newRow("id past 16 bits") << 65536 << 1 << 1033;
+    QTest::newRow("text too long to count") << 5 << 65536 << 1033;
+    QTest::newRow("language past 16 bits") << 5 << 1 << 70000;
+}
+
+void TestWinres::writerRefuses() {
+    QFETCH(int, id);
+    QFETCH(int, length);
+    QFETCH(int, language);
+    QMap<int, QString> texts{{id, QString(length, u'a')}};
+    QVERIFY(!qd::winres::writeStringLibrary(texts, language));
 }
 
 QTEST_GUILESS_MAIN(TestWinres)

@@ -1,0 +1,78 @@
+// The run's clock: seconds per question, the elapsed time of the run, the two-minute and
+// time-over warnings and the limit. Elapsed time comes from a monotonic clock, so changing the
+// system clock neither ends a test nor extends it.
+#include "client/taking/frmTest.h"
+
+#include "client/taking/kiosk.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "client/taking/run_flow.h"
+#include "common/MsgBox.h"
+#include "common/mdlLanguage.h"
+
+#include <QLabel>
+#include <QTimer>
+
+using namespace mdlCommonFunction;
+using mdlLanguage::GetLangString;
+
+qint64 frmTest::elapsedSeconds() const {
+    if (elapsedSource_)
+        return elapsedSource_();
+    return runClock_ ? runClock_->elapsed() / 1000 : 0;
+}
+
+void frmTest::TimerProc() {
+    ++g_TimeIQ;
+    const int typeLimit = qd::wholeNumber(GetOptionText(QStringLiteral("type_limit")));
+    const qd::ClockTick tick =
+        qd::clockTick(elapsedSeconds(), TimeLimit, typeLimit, tmrBlink->isActive());
+    stb1Panels[2]->setText(tick.elapsed);
+    if (tick.twoMinutes && !tmrBl2min->isActive() && !tmrBlink->isActive())
+        tmrBl2min->start();
+    if (tick.limit == qd::LimitAction::Soft) {
+        tmrBl2min->stop();
+        tmrBlink->start();
+        lblBlink->setText(GetLangString(1113));
+    } else if (tick.limit == qd::LimitAction::Hard) {
+        clock_->stop();
+        // A box of the window is open: the run ends as soon as it closes.
+        if (boxOpen())
+            g_TimeOver = true;
+        else
+            QTimer::singleShot(0, this, &frmTest::EmergencyExit);
+    }
+    if (g_FullScreen && clock_->isActive())
+        qd::ForceForeground(this);
+    emit clockTick();
+}
+
+void frmTest::tmrBl2min_Timer() {
+    lblBlink->setText(GetLangString(1124));
+    lblBlink->setVisible(lblBlink->isHidden());
+}
+
+void frmTest::tmrBlink_Timer() {
+    tmrBl2min->stop();
+    lblBlink->setText(GetLangString(1113));
+    lblBlink->setVisible(lblBlink->isHidden());
+}
+
+bool frmTest::runBox(const QString &title, const std::function<void()> &show) {
+    MsgTitle = title;
+    ++boxesOpen_;
+    show();
+    --boxesOpen_;
+    if (g_TimeOver && boxesOpen_ == 0) {
+        EmergencyExit();
+        return true;
+    }
+    return g_TimeOver;
+}
+
+void frmTest::EmergencyExit() {
+    if (finishing_)
+        return;
+    emit emergencyExitRequested();
+    qd::msgBox(1122, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, 1123, this);
+    FinishTest(false);
+}
