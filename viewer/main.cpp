@@ -1,7 +1,7 @@
 // Quadrell - report: the results viewer.
 #include "common/QtTranslations.h"
+#include "common/code_page_setting.h"
 #include "common/program_icon.h"
-#include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/mdlCommonFunc.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));
     qd::installQtTranslations();
     qd::useProgramIcon(qd::Program::Report);
-    qd::settings::applyCodePage();
+    qd::applyCodePageSetting();
     // Our other programs find the viewer's windows through it: the client's single-instance
     // raise, and the review exchange.
     qd::winmsg::Endpoint endpoint(qd::winmsg::kReportProgram);
