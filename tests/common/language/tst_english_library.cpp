@@ -1,9 +1,9 @@
 // The English translation library made at build time: complete, true to the Russian texts'
 // placeholders, template variables and line ends, readable by our own reader, and the one the
 // programs load for a user whose locale is not Russian.
-#include "common/string_table.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/string_table.h"
 #include "platform/rtf/rtf.h"
 #include "platform/settings/settings.h"
 #include "platform/winres/winres.h"
