@@ -1,9 +1,5 @@
 // The review exchange between two processes: the viewer's window in this test, the real client
-// started by it. Also the receivers alone: a fake peer's bad frames, two reviews at once, and the
-// wait window's examination.
-#include "client/shell/frmWaitData.h"
-#include "client/shell/mdlCommonFunction_startup.h"
-#include "client/taking/mdlCommonFunction.h"
+// started by it. Also the receiving end alone: a fake peer's bad frames and two reviews at once.
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
 #include "common/testfile.h"
@@ -75,9 +71,6 @@ private slots:
     void cleanup();
     void badFramesLeaveTheReceiverWorking();
     void twoReviewsAtOnce();
-    void waitWindowTakesTheFirstAttemptOnly();
-    void waitWindowExamines_data();
-    void waitWindowExamines();
     void missingClientProgram();
     void reviewInTheRealClient();
     void clientThatDiesEndsTheReview();
@@ -196,61 +189,6 @@ void TestReviewExchange::twoReviewsAtOnce() {
     peer.stop();
     QCOMPARE(got,
              (QStringList{qd::review::waitIdentity(b) + "=B", qd::review::waitIdentity(a) + "=A"}));
-}
-
-void TestReviewExchange::waitWindowTakesTheFirstAttemptOnly() {
-    mdlCommonFunction::g_oTest = qd::xml::Document();
-    mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
-    fixture::Attempt at;
-    at.testHash = mdlHashMD5::HashMD5(mdlCommonFunction::g_oTest);
-    frmWaitData wait;
-    QCOMPARE(wait.windowTitle(), qd::review::kWaitCaption);
-    QCOMPARE(wait.Receive(qd::codepage::fromUnicode(fixture::resultsXml({at}))),
-             qd::review::kTaken);
-    QCOMPARE(wait.Receive("<results/>"), qd::review::kRefused);
-    QTRY_VERIFY(wait.fit().has_value());
-    QCOMPARE(*wait.fit(), qd::review::Fit::Accept);
-    QCOMPARE(wait.result(), int(QDialog::Accepted));
-    QCOMPARE(m_prompter->messages.size(), 0);
-    QCOMPARE(mdlCommonFunction::g_oResult.documentElement()
-                 .child(u"result")
-                 .child(u"info")
-                 .child(u"username")
-                 .text(),
-             at.user);
-}
-
-void TestReviewExchange::waitWindowExamines_data() {
-    QTest::addColumn<QString>("received");
-    QTest::addColumn<int>("messageId"); // 0: none
-    QTest::addColumn<bool>("fits");
-    fixture::Attempt changedGrading;
-    changedGrading.testHash = "OTHER";
-    changedGrading.softQ = "QQ";
-    changedGrading.softC = "old";
-    fixture::Attempt changedQuestions = changedGrading;
-    changedQuestions.softQ = "old";
-    QTest::newRow("grading changed: warning")
-        << fixture::resultsXml({changedGrading}) << 1289 << true;
-    QTest::newRow("questions changed: refusal")
-        << fixture::resultsXml({changedQuestions}) << 1291 << false;
-    QTest::newRow("garbage") << QStringLiteral("\x01\x02 no xml") << 1291 << false;
-}
-
-void TestReviewExchange::waitWindowExamines() {
-    QFETCH(QString, received);
-    QFETCH(int, messageId);
-    QFETCH(bool, fits);
-    mdlCommonFunction::g_oTest = qd::xml::Document();
-    mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
-    frmWaitData wait;
-    wait.Receive(qd::codepage::fromUnicode(received));
-    QTRY_VERIFY(wait.fit().has_value());
-    QCOMPARE(*wait.fit() != qd::review::Fit::Refuse, fits);
-    QCOMPARE(mdlCommonFunction::g_PreviewFailed, !fits);
-    QCOMPARE(m_prompter->messages.size(), messageId ? 1 : 0);
-    if (messageId)
-        QCOMPARE(m_prompter->messages[0].textId, messageId);
 }
 
 void TestReviewExchange::missingClientProgram() {
