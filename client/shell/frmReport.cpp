@@ -81,6 +81,8 @@ void frmReport::buildControls() {
     RichTextBox1 = new qd::RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setLocked(true);
+    // The sheet is read, not edited: no blinking insertion point in it.
+    RichTextBox1->setCursorWidth(0);
     RichTextBox1->move(twipsToPixels(120), twipsToPixels(120));
 
     const QSize button(twipsToPixels(kButtonWidth), twipsToPixels(kButtonHeight));
