@@ -25,6 +25,10 @@ using namespace mdlCommonFunction;
 
 namespace {
 
+// Every wait on the X server, the window manager or the kiosk's regrab: a loaded machine (the
+// whole suite in parallel, a sanitizer build) can take seconds for what is instant when idle.
+constexpr int kXWait = 60000; // ms
+
 pid_t g_server = 0;
 pid_t g_windowManager = 0;
 QByteArray g_display; // ":N" when our server runs
@@ -59,7 +63,7 @@ bool startServer() {
     // The server writes its display number once it accepts clients.
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
+    while (poll(&p, 1, kXWait) > 0) {
         char c = 0;
         if (read(fds[0], &c, 1) != 1 || c == '\n')
             break;
@@ -121,9 +125,28 @@ public:
                                     xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME,
                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                     nullptr);
-        const bool success = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        lastStatus_ = r ? r->status : -1;
         free(r);
-        return success;
+        return lastStatus_ == XCB_GRAB_STATUS_SUCCESS;
+    }
+    bool alreadyGrabbed() const { return lastStatus_ == XCB_GRAB_STATUS_ALREADY_GRABBED; }
+    // Why the last grab failed, for the failure message: "already grabbed" means another client
+    // holds the keyboard; anything else means the grab went wrong for another reason.
+    const char *lastStatus() const {
+        switch (lastStatus_) {
+        case XCB_GRAB_STATUS_SUCCESS:
+            return "success";
+        case XCB_GRAB_STATUS_ALREADY_GRABBED:
+            return "already grabbed";
+        case XCB_GRAB_STATUS_INVALID_TIME:
+            return "invalid time";
+        case XCB_GRAB_STATUS_NOT_VIEWABLE:
+            return "not viewable";
+        case XCB_GRAB_STATUS_FROZEN:
+            return "frozen";
+        default:
+            return "no reply (connection lost)";
+        }
     }
     void letGo() {
         xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
@@ -151,6 +174,7 @@ public:
 private:
     xcb_connection_t *c_;
     const xcb_screen_t *screen_ = nullptr;
+    int lastStatus_ = -1;
 };
 
 // Watches the window for being minimised.
@@ -205,22 +229,22 @@ private slots:
         frmTest w;
         QVERIFY(w.kioskActive());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
         OtherClient other;
         QVERIFY(other.ok());
-        QVERIFY(!other.canGrabKeyboard());
+        QVERIFY2(refused(other), other.lastStatus());
 
         w.kiosk()->release();
-        QTRY_VERIFY(other.holdKeyboard());
+        QTRY_VERIFY2_WITH_TIMEOUT(other.holdKeyboard(), other.lastStatus(), kXWait);
         w.kiosk()->grab();
         QVERIFY(!w.kiosk()->grabbed());
         other.letGo();
-        QTRY_VERIFY(w.kiosk()->grabbed());
-        QVERIFY(!other.canGrabKeyboard());
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
+        QVERIFY2(refused(other), other.lastStatus());
 
         w.closeByProgram();
-        QTRY_VERIFY(other.canGrabKeyboard());
+        QTRY_VERIFY2_WITH_TIMEOUT(other.canGrabKeyboard(), other.lastStatus(), kXWait);
     }
 
     void grabHeldBeforeAndAfterMinimiseRequest() {
@@ -229,20 +253,30 @@ private slots:
         MinimiseWatch watch;
         w.installEventFilter(&watch);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
 
         OtherClient other;
         QVERIFY(other.ok());
-        QVERIFY2(!other.canGrabKeyboard(), "another client took the keyboard from the kiosk");
+        QVERIFY2(refused(other), QByteArray("another client took the keyboard from the kiosk: ") +
+                                     other.lastStatus());
 
         other.requestMinimise(static_cast<xcb_window_t>(w.winId()));
-        QTRY_VERIFY(watch.seen); // the window manager did minimise it
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen, kXWait); // the window manager did minimise it
         // The kiosk comes back at once, full screen, and takes the keyboard again.
-        QTRY_VERIFY(!w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen));
-        QTRY_VERIFY(w.kiosk()->grabbed());
-        QVERIFY2(!other.canGrabKeyboard(), "after a minimise request the keyboard was free");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen), kXWait);
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
+        QVERIFY2(refused(other), QByteArray("after a minimise request the keyboard was free: ") +
+                                     other.lastStatus());
         w.closeByProgram();
+    }
+
+private:
+    // The other client's grab was refused because someone holds the keyboard (not for a
+    // reason of its own, such as a frozen keyboard).
+    static bool refused(OtherClient &other) {
+        return !other.canGrabKeyboard() && other.alreadyGrabbed();
     }
 };
 
@@ -255,7 +289,7 @@ int main(int argc, char **argv) {
         // A grab and a minimise need a window manager that has taken over the screen.
         xcb_connection_t *c = xcb_connect(g_display.constData(), nullptr);
         bool up = false;
-        for (int i = 0; i < 400 && !up && !xcb_connection_has_error(c); ++i) {
+        for (int i = 0; i < kXWait / 50 && !up && !xcb_connection_has_error(c); ++i) {
             up = windowManagerRunning(c);
             if (!up)
                 usleep(50000);
