@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef QD_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace qd {
 
 bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
@@ -50,6 +54,19 @@ bool ForceForeground(QWidget *window) {
     return window->isActiveWindow();
 }
 
+namespace {
+
+// Qt queues an ungrab without sending it: until the next X request of this program goes out,
+// which may be long after a test ends, the desktop still has no keyboard.
+void sendToDisplay() {
+#ifdef QD_HAVE_XCB
+    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+#endif
+}
+
+} // namespace
+
 KioskGuard::KioskGuard(QWidget *window) : QObject(window), window_(window) {
     qApp->installEventFilter(this);
     installed_ = true;
@@ -89,8 +106,10 @@ void KioskGuard::release() {
     wantGrab_ = false;
     if (regrab_)
         regrab_->stop();
-    if (grabbed_ && window_ && window_->windowHandle())
+    if (grabbed_ && window_ && window_->windowHandle()) {
         window_->windowHandle()->setKeyboardGrabEnabled(false);
+        sendToDisplay();
+    }
     grabbed_ = false;
     if (installed_ && qApp)
         qApp->removeEventFilter(this);

@@ -148,6 +148,17 @@ public:
             return "no reply (connection lost)";
         }
     }
+    // Polls for the keyboard without running this program's event loop, so that a release the
+    // kiosk left queued in its connection never arrives: it must have been sent at once.
+    bool holdKeyboardWithin(int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!holdKeyboard()) {
+            if (deadline.hasExpired())
+                return false;
+            usleep(10000);
+        }
+        return true;
+    }
     void letGo() {
         xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
         xcb_flush(c_);
@@ -222,9 +233,7 @@ private slots:
     void cleanup() { qd::setRng(nullptr); }
 
     // A client that took the keyboard while the kiosk had let go: the kiosk takes it back as
-    // soon as that client lets go, and gives it back when it ends. (First, while the window
-    // manager has seen no minimising: after one it may take the keyboard itself whenever the
-    // kiosk lets go.)
+    // soon as that client lets go, and gives it back when it ends.
     void grabTakenBack() {
         frmTest w;
         QVERIFY(w.kioskActive());
@@ -236,7 +245,7 @@ private slots:
         QVERIFY2(refused(other), other.lastStatus());
 
         w.kiosk()->release();
-        QTRY_VERIFY2_WITH_TIMEOUT(other.holdKeyboard(), other.lastStatus(), kXWait);
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
         w.kiosk()->grab();
         QVERIFY(!w.kiosk()->grabbed());
         other.letGo();
@@ -244,7 +253,8 @@ private slots:
         QVERIFY2(refused(other), other.lastStatus());
 
         w.closeByProgram();
-        QTRY_VERIFY2_WITH_TIMEOUT(other.canGrabKeyboard(), other.lastStatus(), kXWait);
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
+        other.letGo();
     }
 
     void grabHeldBeforeAndAfterMinimiseRequest() {
@@ -269,6 +279,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
         QVERIFY2(refused(other), QByteArray("after a minimise request the keyboard was free: ") +
                                      other.lastStatus());
+        // It was the kiosk that held it: once it lets go, the keyboard is free.
+        w.kiosk()->release();
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
+        other.letGo();
         w.closeByProgram();
     }
 
