@@ -101,9 +101,7 @@ StartResult reviewStart(const QString &path) {
         return road->run(ep);
     // The test was found and opened; the exchange with the results viewer is not part of this
     // build, so say so instead of waiting for an attempt that nothing here could take.
-    qd::msgBoxText(QStringLiteral("Тест \"%1\" открыт, но просмотр ответов из программы отчётов "
-                                  "в этой сборке клиента не поддерживается.")
-                       .arg(g_TestName),
+    qd::msgBoxText(mdlLanguage::GetLangStringFormat(5003, "|1", g_TestName),
                    qd::MsgIcon::Critical, qd::MsgButtons::Ok, {});
     return StartResult::Quit;
 }

@@ -122,7 +122,11 @@ private slots:
         QCOMPARE(mdlLanguage::GetLangString(1000), QStringLiteral("Identification"));
         QCOMPARE(mdlLanguage::GetLangStringFormat(204, "|1", 3, "|2", 10),
                  QStringLiteral("Result 3 of 10"));
+        // The programs' own messages speak English too.
+        QCOMPARE(mdlLanguage::GetLangStringFormat(5004, "|1", "/srv/result.rst"),
+                 QStringLiteral("The file is in use by another program (/srv/result.rst)."));
         mdlLanguage::FreeLanguageDll();
+        QCOMPARE(mdlLanguage::GetLangString(5005), QStringLiteral("Это не файл результатов."));
     }
 
 private:
