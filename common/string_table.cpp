@@ -103,9 +103,9 @@ struct Table {
 Table build() {
     QList<std::pair<int, QString>> rows = detail::parseTable(QByteArrayView(
         reinterpret_cast<const char *>(detail::tableSource), qsizetype(detail::tableSourceSize)));
-    rows.append(detail::keepOwnRange(detail::parseTable(
-        QByteArrayView(reinterpret_cast<const char *>(detail::ownTableSource),
-                       qsizetype(detail::ownTableSourceSize)))));
+    rows.append(detail::keepOwnRange(
+        detail::parseTable(QByteArrayView(reinterpret_cast<const char *>(detail::ownTableSource),
+                                          qsizetype(detail::ownTableSourceSize)))));
     for (std::size_t i = 0; i < detail::rtfFileCount; ++i) {
         const detail::EmbeddedFile &f = detail::rtfFiles[i];
         if (!f.data)

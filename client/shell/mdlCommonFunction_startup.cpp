@@ -101,8 +101,8 @@ StartResult reviewStart(const QString &path) {
         return road->run(ep);
     // The test was found and opened; the exchange with the results viewer is not part of this
     // build, so say so instead of waiting for an attempt that nothing here could take.
-    qd::msgBoxText(mdlLanguage::GetLangStringFormat(5003, "|1", g_TestName),
-                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, {});
+    qd::msgBoxText(mdlLanguage::GetLangStringFormat(5003, "|1", g_TestName), qd::MsgIcon::Critical,
+                   qd::MsgButtons::Ok, {});
     return StartResult::Quit;
 }
 

@@ -215,10 +215,11 @@ private slots:
         QTest::newRow("below all") << 0 << false << QString();
         QTest::newRow("negative") << -1 << false << QString();
         QTest::newRow("above the built-in ids") << 1468 << false << QString();
-        QTest::newRow("first own id") << 5000 << true
-                                      << QStringLiteral("Не удалось сохранить результат в файл\r\n|1"
-                                                        "\r\n(|2)\r\n\r\nПрограмма будет повторять "
-                                                        "попытки, пока она открыта.");
+        QTest::newRow("first own id")
+            << 5000 << true
+            << QStringLiteral("Не удалось сохранить результат в файл\r\n|1"
+                              "\r\n(|2)\r\n\r\nПрограмма будет повторять "
+                              "попытки, пока она открыта.");
         QTest::newRow("past the own range") << 6000 << false << QString();
     }
     void lookup() {
@@ -378,8 +379,8 @@ private slots:
         QTest::addColumn<QList<int>>("ids");
         QTest::addColumn<QList<int>>("kept");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("the range's ends") << QList<int>{5000, 5999} << QList<int>{5000, 5999}
-                                          << QStringList{};
+        QTest::newRow("the range's ends")
+            << QList<int>{5000, 5999} << QList<int>{5000, 5999} << QStringList{};
         QTest::newRow("a built-in id is not taken over")
             << QList<int>{101, 5001} << QList<int>{5001}
             << QStringList{u"string table: own id 101 outside 5000-5999 skipped"_qs};
