@@ -1,16 +1,68 @@
 #include "common/TemplateFiller.h"
 
+#include "common/file_format.h"
 #include "platform/rtf/rtf.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace qd {
 
-QString joinAnswerBlock(const QString &answerTemplate, int n) {
-    if (n < 1 || answerTemplate.isEmpty())
-        return {};
+namespace {
+
+const QString kQuestionToken = QStringLiteral("?01?");
+const QString kAnswerToken = QStringLiteral("?02?");
+constexpr int kTokenLength = 4;
+
+enum TokenKind { Number = 1, Answer = 2 };
+
+struct Token {
+    int pos;
+    TokenKind kind;
+    int value = -1; // index of the value it gets; -1: it stays as written
+};
+
+// The tokens of a document's text in order. Where two would overlap the first is taken.
+std::vector<Token> tokensOf(const QTextDocument &doc) {
+    const QString story = rtf::storyText(doc);
+    std::vector<Token> tokens;
+    for (qsizetype at = story.indexOf(QLatin1Char('?')); at >= 0;
+         at = story.indexOf(QLatin1Char('?'), at)) {
+        const QStringView here = QStringView(story).mid(at, kTokenLength);
+        if (here == kQuestionToken || here == kAnswerToken) {
+            tokens.push_back({int(at), here == kQuestionToken ? Number : Answer});
+            at += kTokenLength;
+        } else {
+            ++at;
+        }
+    }
+    return tokens;
+}
+
+// Puts value in place of the token at pos: an RTF with its own formats, or a plain text in the
+// token's format. Returns the value's length in the document.
+int putValue(QTextDocument &doc, int pos, const QString &value) {
+    const int end = !value.isEmpty() && rtf::isRtf(QStringView(value))
+                        ? rtf::replaceRtf(doc, pos, pos + kTokenLength, value)
+                        : rtf::replaceText(doc, pos, pos + kTokenLength, value);
+    return end - pos;
+}
+
+qsizetype saturatedAdd(qsizetype a, qsizetype b) {
+    return a > std::numeric_limits<qsizetype>::max() - b ? std::numeric_limits<qsizetype>::max()
+                                                         : a + b;
+}
+
+} // namespace
+
+void readAnswerBlock(QTextDocument &doc, const QString &answerTemplate, int n) {
+    if (n < 1 || answerTemplate.isEmpty()) {
+        rtf::read(doc, QString());
+        return;
+    }
     QString copy = answerTemplate;
     const bool isRtf = rtf::isRtf(QStringView(copy));
     if (isRtf) {
@@ -18,17 +70,32 @@ QString joinAnswerBlock(const QString &answerTemplate, int n) {
         if (lastBrace >= 0)
             copy.truncate(lastBrace + 1);
     }
-    if (!isRtf || copy.size() < 2)
-        return copy.repeated(n);
-    const QStringView body = QStringView(copy).mid(1);
-    QString block;
-    block.reserve(copy.size() * n);
-    block = copy;
-    for (int k = 1; k < n; ++k) {
-        block.chop(1);
-        block += body;
+    if (!isRtf || copy.size() < 2) {
+        // Plain text: the copies follow each other as they are.
+        QTextDocument one;
+        rtf::read(one, copy);
+        const QString text = one.toPlainText();
+        rtf::read(doc, QString());
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        for (int k = 0; k < n; ++k)
+            cursor.insertText(text);
+        cursor.endEditBlock();
+        return;
     }
-    return block;
+    if (n == 1) {
+        rtf::read(doc, copy);
+        return;
+    }
+    // The pieces of the splice: the first copy without its closing brace, the middle ones without
+    // both, the last without its opening one. An RTF held in a QString is read as its bytes.
+    const QByteArray first = rtf::toRtfBytes(copy.chopped(1));
+    const QByteArray middle = rtf::toRtfBytes(copy.mid(1).chopped(1));
+    const QByteArray last = rtf::toRtfBytes(copy.mid(1));
+    std::vector<QByteArrayView> pieces(std::size_t(n), QByteArrayView{middle});
+    pieces.front() = QByteArrayView(first);
+    pieces.back() = QByteArrayView(last);
+    rtf::read(doc, std::span<const QByteArrayView>(pieces));
 }
 
 TemplateFiller::TemplateFiller(QTextDocument &doc) : doc_(doc) {}
@@ -83,48 +150,172 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
     return {at, end - at};
 }
 
+qsizetype pageSourceSize(qsizetype pageTemplate, qsizetype answerTemplate, qsizetype question,
+                         qsizetype answerCount, qsizetype answersTotal, bool withAnswerBlock) {
+    qsizetype size = saturatedAdd(pageTemplate, question);
+    if (!withAnswerBlock)
+        return size;
+    const qsizetype lines =
+        answerCount > 0 && answerTemplate > std::numeric_limits<qsizetype>::max() / answerCount
+            ? std::numeric_limits<qsizetype>::max()
+            : answerTemplate * std::max<qsizetype>(answerCount, 0);
+    return saturatedAdd(saturatedAdd(size, lines), answersTotal);
+}
+
+qsizetype pageSourceSize(const QuestionPage &page) {
+    qsizetype answers = 0;
+    for (const QString &a : page.answers)
+        answers = saturatedAdd(answers, a.size());
+    return pageSourceSize(page.pageTemplate.size(), page.answerTemplate.size(),
+                          page.question.size(), page.answers.size(), answers, page.withAnswerBlock);
+}
+
+int firstOversizedPage(const xml::Document &test, const QString &defaultPageTemplate) {
+    const xml::Node root = test.documentElement();
+    const xml::Node options = root.child(u"options");
+    qsizetype pageTemplate = options.child(u"template_common").text().size();
+    if (options.child(u"template_common").text().trimmed().isEmpty())
+        pageTemplate = defaultPageTemplate.size();
+    const qsizetype answerTemplate = options.child(u"template_answer").text().size();
+    int number = 0;
+    for (const xml::Node &quest : root.child(u"questions").children(u"quest")) {
+        ++number;
+        const QuestionType type = questionType(quest);
+        const bool choice = type != QuestionType::TextInput && type != QuestionType::Matching &&
+                            type != QuestionType::Ordering;
+        qsizetype count = 0, answers = 0;
+        if (choice) {
+            for (const xml::Node &answer : quest.children(u"answer")) {
+                ++count;
+                answers = saturatedAdd(answers, answer.child(u"text").text().size());
+            }
+        }
+        if (pageSourceSize(pageTemplate, answerTemplate, quest.child(u"question").text().size(),
+                           count, answers, choice) > kMaxPageSource)
+            return number;
+    }
+    return 0;
+}
+
 std::vector<std::pair<int, int>> buildQuestionPage(QTextDocument &doc, const QuestionPage &page) {
     TemplateFiller filler(doc);
     return buildQuestionPage(filler, page);
 }
 
+// The page's tokens take their values in document order, the first "?01?" the question and the
+// first "?02?" the answer block; then, in the page with the block in place, each further "?01?"
+// the next row number and each further "?02?" the next answer. That is what replacing the first
+// remaining token again and again gives, without searching the page for each replacement; the
+// values are then put in from the front, each where its token was plus what the values before it
+// added.
 std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
                                                    const QuestionPage &page) {
-    const auto token1 = QStringLiteral("?01?");
-    const auto token2 = QStringLiteral("?02?");
+    QTextDocument &doc = filler.document();
     const int n = static_cast<int>(page.answers.size());
+    const bool fits = pageSourceSize(page) <= kMaxPageSource;
+    const bool withBlock = page.withAnswerBlock && fits;
     std::vector<std::pair<int, int>> spans(page.withAnswerBlock ? n : 0, {0, 0});
 
     filler.load(page.pageTemplate);
-    filler.replace(token1, page.question);
-    if (!page.withAnswerBlock) {
-        filler.replace(token2, QString());
-        return spans;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    QTextCursor editBlock(&doc);
+    editBlock.beginEditBlock();
+
+    std::vector<Token> pageTokens = tokensOf(doc);
+    int questionAt = -1, blockAt = -1;
+    for (int i = 0; i < int(pageTokens.size()); ++i) {
+        if (questionAt < 0 && pageTokens[i].kind == Number)
+            questionAt = i;
+        else if (blockAt < 0 && pageTokens[i].kind == Answer)
+            blockAt = i;
     }
-    filler.replace(token2, joinAnswerBlock(page.answerTemplate, n), false);
-    // A later replacement may lie before a span already taken (an answer line without "?02?"
-    // sends its answer further down the page): move such spans with the text.
-    std::vector<bool> placed(spans.size(), false);
-    auto follow = [&](const QString &token, const QString &value) {
-        const auto [at, length] = filler.replace(token, value);
-        if (at < 0)
-            return std::pair{at, length};
-        const int tokenEnd = at + static_cast<int>(token.size());
-        const int shift = length - static_cast<int>(token.size());
-        for (size_t i = 0; i < spans.size(); ++i) {
-            if (placed[i] && spans[i].first >= tokenEnd)
-                spans[i].first += shift;
-        }
-        return std::pair{at, length};
+
+    QTextDocument block;
+    std::vector<Token> blockTokens;
+    if (withBlock && blockAt >= 0) {
+        rtf::chargePicturesTo(block, doc);
+        block.setUndoRedoEnabled(false);
+        readAnswerBlock(block, page.answerTemplate, n);
+        blockTokens = tokensOf(block);
+    }
+
+    // Values: the row numbers and answers in the order their tokens stand.
+    int numbers = 0, answers = 0;
+    auto assign = [&](Token &t) {
+        if (!withBlock)
+            return;
+        if (t.kind == Number && numbers < n)
+            t.value = numbers++;
+        else if (t.kind == Answer && answers < n)
+            t.value = answers++;
     };
-    for (int k = 0; k < n; ++k) {
-        follow(token1, QString::number(k + 1));
-        const auto [start, length] = follow(token2, page.answers.at(k));
-        if (start >= 0) {
-            spans[k] = {start, length};
-            placed[k] = true;
+    for (int i = 0; i < int(pageTokens.size()); ++i) {
+        if (i == blockAt) {
+            for (Token &t : blockTokens)
+                assign(t);
+        } else if (i != questionAt) {
+            assign(pageTokens[i]);
         }
     }
+
+    std::vector<std::pair<int, int>> values; // protected values, in document order
+    // Puts the values of tokens into target from the front; base: where target's text stands in
+    // the page once in place.
+    auto fill = [&](QTextDocument &target, std::vector<Token> &tokens, int base) {
+        int shift = 0;
+        for (const Token &t : tokens) {
+            if (t.value < 0)
+                continue;
+            const int pos = t.pos + shift;
+            const QString &value =
+                t.kind == Number ? QString::number(t.value + 1) : page.answers.at(t.value);
+            const int length = putValue(target, pos, value);
+            shift += length - kTokenLength;
+            if (t.kind == Answer)
+                spans[std::size_t(t.value)] = {base + pos, length};
+            if (length > 0)
+                values.emplace_back(base + pos, base + pos + length);
+        }
+    };
+
+    // The page's own tokens from the front; the block is filled on its own when its turn comes,
+    // then put in as a whole.
+    int shift = 0;
+    for (int i = 0; i < int(pageTokens.size()); ++i) {
+        const Token &t = pageTokens[i];
+        const int pos = t.pos + shift;
+        int length = kTokenLength;
+        if (i == questionAt) {
+            length = putValue(doc, pos, page.question);
+            if (length > 0)
+                values.emplace_back(pos, pos + length);
+        } else if (i == blockAt) {
+            if (withBlock) {
+                fill(block, blockTokens, pos);
+                QTextCursor at(&doc);
+                at.setPosition(pos);
+                at.setPosition(pos + kTokenLength, QTextCursor::KeepAnchor);
+                rtf::insert(at, block);
+                length = at.position() - pos;
+            } else {
+                length = putValue(doc, pos, QString());
+            }
+        } else if (t.value >= 0) {
+            const QString &value =
+                t.kind == Number ? QString::number(t.value + 1) : page.answers.at(t.value);
+            length = putValue(doc, pos, value);
+            if (t.kind == Answer)
+                spans[std::size_t(t.value)] = {pos, length};
+            if (length > 0)
+                values.emplace_back(pos, pos + length);
+        }
+        shift += length - kTokenLength;
+    }
+
+    editBlock.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
+    filler.setValues(std::move(values));
     return spans;
 }
 

@@ -31,9 +31,6 @@ public:
     // The same for this program's version, with the line end a label shows.
     static QString versionLabel();
 
-    // Whether the main window has been opened and this window is going away.
-    bool isDone() const { return m_done; }
-
     QTimer *Timer1 = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *Label1 = nullptr;  // caption of Check1

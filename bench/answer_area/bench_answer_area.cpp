@@ -7,11 +7,18 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "platform/rtf/rtf.h"
 
+#include "client/taking/ctrCompliance.h"
+#include "client/taking/result_handover.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -62,22 +69,47 @@ int shots(const QString &dir, const QString &testPath) {
     g_Mode = ModeTest;
     QDir().mkpath(dir);
     int index = 0;
-    auto next = [&] {
+    auto next = [&](const QString &mode) {
         QApplication::processEvents();
         const int type = static_cast<int>(GetTypeQuest(g_QuestOrder[g_CurIndex - 1]));
         w->grab().save(
-            QStringLiteral("%1/question%2_type%3.png").arg(dir).arg(g_CurIndex).arg(type));
+            QStringLiteral("%1/%2_question%3_type%4.png").arg(dir, mode).arg(g_CurIndex).arg(type));
         ++index;
     };
-    for (int k = 1; k <= g_CountQuest; ++k) {
-        g_CurIndex = k;
-        w->LoadQuestion(g_QuestOrder[k - 1]);
-        QTimer::singleShot(200, [] {});
+    auto settle = [] {
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 300)
             QApplication::processEvents();
-        next();
+    };
+    // No offer to finish in the middle of the pictures.
+    w->LastPercent = 100;
+    // A run: each question shown, then answered a little, for the review pictures after it.
+    for (int k = 1; k <= g_CountQuest; ++k) {
+        g_CurIndex = k;
+        w->LoadQuestion(g_QuestOrder[k - 1]);
+        settle();
+        next(QStringLiteral("run"));
+        if (!w->chkAnswer.empty())
+            w->chkAnswer[0]->click();
+        if (w->optAnswer.size() > 1)
+            w->optAnswer[1]->click();
+        if (!w->OrdeR.empty())
+            w->OrdeR.back()->btnUp->click();
+        if (!w->sideB.empty())
+            w->sideB.front()->btnDown->click();
+        if (!w->frmInputText->isHidden()) {
+            w->Text1->setText(QStringLiteral("366"));
+            w->Text1_Validate();
+        }
+    }
+    g_Mode = ModeReview;
+    w->PrepareShowAnswer();
+    for (int k = 1; k <= g_CountQuest; ++k) {
+        g_CurIndex = k;
+        w->LoadQuestion(g_QuestOrder[k - 1]);
+        settle();
+        next(QStringLiteral("review"));
     }
     std::printf("%d pictures in %s\n", index, qPrintable(dir));
     return 0;

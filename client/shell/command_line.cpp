@@ -49,15 +49,6 @@ QStringList tokenize(QStringView line) {
     return tokens;
 }
 
-int argCount(QStringView line) {
-    return int(tokenize(line).size());
-}
-
-QString arg(QStringView line, int index) {
-    const QStringList tokens = tokenize(line);
-    return index >= 1 && index <= tokens.size() ? tokens.at(index - 1) : QString();
-}
-
 QString joinArguments(const QStringList &arguments) {
     QStringList parts;
     parts.reserve(arguments.size());

@@ -14,9 +14,6 @@ namespace qd::cmdline {
 // character follows at once; inside a plain token a quote is dropped. Quotes never appear in a
 // value, and "" is a token with an empty value.
 QStringList tokenize(QStringView line);
-// Token count and the text of token `index` (1-based; empty when there are fewer tokens).
-int argCount(QStringView line);
-QString arg(QStringView line, int index);
 
 // The command-line text of argv[1..]: the arguments joined by blanks, each holding a blank (or
 // empty) put in double quotes. Quotes inside an argument are dropped, since no token can hold one,

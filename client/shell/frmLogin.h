@@ -24,11 +24,6 @@ public:
     QString TestPath;          // a test chosen outside the program folder
     bool LangListBusy = false; // the language list is being set by code
 
-    // The folder the test list shows (the file list's folder), without a trailing '/'.
-    QString File1Path() const { return m_file1Folder; }
-    // The question count of the opened test (0 when none is open).
-    int QuestionCount() const { return m_questionCount; }
-
     void UpdateLang();
     void LoadMenuLang();
     void SetTestLang();

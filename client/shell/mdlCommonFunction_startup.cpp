@@ -45,14 +45,6 @@ qd::winmsg::Endpoint *endpoint() {
 
 namespace mdlCommonFunction {
 
-short ArgCount() {
-    return short(qd::cmdline::argCount(g_CommandLine));
-}
-
-QString Arg(short Index) {
-    return qd::cmdline::arg(g_CommandLine, Index);
-}
-
 bool SingleInstance() {
     // Held for the life of the process; the kernel lets go of it when the process ends.
     static qd::winmsg::InstanceLock lock;

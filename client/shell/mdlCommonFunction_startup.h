@@ -22,10 +22,6 @@ inline QString g_ParentCaption; // value of "/parent": the viewer window to answ
 inline bool g_PreviewFailed = false;
 inline QString g_TestFile; // path of the chosen test file
 
-// Tokens of g_CommandLine: their count, and token Index (1-based; "" past the end).
-short ArgCount();
-QString Arg(short Index);
-
 // True when this client may run. Otherwise a running program's window ("Quadrell..." caption) was
 // brought forward and this client must end; when no such window exists it runs beside the other.
 bool SingleInstance();

@@ -1,7 +1,7 @@
 #include "client/taking/ctrCompliance.h"
 
-#include "common/twips.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 
 #include <QLabel>

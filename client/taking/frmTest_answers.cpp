@@ -10,8 +10,8 @@
 #include "client/taking/run_texts.h"
 #include "client/taking/test_layout.h"
 #include "common/AnswerRule.h"
-#include "common/twips.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 
 #include <QCheckBox>

@@ -154,10 +154,10 @@ void frmTest::applyLayout() {
         if (!l.legend.isNull()) {
             frmManual->setGeometry(toPixels(l.legend));
             const int w = frmManual->width();
-            frmManual->setLines({{QLine(px(60), px(120), w - px(60), px(120)), QColor(0, 128, 0)},
+            frmManual->setLines({{QLine(px(60), px(60), w - px(60), px(60)), QColor(0, 128, 0)},
                                  {QLine(px(60), px(780), w - px(60), px(780)), QColor(128, 0, 0)}});
-            Label12->setGeometry(px(60), px(180), w - px(120), px(540));
-            Label13->setGeometry(px(60), px(840), w - px(120), px(600));
+            Label12->setGeometry(px(60), px(150), w - px(120), px(600));
+            Label13->setGeometry(px(60), px(870), w - px(120), px(600));
         }
     }
 

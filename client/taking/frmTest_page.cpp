@@ -71,8 +71,15 @@ void frmTest::LoadQuestion(int QNum) {
     page.question = question.child(u"question").text();
     page.withAnswerBlock = isChoiceType(type);
     if (page.withAnswerBlock) {
-        for (const auto &row : rows)
-            page.answers << GetAnswerText(QNum, qd::wholeNumber(row.child(u"pos").text()));
+        // The answer list is taken once: looking each row's answer up from the question again
+        // would walk the list once per row.
+        const qd::xml::NodeList answers = question.children(u"answer");
+        for (const auto &row : rows) {
+            const int pos = qd::wholeNumber(row.child(u"pos").text());
+            page.answers << (pos >= 1 && pos <= answers.size()
+                                 ? answers.at(pos - 1).child(u"text").text()
+                                 : QString());
+        }
     }
 
     rtbQ->hide();

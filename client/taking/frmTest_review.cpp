@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -17,7 +18,8 @@ using mdlLanguage::GetLangString;
 
 void frmTest::PrepareShowAnswer() {
     pctAnswer->setEnabled(false);
-    frmTextBlock->setEnabled(false);
+    // The stored reply stays readable on its green or red ground; it only cannot be changed.
+    Text1->setReadOnly(true);
     for (QPushButton *b : {cmdFirstNoAnswer, cmdPreviosNoAnswer, cmdPrevQuest, cmdNextQuest})
         b->show();
     lstTXTanswer->show();

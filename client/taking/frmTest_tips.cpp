@@ -4,8 +4,8 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/run_texts.h"
-#include "common/option_keys.h"
 #include "common/mdlLanguage.h"
+#include "common/option_keys.h"
 #include "platform/richtext/richtext.h"
 
 #include <QFrame>

@@ -4,6 +4,7 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/MsgBox.h"
+#include "common/TemplateFiller.h"
 #include "common/date_text.h"
 #include "common/file_format.h"
 #include "common/mdlBrowse.h"
@@ -70,6 +71,10 @@ bool CheckOpenedTest() {
     }
     // Nothing could be asked: the caller reports the file as one that cannot be opened.
     if (GetQuestionCountOfTest() < 1)
+        return false;
+    // Nor can a test whose page would grow past what a page may hold (many answers under a big
+    // answer line): building it would freeze the client.
+    if (qd::firstOversizedPage(g_oTest, mdlLanguage::GetLangStringLong(55)) > 0)
         return false;
     return true;
 }

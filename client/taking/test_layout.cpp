@@ -2,6 +2,7 @@
 
 #include "client/taking/answer_record.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qd {
@@ -42,6 +43,9 @@ TestLayout layoutTestWindow(const TestLayoutInput &in) {
     out.inputBlock = QRect(0, 30 + qHeight, qWidth, 2025);
 
     if (items) {
+        // No choice column under the hint: it may use the page's height (the review's long
+        // hint of an ordering question).
+        out.label1.setHeight(std::max(in.label1Height, pageHeight - out.label1.top() - 60));
         out.itemBlock = QRect(0, 30 + qHeight, qWidth, blockHeight);
         const int count = in.answerCount;
         // An answer count of 0 gives rows of no height rather than a division by zero.

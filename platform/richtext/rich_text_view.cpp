@@ -4,11 +4,34 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cmath>
 
 namespace qd {
+
+namespace {
+
+// Letters in a row past which a word is too long for any line. Qt lays out such a word's lines
+// in time growing with the square of its length when it first looks for a word boundary, so a
+// page holding one breaks everywhere instead.
+constexpr int kLongestWord = 4096;
+
+bool holdsLongWord(const QTextBlock &block) {
+    const QString text = block.text();
+    if (text.size() <= kLongestWord)
+        return false;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestWord)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 RichTextView::RichTextView(QWidget *parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)) {
@@ -22,7 +45,28 @@ RichTextView::RichTextView(QWidget *parent)
             &RichTextView::updateScrollBars);
     connect(layout, &QAbstractTextDocumentLayout::update, viewport(),
             [this](const QRectF &) { viewport()->update(); });
+    connect(document_, &QTextDocument::contentsChange, this, &RichTextView::checkLongWords);
     relayout();
+}
+
+void RichTextView::checkLongWords(int position, int, int added) {
+    const bool anywhere = document_->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere;
+    bool found = false;
+    if (anywhere) {
+        // Whether the long word is still there: the whole text, but only on a page that had one.
+        for (QTextBlock b = document_->begin(); b.isValid() && !found; b = b.next())
+            found = holdsLongWord(b);
+    } else {
+        for (QTextBlock b = document_->findBlock(position);
+             b.isValid() && b.position() <= position + added && !found; b = b.next())
+            found = holdsLongWord(b);
+    }
+    if (found == anywhere)
+        return;
+    QTextOption option = document_->defaultTextOption();
+    option.setWrapMode(found ? QTextOption::WrapAnywhere
+                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document_->setDefaultTextOption(option);
 }
 
 QString RichTextView::TextRTF() const {

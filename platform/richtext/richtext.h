@@ -102,7 +102,9 @@ private:
 };
 
 // The read-only view of a page (question page, result sheet, preview). Its zoom scales the whole
-// rendering, text of any size and pictures alike, and the text wraps at the zoomed width.
+// rendering, text of any size and pictures alike, and the text wraps at the zoomed width: at word
+// boundaries, or anywhere while the page holds a word of thousands of letters (which would take
+// seconds to lay out otherwise).
 class RichTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -137,6 +139,7 @@ protected:
 private:
     void relayout();
     void updateScrollBars();
+    void checkLongWords(int position, int removed, int added);
 
     QTextDocument *document_;
     int numerator_ = 0;

@@ -389,9 +389,12 @@ int replaceRtf(QTextDocument &doc, int from, int to, const QString &rtf) {
 
 namespace {
 // Reads the RTF as a fragment in the target's default font and inserts it at the cursor.
+// Its pictures take their memory from the target's budget: a page of many fragments must not
+// hold a budget's worth of pictures per fragment.
 template <typename Rtf> void insertFragment(QTextCursor &cursor, const Rtf &rtf) {
     QTextDocument fragment;
     fragment.setDefaultFont(cursor.document()->defaultFont());
+    chargePictures(fragment, *cursor.document());
     read(fragment, rtf);
     insertDocument(cursor, fragment);
 }
@@ -404,6 +407,11 @@ void insert(QTextCursor &cursor, const QString &rtf) {
         insertFragment(cursor, rtf);
     else
         insertPlainReplacing(cursor, rtf);
+}
+
+void insert(QTextCursor &cursor, const QTextDocument &fragment) {
+    if (cursor.document() && cursor.document() != &fragment)
+        insertDocument(cursor, fragment);
 }
 
 void insert(QTextCursor &cursor, QByteArrayView rtf) {

@@ -22,6 +22,8 @@ constexpr double kMaxShown = 20000.0; // pixels; beyond this a size is nonsense
 constexpr qint64 kMaxBitmapBytes = 256ll << 20;
 // Bytes the decoded pictures of one document have taken so far (a document property).
 constexpr const char *kDecodedBytesProperty = "qdDecodedPictureBytes";
+// The document whose budget a fragment's pictures are counted against (a QObject *).
+constexpr const char *kBudgetOwnerProperty = "qdPictureBudgetOwner";
 std::atomic<qint64> g_pictureMemoryLimit{512ll << 20};
 
 quint32 le32(const QByteArray &b, int at) {
@@ -112,6 +114,20 @@ QImage decodeWbitmap(const PictureInfo &info, qint64 maxBytes) {
     return image;
 }
 
+// The document that pays for the pictures read into doc: doc itself, or the document it was
+// charged to (and so on, for a fragment of a fragment).
+QTextDocument &budgetOwner(QTextDocument &doc) {
+    QTextDocument *owner = &doc;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto *next =
+            qobject_cast<QTextDocument *>(owner->property(kBudgetOwnerProperty).value<QObject *>());
+        if (!next || next == owner)
+            break;
+        owner = next;
+    }
+    return *owner;
+}
+
 } // namespace
 
 QSizeF displaySize(const PictureInfo &info, const QImage &decoded) {
@@ -187,10 +203,11 @@ QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,
                                const QTextCharFormat &base) {
     // Past the document's budget a picture shows as a placeholder of its size; its bytes are
     // kept all the same, so nothing is lost on save.
-    const qint64 used = doc.property(kDecodedBytesProperty).toLongLong();
+    QTextDocument &budget = budgetOwner(doc);
+    const qint64 used = budget.property(kDecodedBytesProperty).toLongLong();
     QImage image = decodePicture(info, std::max<qint64>(0, g_pictureMemoryLimit - used));
     if (!image.isNull())
-        doc.setProperty(kDecodedBytesProperty, used + image.sizeInBytes());
+        budget.setProperty(kDecodedBytesProperty, used + image.sizeInBytes());
     const QSizeF size = displaySize(info, image);
     if (image.isNull())
         image = placeholderImage();
@@ -228,6 +245,16 @@ void resetDecodedPictureBytes(QTextDocument &doc) {
     doc.setProperty(kDecodedBytesProperty, 0);
 }
 
+void chargePictures(QTextDocument &fragment, QTextDocument &target) {
+    QTextDocument &owner = budgetOwner(target);
+    if (&owner == &fragment)
+        return;
+    fragment.setProperty(kBudgetOwnerProperty, QVariant::fromValue<QObject *>(&owner));
+    // A fragment that outlives the page goes back to a budget of its own.
+    QObject::connect(&owner, &QObject::destroyed, &fragment,
+                     [&fragment] { fragment.setProperty(kBudgetOwnerProperty, QVariant()); });
+}
+
 } // namespace qd::rtf::detail
 
 namespace qd::rtf {
@@ -237,6 +264,10 @@ void setPictureMemoryLimit(qint64 bytes) {
 }
 qint64 pictureMemoryLimit() {
     return detail::g_pictureMemoryLimit;
+}
+
+void chargePicturesTo(QTextDocument &fragment, QTextDocument &target) {
+    detail::chargePictures(fragment, target);
 }
 
 void insertPicture(QTextCursor &cursor, const QImage &image) {

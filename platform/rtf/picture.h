@@ -37,6 +37,8 @@ QImage decodePicture(const PictureInfo &info, qint64 maxBytes);
 PictureInfo pngPicture(const QImage &image, int shownWidth, int shownHeight);
 // A document read anew starts with its whole budget for decoded pictures.
 void resetDecodedPictureBytes(QTextDocument &doc);
+// Pictures read into fragment are counted against target's budget from now on.
+void chargePictures(QTextDocument &fragment, QTextDocument &target);
 QImage placeholderImage();
 // Registers the image in the document and returns the image format that shows it.
 QTextImageFormat pictureFormat(QTextDocument &doc, const PictureInfo &info,

@@ -18,6 +18,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace qd::rtf::detail {
@@ -425,21 +426,34 @@ QString normalisedPlainText(const QString &text) {
     return out;
 }
 
-void readRtfInto(QTextDocument &doc, QByteArrayView bytes) {
+void readRtfInto(QTextDocument &doc, std::span<const QByteArrayView> pieces) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
     resetDecodedPictureBytes(doc);
     {
         Reader reader(doc);
-        // Anything before the opening brace (white space) is not part of the document.
-        qsizetype start = 0;
-        while (start < bytes.size() && bytes[start] != '{')
-            ++start;
-        tokenize(bytes.sliced(start), reader);
+        bool first = true;
+        for (QByteArrayView piece : pieces) {
+            if (first) {
+                // Anything before the opening brace (white space) is not part of the document.
+                qsizetype start = 0;
+                while (start < piece.size() && piece[start] != '{')
+                    ++start;
+                piece = piece.sliced(start);
+                first = false;
+            }
+            tokenize(piece, reader);
+            if (reader.finished())
+                break;
+        }
         reader.finish();
     }
     doc.setUndoRedoEnabled(undo);
+}
+
+void readRtfInto(QTextDocument &doc, QByteArrayView bytes) {
+    readRtfInto(doc, std::span<const QByteArrayView>(&bytes, 1));
 }
 
 void readPlainInto(QTextDocument &doc, const QString &text) {
@@ -507,6 +521,21 @@ void read(QTextDocument &doc, const QString &rtf) {
         readRtfInto(doc, rtfStringToBytes(rtf));
     else
         readPlainInto(doc, rtf);
+}
+
+QByteArray toRtfBytes(const QString &rtf) {
+    return rtfStringToBytes(rtf);
+}
+
+void read(QTextDocument &doc, std::span<const QByteArrayView> pieces) {
+    if (!pieces.empty() && isRtf(pieces.front())) {
+        readRtfInto(doc, pieces);
+        return;
+    }
+    QByteArray whole;
+    for (const QByteArrayView piece : pieces)
+        whole.append(piece);
+    read(doc, QByteArrayView(whole));
 }
 
 } // namespace qd::rtf

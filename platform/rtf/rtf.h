@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 class QImage;
 class QTextCursor;
@@ -31,10 +32,22 @@ bool isRtf(QStringView text);
 void read(QTextDocument &doc, QByteArrayView rtf);
 void read(QTextDocument &doc, const QString &rtf);
 
+// An RTF held in a QString (the code page's bytes as characters) as the bytes read() takes:
+// characters the code page lacks become \uN escapes.
+QByteArray toRtfBytes(const QString &rtf);
+
+// Reads an RTF given in pieces as if they were one text, without joining them (a page made of
+// many copies of one template). A piece should end between two tokens.
+void read(QTextDocument &doc, std::span<const QByteArrayView> pieces);
+
 // Decoded pictures of one document take at most this many bytes (default 512 MB); the pictures
 // beyond it show as placeholders of their size and keep their bytes for writing.
 void setPictureMemoryLimit(qint64 bytes);
 qint64 pictureMemoryLimit();
+// A document built of fragments keeps one budget: pictures read into fragment from now on are
+// counted against target's budget (target must outlive those reads). Inserting an RTF into a
+// document does this for its own fragment.
+void chargePicturesTo(QTextDocument &fragment, QTextDocument &target);
 
 // Inserts the RTF at the cursor, replacing its selection, the way a rich-text box takes an RTF
 // selection: the fragment keeps its own formats, and its last paragraph mark is dropped. Plain
@@ -42,6 +55,8 @@ qint64 pictureMemoryLimit();
 // On return the cursor stands after the inserted text, without a selection.
 void insert(QTextCursor &cursor, QByteArrayView rtf);
 void insert(QTextCursor &cursor, const QString &rtf);
+// The same for a fragment already read into a document of its own (its pictures come along).
+void insert(QTextCursor &cursor, const QTextDocument &fragment);
 
 // ---------------------------------------------------------------------------------------------
 // Writing: a complete RTF document in the current ANSI code page

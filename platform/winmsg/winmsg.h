@@ -39,7 +39,6 @@ public:
     // True when this object now holds the lock `name` (or already did). False when another
     // process holds it or the lock file cannot be opened.
     bool tryLock(const QString &name);
-    bool isLocked() const { return m_fd >= 0; }
     void unlock();
 
 private:

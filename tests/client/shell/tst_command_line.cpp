@@ -9,7 +9,6 @@ class TestCommandLine : public QObject {
 private slots:
     void tokenize_data();
     void tokenize();
-    void argBeyondEnd();
     void joinArguments_data();
     void joinArguments();
     void startupOptions_data();
@@ -41,15 +40,6 @@ void TestCommandLine::tokenize() {
     QFETCH(QString, line);
     QFETCH(QStringList, tokens);
     QCOMPARE(qd::cmdline::tokenize(line), tokens);
-    QCOMPARE(argCount(line), tokens.size());
-    for (int i = 0; i < tokens.size(); ++i)
-        QCOMPARE(arg(line, i + 1), tokens.at(i));
-}
-
-void TestCommandLine::argBeyondEnd() {
-    QCOMPARE(arg(u"a b", 3), QString());
-    QCOMPARE(arg(u"a b", 0), QString());
-    QCOMPARE(arg(u"", 1), QString());
 }
 
 void TestCommandLine::joinArguments_data() {

@@ -7,8 +7,8 @@
 #include "client/taking/random_source.h"
 #include "client/taking/result_handover.h"
 #include "client/taking/review_marks.h"
-#include "common/twips.h"
 #include "common/mdlLanguage.h"
+#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 #include "taking_fixture.h"
 

@@ -3,8 +3,8 @@
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
 #include "common/CryptAPI.h"
-#include "common/passwords.h"
 #include "common/date_text.h"
+#include "common/passwords.h"
 #include "support/scripted_prompter.h"
 #include "taking_fixture.h"
 
@@ -112,13 +112,12 @@ private slots:
         QCOMPARE(names.size(), category ? 18 : 17);
         QCOMPARE(names.last(), category ? QString("soft_hash_c") : QString("soft_hash_q"));
         const auto info = g_oResult.selectSingleNode(u"results/result/info");
-        const QString q = info.child(u"soft_hash_q").text();
-        QCOMPARE(q, storedQ ? QString("QQ")
-                            : md5Text(g_oTest.documentElement().child(u"questions").xmlAnsi()));
+        // Computed digests made outside the code under test: tests/data/taking/soft_digests.py.
+        QCOMPARE(info.child(u"soft_hash_q").text(),
+                 storedQ ? QString("QQ") : QString("93CE0070F1C55BE5662E514F6ADD113B"));
         if (category) {
             QCOMPARE(info.child(u"soft_hash_c").text(),
-                     storedC ? QString("CC")
-                             : md5Text(g_oTest.documentElement().child(u"category").xmlAnsi()));
+                     storedC ? QString("CC") : QString("30810D6CFFC8850F9BB1BEE560ABC2E5"));
         }
     }
 
@@ -265,6 +264,15 @@ private slots:
         QTest::newRow("empty version") << fixture::testXml(two, {}, "") << false << 1150;
         QTest::newRow("no version") << fixture::testXml(two, {}, QString()) << false << 1150;
         QTest::newRow("no questions") << fixture::testXml({}, {}, "2") << false << 0;
+        // 3000 empty answers under a 150 KB answer line: a page of 450 MB.
+        std::vector<fixture::Question> many{
+            {1, "Q", QStringList(3000, QString()), "1", {}, {}, {}, {}}};
+        const QStringList bigLine{"template_answer",
+                                  "{\\rtf1 ?01? ?02?" + QString(150000, u'x') + "}"};
+        QTest::newRow("page past the bound") << fixture::testXml(many, bigLine, "2") << false << 0;
+        many[0].type = 2; // typed answer: its page has no answer block
+        QTest::newRow("big answer line, typed answer")
+            << fixture::testXml(many, bigLine, "2") << true << 0;
         QTest::newRow("not XML") << QString("\x01garbage<<") << false << 0;
         QTest::newRow("empty") << QString() << false << 0;
     }

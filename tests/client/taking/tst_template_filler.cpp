@@ -2,9 +2,12 @@
 // and values put in never searched again.
 #include "common/TemplateFiller.h"
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtf_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QTextDocument>
+#include <QUrl>
 #include <QtTest>
 
 using namespace qd;
@@ -33,6 +36,30 @@ QString answerTemplate() {
     return rtfOf(QStringLiteral("\\tab\\b No ?01?\\b0\\par ?02?\\par"));
 }
 
+QString readTemplate(const char *name) {
+    QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/templates/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.readAll());
+}
+
+// The answer block as one text: each further copy without its opening brace, the text so far
+// without its closing one, after what follows the template's last brace is cut.
+QString spliced(const QString &answerTemplate, int n) {
+    if (n < 1 || answerTemplate.isEmpty())
+        return {};
+    QString copy = answerTemplate;
+    const bool isRtf = rtf::isRtf(QStringView(copy));
+    if (isRtf)
+        copy.truncate(copy.lastIndexOf(QLatin1Char('}')) + 1);
+    if (!isRtf || copy.size() < 2)
+        return copy.repeated(n);
+    QString block = copy;
+    for (int k = 1; k < n; ++k)
+        block = block.chopped(1) + copy.mid(1);
+    return block;
+}
+
 QStringList rtfAnswers(const QStringList &plain) {
     QStringList out;
     for (const QString &p : plain)
@@ -44,23 +71,45 @@ QStringList rtfAnswers(const QStringList &plain) {
 class TestTemplateFiller : public QObject {
     Q_OBJECT
 private slots:
-    void joinAnswerBlock_data() {
+    // The block read copy after copy is the document the spliced text gives (the splice done
+    // here as the oracle), formats that run on from one copy into the next included.
+    void answerBlock_data() {
         QTest::addColumn<QString>("answerTemplate");
         QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("block");
-        QTest::newRow("one copy whole") << "{\\rtf1 a}" << 1 << "{\\rtf1 a}";
-        QTest::newRow("three spliced") << "{\\rtf1 a}" << 3 << "{\\rtf1 a\\rtf1 a\\rtf1 a}";
-        QTest::newRow("line break after the brace") << "{\\rtf1 a}\r\n"
-                                                    << 2 << "{\\rtf1 a\\rtf1 a}";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one copy whole") << "{\\rtf1 a}" << 1 << "a";
+        QTest::newRow("three spliced") << "{\\rtf1 a}" << 3 << "aaa";
+        QTest::newRow("line break after the brace") << "{\\rtf1 a}\r\n" << 2 << "aa";
         QTest::newRow("no rows") << "{\\rtf1 a}" << 0 << "";
         QTest::newRow("empty template") << "" << 3 << "";
         QTest::newRow("plain template repeated") << "x " << 3 << "x x x ";
+        QTest::newRow("formats run on")
+            << rtfOf(QStringLiteral("\\b ?01?\\par\\fs40\\cf1 ?02?\\par")) << 3
+            << "?01?\r\n?02?\r\n?01?\r\n?02?\r\n?01?\r\n?02?\r\n";
+        QTest::newRow("groups left open") << "{\\rtf1 {\\i a}" << 2 << "aa";
+        QTest::newRow("character outside the code page")
+            << rtfOf(QStringLiteral("\u2713 ?02?")) << 2 << "\u2713 ?02?\u2713 ?02?";
     }
-    void joinAnswerBlock() {
+    void answerBlock() {
         QFETCH(QString, answerTemplate);
         QFETCH(int, n);
-        QFETCH(QString, block);
-        QCOMPARE(qd::joinAnswerBlock(answerTemplate, n), block);
+        QFETCH(QString, text);
+        QTextDocument block;
+        readAnswerBlock(block, answerTemplate, n);
+        QCOMPARE(rtf::plainText(block), text);
+        QTextDocument joined;
+        rtf::read(joined, spliced(answerTemplate, n));
+        QCOMPARE(rtftest::runs(block), rtftest::runs(joined));
+    }
+
+    void defaultAnswerBlock() {
+        const QString answer = readTemplate("56.rtf");
+        QVERIFY(!answer.isEmpty());
+        QTextDocument block, joined;
+        readAnswerBlock(block, answer, 5);
+        rtf::read(joined, spliced(answer, 5));
+        QCOMPARE(rtftest::runs(block), rtftest::runs(joined));
+        QCOMPARE(rtf::plainText(block).count(QStringLiteral("?02?")), 5);
     }
 
     void choicePageFillsEveryRowInDisplayOrder() {
@@ -187,15 +236,99 @@ private slots:
         QCOMPARE(rtf::plainText(empty), QString());
     }
 
-    void defaultTemplates() {
-        auto read = [](const char *name) {
-            QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/templates/") + QLatin1String(name));
-            if (!f.open(QIODevice::ReadOnly))
-                return QString();
-            return QString::fromLatin1(f.readAll());
+    // The page is filled in one edit block: the view lays it out once, not once per token (the
+    // template's own reading changes the page too, however many answers follow).
+    void pageIsLaidOutOnce() {
+        auto changesFor = [this](int answers) {
+            QTextDocument doc;
+            doc.documentLayout(); // a view's document: changes reach a layout
+            int changes = 0;
+            connect(&doc, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+            QStringList plain;
+            for (int k = 0; k < answers; ++k)
+                plain << QStringLiteral("answer %1").arg(k);
+            const auto spans = buildQuestionPage(
+                doc, {pageTemplate(), answerTemplate(), rtfOf("Q"), rtfAnswers(plain), true});
+            if (textAt(doc, spans.back()) != plain.back() || doc.isUndoAvailable())
+                return -1;
+            return changes;
         };
-        const QString page = read("55.rtf");
-        const QString answer = read("56.rtf");
+        const int few = changesFor(2);
+        QVERIFY(few > 0 && few <= 4);
+        QCOMPARE(changesFor(40), few);
+    }
+
+    // A page that would pass the bound is built without its answers (the test is refused when it
+    // is opened; this keeps any other road from freezing the client).
+    void pagePastTheBound() {
+        const QString bigLine = rtfOf(QStringLiteral("?01? ?02?\\par ") + QString(100000, u'x'));
+        QuestionPage page{pageTemplate(), bigLine, rtfOf("Q"), QStringList(200, QString()), true};
+        QVERIFY(pageSourceSize(page) > kMaxPageSource);
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(doc, page);
+        QCOMPARE(lines(doc), (QStringList{"Q", "Answers:", "", ""}));
+        QCOMPARE(int(spans.size()), 200);
+        QCOMPARE(spans[0], (std::pair<int, int>{0, 0}));
+        page.answers = QStringList(100, QString()); // 10M characters: within the bound
+        QVERIFY(pageSourceSize(page) <= kMaxPageSource);
+    }
+
+    void oversizedPagesOfATest_data() {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("lineLength");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("oversized");
+        QTest::newRow("3000 answers, 150 KB line") << 3000 << 150000 << 1 << 2;
+        QTest::newRow("3000 answers, short line") << 3000 << 200 << 1 << 0;
+        QTest::newRow("typed answer: no answer block") << 3000 << 150000 << 2 << 0;
+        QTest::newRow("unknown type counts as choice") << 3000 << 150000 << 9 << 2;
+    }
+    void oversizedPagesOfATest() {
+        QFETCH(int, answers);
+        QFETCH(int, lineLength);
+        QFETCH(int, type);
+        QFETCH(int, oversized);
+        QString xml = QStringLiteral("<test><questions><quest><type>1</type><question>small"
+                                     "</question><answer><text>a</text></answer></quest>"
+                                     "<quest><type>%1</type><question>big</question>")
+                          .arg(type);
+        for (int k = 0; k < answers; ++k)
+            xml += QStringLiteral("<answer><text></text></answer>");
+        xml += QStringLiteral("</quest></questions><options><template_answer>%1"
+                              "</template_answer></options></test>")
+                   .arg(QString(lineLength, u'x'));
+        xml::Document test;
+        QVERIFY(test.loadXml(xml));
+        QCOMPARE(firstOversizedPage(test, pageTemplate()), oversized);
+    }
+
+    // Pictures of the question and the answers come out of the page's one budget, not out of a
+    // budget of their own each.
+    void picturesShareThePageBudget() {
+        const QByteArray png = rtftest::pngBytes(1000, 1000, qRgb(10, 20, 30)); // 4 MB decoded
+        const QString picture = QStringLiteral("{\\pict\\pngblip\\picw1000\\pich1000 ") +
+                                QString::fromLatin1(png.toHex()) + u'}';
+        QStringList answers;
+        for (int k = 0; k < 5; ++k)
+            answers << rtfOf(picture);
+        const qint64 oldLimit = rtf::pictureMemoryLimit();
+        rtf::setPictureMemoryLimit(10 << 20);
+        QTextDocument doc;
+        buildQuestionPage(doc, {pageTemplate(), answerTemplate(), rtfOf(picture), answers, true});
+        rtf::setPictureMemoryLimit(oldLimit);
+        const auto pictures = rtftest::pictures(doc);
+        QCOMPARE(pictures.size(), 6);
+        int decoded = 0;
+        for (const QTextImageFormat &p : pictures)
+            if (doc.resource(QTextDocument::ImageResource, QUrl(p.name())).value<QImage>().size() ==
+                QSize(1000, 1000))
+                ++decoded;
+        QCOMPARE(decoded, 2);
+    }
+
+    void defaultTemplates() {
+        const QString page = readTemplate("55.rtf");
+        const QString answer = readTemplate("56.rtf");
         QVERIFY2(!page.isEmpty() && !answer.isEmpty(), "default templates not found");
         QTextDocument doc;
         const auto spans = buildQuestionPage(

@@ -559,15 +559,43 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1);
     }
 
+    // Digests made outside the code under test: tests/data/testdoc/soft_digests.py hashes the
+    // bytes the serialiser must write, typed there by hand.
+    void softDigests_data() {
+        QTest::addColumn<QString>("xml"); // empty: a new test from the builder
+        QTest::addColumn<QString>("questions");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("new test") << QString() << "36CC2ABF6160A087FD5155CBF2D51CC7"
+                                  << "209870A66D1D5912DF556AB4DB6BD234";
+        QTest::newRow("Cyrillic, markup, line break, character outside the code page")
+            << QStringLiteral("<test><questions><quest><type>1</type><question>{\\rtf1 Сколько "
+                              "&lt;2&gt; &amp; 3? \u263A}\nвторая строка</question><answer>"
+                              "<text>Да</text><is_right>1</is_right></answer><point>1,5</point>"
+                              "</quest></questions><options/><category><cat><name>Отлично</name>"
+                              "<level>5</level><condition>3</condition></cat></category></test>")
+            << "F5CF47401BA246EA692647F305F0B4F0"
+            << "E1D33CC75C74AC3C3097BEBAB5DBA2B7";
+    }
     void softDigests() {
+        QFETCH(QString, xml);
+        QFETCH(QString, questions);
+        QFETCH(QString, category);
+        Document doc;
+        if (xml.isEmpty())
+            BuildNewTest(doc);
+        else
+            QVERIFY(doc.loadXml(xml));
+        AddSoftHash(doc);
+        const QStringList names = optionNames(doc);
+        QCOMPARE(names.mid(names.size() - 2), QStringList({"soft_hash_q", "soft_hash_c"}));
+        QCOMPARE(opt::value(doc, u"soft_hash_q"), questions);
+        QCOMPARE(opt::value(doc, u"soft_hash_c"), category);
+    }
+
+    void softDigestsUpdatedInPlace() {
         BuildNewTest(edited.doc);
         AddSoftHash(edited.doc);
-        QStringList names = optionNames(edited.doc);
-        QCOMPARE(names.mid(names.size() - 2), QStringList({"soft_hash_q", "soft_hash_c"}));
         const QString q = opt::value(edited.doc, u"soft_hash_q");
-        QCOMPARE(q, mdlHashMD5::HashMD5(edited.doc.selectSingleNode(u"test/questions").xml()));
-        QCOMPARE(opt::value(edited.doc, u"soft_hash_c"),
-                 mdlHashMD5::HashMD5(QString("<category/>")));
         // Updated in place; options are not covered.
         edited.doc.selectSingleNode(u"test/options/author").setText("me");
         AddNode(edited.doc.selectSingleNode(u"test/options"), "later", "");

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -613,6 +614,25 @@ private slots:
         QVERIFY(view.setZoom(2, 1));
         QVERIFY(view.contentSize().width() <= view.viewport()->width() + 1);
         QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    }
+
+    // A word of thousands of letters breaks anywhere (looking for a word boundary in it would lay
+    // its lines out in quadratic time); without one, lines break at word boundaries again.
+    void longWordBreaksAnywhere() {
+        RichTextView view;
+        view.resize(300, 200);
+        auto mode = [&] { return view.document()->defaultTextOption().wrapMode(); };
+        view.setTextRTF(QStringLiteral("short words only"));
+        QCOMPARE(mode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        view.setTextRTF(QStringLiteral("before ") + QString(10000, QLatin1Char('w')) +
+                        QStringLiteral(" after"));
+        QCOMPARE(mode(), QTextOption::WrapAnywhere);
+        QVERIFY(view.contentSize().width() <= view.viewport()->width() + 1);
+        view.setTextRTF(QStringLiteral("short words again"));
+        QCOMPARE(mode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // A word that grows long by an edit counts too.
+        QTextCursor(view.document()).insertText(QString(5000, QLatin1Char('x')));
+        QCOMPARE(mode(), QTextOption::WrapAnywhere);
     }
 
     void scrollToTop() {

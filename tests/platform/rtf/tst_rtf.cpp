@@ -441,6 +441,21 @@ private slots:
     }
 
     // ---- pictures --------------------------------------------------------------------------
+    // \binN: the picture's bytes stand raw in the RTF, so the RTF is built and read as bytes (a
+    // QString would re-encode them).
+    void pictureAsBinary() {
+        const QByteArray png = pngBytes(20, 10, qRgb(200, 10, 10));
+        QByteArray bytes = rtfOf(QStringLiteral("{\\pict\\pngblip\\bin0 ")).toLatin1();
+        bytes.truncate(bytes.indexOf("\\bin"));
+        bytes += "\\bin" + QByteArray::number(png.size()) + ' ' + png + "}}";
+        const auto doc = docOf(bytes);
+        const auto pics = pictures(*doc);
+        QCOMPARE(pics.size(), 1);
+        QCOMPARE(pics[0].property(rtf::detail::PropPicData).toByteArray(), png);
+        const auto again = docOf(rtf::write(*doc));
+        QCOMPARE(pictures(*again)[0].property(rtf::detail::PropPicData).toByteArray(), png);
+    }
+
     void pictureRoundTrip_data() {
         QTest::addColumn<QString>("rtf");
         QTest::addColumn<int>("width");
@@ -466,10 +481,6 @@ private slots:
                                                             "\\picscalex50\\picscaley200 %1}")
                                                  .arg(hex(png)))
                                     << 10 << 20 << true;
-        QTest::newRow("png as binary")
-            << rtfOf(QStringLiteral("{\\pict\\pngblip\\bin%1 ").arg(png.size()) +
-                     QString::fromLatin1(png.toHex()) /* replaced below */)
-            << 20 << 10 << true;
         QByteArray wmf("\x01\x00\x09\x00\x00\x03\x22\x00\x00\x00", 10);
         QTest::newRow("wmf placeholder")
             << rtfOf(QStringLiteral("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1500"
@@ -507,21 +518,6 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, decoded);
-        if (QByteArrayView(QTest::currentDataTag()) == "png as binary") {
-            const QByteArray png = pngBytes(20, 10, qRgb(200, 10, 10));
-            QByteArray bytes = rtf.toLatin1();
-            bytes.truncate(bytes.indexOf("\\bin"));
-            bytes += "\\bin" + QByteArray::number(png.size()) + ' ' + png + "}}";
-            rtf = QString::fromLatin1(bytes);
-            // A QString RTF would re-encode the binary; read the bytes directly.
-            const auto doc = docOf(bytes);
-            const auto pics = pictures(*doc);
-            QCOMPARE(pics.size(), 1);
-            QCOMPARE(pics[0].property(rtf::detail::PropPicData).toByteArray(), png);
-            const auto again = docOf(rtf::write(*doc));
-            QCOMPARE(pictures(*again)[0].property(rtf::detail::PropPicData).toByteArray(), png);
-            return;
-        }
         const auto doc = docOf(rtf);
         const auto pics = pictures(*doc);
         QCOMPARE(pics.size(), 1);
