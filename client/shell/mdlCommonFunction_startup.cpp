@@ -2,6 +2,7 @@
 
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
+#include "client/shell/result_page_link.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
@@ -111,6 +112,7 @@ StartResult reviewStart(const QString &path) {
 } // namespace
 
 StartResult Main() {
+    qd::client::connectResultPage();
     const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
     const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
         tokens, [](const QString &path) { return OpenTest(path); });

@@ -1,8 +1,10 @@
 // The whole road of a test taker through the real windows: the demo test chosen in the login
 // window, name and group typed, the greeting passed, every question type answered through its
 // own controls, moved through by the buttons and the progress strip, finished with the
-// confirmation, and the run's result document checked against the one right-answer rule.
+// confirmation, the result page, and result.rst read back through the result-file cipher with
+// the answers and points the learner earned.
 #include "client/shell/frmLogin.h"
+#include "client/shell/frmReport.h"
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/answer_record.h"
@@ -12,8 +14,10 @@
 #include "client/taking/progress_strip.h"
 #include "client/taking/result_handover.h"
 #include "common/AnswerRule.h"
+#include "common/CryptAPI.h"
 #include "common/MsgBox.h"
 #include "common/file_format.h"
+#include "common/passwords.h"
 #include "platform/settings/settings.h"
 
 #include <QApplication>
@@ -150,8 +154,6 @@ class TestRoad : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
-    QList<qd::Handover> handovers_;
-    qd::ResultPage previousPage_;
 
 private slots:
     void initTestCase() {
@@ -162,9 +164,9 @@ private slots:
         qputenv("QUADRELL_HOME", QFile::encodeName(home_.path()));
         qd::settings::saveSetting("Language", "Language", "Russian");
         qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
-        previousPage_ = qd::setResultPage([this](const qd::Handover &h) { handovers_ << h; });
+        // Leaving the result page ends the client; here the test goes on.
+        frmReport::endClient = [] {};
     }
-    void cleanupTestCase() { qd::setResultPage(previousPage_); }
 
     void learnerTakesTheDemoTest();
 };
@@ -309,21 +311,49 @@ void TestRoad::learnerTakesTheDemoTest() {
     clickStripCell(w, 5);
     QCOMPARE(g_CurIndex, 5);
 
-    // Finish, confirmed.
+    // Finish, confirmed: the test window hands over to the result page.
     QTest::mouseClick(w->cmdFinish, Qt::LeftButton);
-    QTRY_COMPARE(handovers_.size(), 1);
-    QVERIFY(!handovers_.first().review);
+    QTRY_VERIFY(qd::report::ResultPage() && qd::report::ResultPage()->isVisible());
+    frmReport *page = qd::report::ResultPage();
+    QTRY_VERIFY(!w); // no review allowed by the demo test: the window is gone
     QCOMPARE(prompter.seen.count(1273), 1);
     QVERIFY(prompter.seen.contains(1130));
-    QCOMPARE(prompter.unexpected, QStringList());
 
-    // The run's result document: every answer where the learner left it.
+    // The page scores the run: four of five right, the multiple choice (1 point) missed.
+    QCOMPARE(page->RightCount, 4);
+    QCOMPARE(info.child(u"good_q").text(), QStringLiteral("4"));
+    QCOMPARE(qd::readDecimal(info.child(u"point").text()), 6.0);
+    QCOMPARE(qd::readDecimal(info.child(u"all_point").text()), 7.0);
     QVERIFY(!info.child(u"endtime").text().isEmpty());
     QCOMPARE(info.child(u"q_without_a").text(), QStringLiteral("0"));
+
+    // result.rst in the program folder, read back through the result-file cipher.
+    QTRY_VERIFY_WITH_TIMEOUT(page->ResultSaved, 20000);
+    const QString resultFile = home_.filePath(QStringLiteral("result.rst"));
+    QCOMPARE(QDir::cleanPath(page->resultPath()), QDir::cleanPath(resultFile));
+    const std::optional<QString> text =
+        CryptAPI().DecryptFile(resultFile, qd::resultFilePassword());
+    QVERIFY(text);
+    qd::xml::Document stored;
+    QVERIFY(stored.loadXml(*text));
+    const qd::xml::NodeList results = stored.selectNodes(u"results/result");
+    QCOMPARE(results.size(), 1);
+    const qd::xml::Node storedInfo = results.at(0).child(u"info");
+    QCOMPARE(storedInfo.child(u"username").text(), QStringLiteral("Иванов"));
+    QCOMPARE(storedInfo.child(u"usergroup").text(), QStringLiteral("10Б"));
+    QCOMPARE(storedInfo.child(u"testname").text(), kDemoName);
+    QCOMPARE(storedInfo.child(u"testhash").text(), info.child(u"testhash").text());
+    QCOMPARE(qd::readDecimal(storedInfo.child(u"point").text()), 6.0);
+    QCOMPARE(storedInfo.child(u"good_q").text(), QStringLiteral("4"));
+
+    // Every stored answer is the one given, and the one rule judges it as the page did.
+    const qd::xml::NodeList records = results.at(0).children(u"quest");
+    QCOMPARE(records.size(), 5);
     int right = 0;
     for (int asked = 1; asked <= 5; ++asked) {
-        const qd::xml::Node record = qd::questRecord(g_oResult, asked);
-        const qd::xml::Node quest = qd::questNode(g_oTest, g_QuestOrder.at(asked - 1));
+        const qd::xml::Node record = records.at(asked - 1);
+        const qd::xml::Node quest = qd::questNode(g_oTest, qd::answers::questionNumber(record));
+        QVERIFY(!quest.isNull());
         const qd::QuestionType type = qd::questionType(quest);
         QVERIFY(qd::isAnswered(type, qd::readAnswerRows(record)));
         const bool good = qd::answers::isGoodAnswer(quest, record);
@@ -331,10 +361,22 @@ void TestRoad::learnerTakesTheDemoTest() {
         right += good ? 1 : 0;
         if (type == qd::QuestionType::TextInput)
             QCOMPARE(record.child(u"a").child(u"sel").text().trimmed(), QStringLiteral("366"));
+        const std::vector<qd::AnswerRow> given =
+            qd::readAnswerRows(qd::questRecord(g_oResult, asked));
+        const std::vector<qd::AnswerRow> kept = qd::readAnswerRows(record);
+        QCOMPARE(kept.size(), given.size());
+        for (size_t k = 0; k < kept.size(); ++k) {
+            QCOMPARE(kept[k].pos, given[k].pos);
+            QCOMPARE(kept[k].sel, given[k].sel);
+            QCOMPARE(kept[k].val1, given[k].val1);
+            QCOMPARE(kept[k].val2, given[k].val2);
+        }
     }
     QCOMPARE(right, 4);
-    if (w)
-        delete w.data();
+    QCOMPARE(prompter.unexpected, QStringList());
+
+    QTest::mouseClick(page->cmdExit, Qt::LeftButton);
+    QTRY_VERIFY(!page->isVisible());
 }
 
 QTEST_MAIN(TestRoad)
