@@ -114,8 +114,8 @@ StartResult reviewStart(const QString &path) {
 StartResult Main() {
     qd::client::connectResultPage();
     const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
-    const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
-        tokens, [](const QString &path) { return OpenTest(path); });
+    const qd::cmdline::StartupOptions options =
+        qd::cmdline::readStartupOptions(tokens, [](const QString &path) { return OpenTest(path); });
     g_CmdPassw = options.cmdPassw;
     g_ParentCaption = options.parentCaption;
     if (options.previewPath)

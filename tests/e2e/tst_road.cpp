@@ -17,7 +17,9 @@
 #include "common/CryptAPI.h"
 #include "common/MsgBox.h"
 #include "common/file_format.h"
+#include "common/option_keys.h"
 #include "common/passwords.h"
+#include "common/testdoc.h"
 #include "platform/settings/settings.h"
 
 #include <QApplication>
@@ -148,6 +150,36 @@ void clickStripCell(frmTest *w, int cell) {
     QTest::mouseClick(w->pctPr, Qt::LeftButton, {}, QPoint(x, w->pctPr->height() / 2));
 }
 
+// The login window of a fresh start: `test` chosen from the list, name and group typed, Start
+// pressed and the greeting passed. Returns the test window of the run.
+frmTest *logIn(const QString &test) {
+    g_CommandLine.clear();
+    if (mdlCommonFunction::Main() != StartResult::RunEventLoop)
+        return nullptr;
+    QPointer<frmLogin> login = visibleWindow<frmLogin>();
+    if (!login || !QTest::qWaitForWindowExposed(login))
+        return nullptr;
+    const int index = login->cmbTest->findText(test);
+    if (index < 0)
+        return nullptr;
+    login->cmbTest->setFocus();
+    while (login->cmbTest->currentIndex() < index)
+        QTest::keyClick(login->cmbTest, Qt::Key_Down);
+    while (login->cmbTest->currentIndex() > index)
+        QTest::keyClick(login->cmbTest, Qt::Key_Up);
+    if (!login->TestIsOpen)
+        return nullptr;
+    typeText(login->txtUserName, QStringLiteral("Иванов"));
+    typeText(login->txtUserGroup, QStringLiteral("10Б"));
+    bool greeted = false; // the demo test has a greeting
+    whenShown<frmStartDescription>([&greeted](frmStartDescription *d) {
+        greeted = true;
+        QTest::mouseClick(d->cmdGoNext, Qt::LeftButton);
+    });
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    return greeted ? visibleWindow<frmTest>() : nullptr;
+}
+
 } // namespace
 
 class TestRoad : public QObject {
@@ -169,37 +201,15 @@ private slots:
     }
 
     void learnerTakesTheDemoTest();
+    void backToTheAnswersAndReturn();
 };
 
 void TestRoad::learnerTakesTheDemoTest() {
     RoadPrompter prompter;
-    g_CommandLine.clear();
-    QCOMPARE(mdlCommonFunction::Main(), StartResult::RunEventLoop);
-
-    // Login: the test chosen from the list, name and group typed, Start.
-    QPointer<frmLogin> login = visibleWindow<frmLogin>();
-    QVERIFY(login);
-    QVERIFY(QTest::qWaitForWindowExposed(login));
-    const int demo = login->cmbTest->findText(kDemoName);
-    QVERIFY2(demo >= 0, "the demo test is offered in the login window");
-    login->cmbTest->setFocus();
-    while (login->cmbTest->currentIndex() != demo)
-        QTest::keyClick(login->cmbTest, Qt::Key_Down);
-    QVERIFY(login->TestIsOpen);
-    QCOMPARE(GetQuestionCountOfTest(), 5);
-    typeText(login->txtUserName, QStringLiteral("Иванов"));
-    typeText(login->txtUserGroup, QStringLiteral("10Б"));
-    bool greeted = false;
-    whenShown<frmStartDescription>([&](frmStartDescription *d) {
-        greeted = true;
-        QTest::mouseClick(d->cmdGoNext, Qt::LeftButton);
-    });
-    QTest::mouseClick(login->Command1, Qt::LeftButton);
-    QVERIFY(greeted);
-    QTRY_VERIFY(!login);
-
-    QPointer<frmTest> w = visibleWindow<frmTest>();
+    QPointer<frmTest> w = logIn(kDemoName);
     QVERIFY(w);
+    QVERIFY(!visibleWindow<frmLogin>());
+    QCOMPARE(GetQuestionCountOfTest(), 5);
     QCOMPARE(g_Mode, ModeTest);
     QCOMPARE(static_cast<int>(g_QuestOrder.size()), 5);
     const qd::xml::Node info = g_oResult.selectSingleNode(u"results/result/info");
@@ -297,8 +307,19 @@ void TestRoad::learnerTakesTheDemoTest() {
     }
     QCOMPARE(typesSeen, (QSet<int>{0, 1, 2, 3, 4}));
 
-    // Everything answered: the offer to finish comes once and is declined.
-    QTRY_VERIFY(prompter.seen.contains(1273));
+    // Everything answered (the typed reply too, left by Next alone): the offer to finish comes
+    // once, after the last answer's event, and is declined.
+    for (int asked = 1; asked <= 5; ++asked) {
+        const qd::xml::Node record = qd::questRecord(g_oResult, asked);
+        const qd::QuestionType type =
+            qd::questionType(qd::questNode(g_oTest, g_QuestOrder.at(asked - 1)));
+        QVERIFY2(qd::isAnswered(type, qd::readAnswerRows(record)),
+                 qPrintable(QStringLiteral("question %1 (type %2) has no answer: %3")
+                                .arg(asked)
+                                .arg(static_cast<int>(type))
+                                .arg(record.xml())));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(prompter.seen.contains(1273), 20000);
     QVERIFY(w->isVisible());
 
     // Moving about: the strip's first cell, the previous and next buttons, back to the end.
@@ -377,6 +398,60 @@ void TestRoad::learnerTakesTheDemoTest() {
 
     QTest::mouseClick(page->cmdExit, Qt::LeftButton);
     QTRY_VERIFY(!page->isVisible());
+    delete page; // one run per client; the next case starts afresh
+}
+
+// A test that lets the learner see the answers: from the result page back to the test window in
+// review mode, and from its finish back to the same result page, which stores the run once.
+void TestRoad::backToTheAnswersAndReturn() {
+    qd::xml::Document test;
+    QVERIFY(OpenTestFile(test, home_.filePath(kDemoName + ".tst")));
+    qd::testoptions::setValue(test, QStringLiteral("show_answer"), QStringLiteral("1"));
+    AddSoftHash(test);
+    const QString name = QStringLiteral("С просмотром");
+    QVERIFY(
+        CryptAPI().EncryptFile(test.xml(), home_.filePath(name + ".tst"), qd::testFilePassword()));
+
+    RoadPrompter prompter;
+    QPointer<frmTest> w = logIn(name);
+    QVERIFY(w);
+    QCOMPARE(g_TestName, name);
+    QTest::mouseClick(w->cmdFinish, Qt::LeftButton); // nothing answered: 1125, Yes
+    QTRY_VERIFY(qd::report::ResultPage() && qd::report::ResultPage()->isVisible());
+    frmReport *page = qd::report::ResultPage();
+    QVERIFY(w && !w->isVisible()); // kept, hidden, for the answers
+    QVERIFY(page->cmdBackToTest->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(page->ResultSaved, 20000);
+
+    QTest::mouseClick(page->cmdBackToTest, Qt::LeftButton);
+    QCOMPARE(g_Mode, ModeReview);
+    QTRY_VERIFY(w->isVisible());
+    QCOMPARE(g_CurIndex, 1);
+    QTest::mouseClick(w->cmdNextQuest, Qt::LeftButton);
+    QCOMPARE(g_CurIndex, 2);
+
+    QTest::mouseClick(w->cmdFinish, Qt::LeftButton);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(qd::report::ResultPage(), page);
+    QVERIFY(page->isVisible());
+    QCOMPARE(prompter.seen, QList<int>{1125});
+    QCOMPARE(prompter.unexpected, QStringList());
+
+    // The first case's attempt and this one, each once.
+    const std::optional<QString> text =
+        CryptAPI().DecryptFile(home_.filePath("result.rst"), qd::resultFilePassword());
+    QVERIFY(text);
+    qd::xml::Document stored;
+    QVERIFY(stored.loadXml(*text));
+    const qd::xml::NodeList results = stored.selectNodes(u"results/result");
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.at(1).child(u"info").child(u"testname").text(), name);
+    QCOMPARE(results.at(1).child(u"info").child(u"q_without_a").text(), QStringLiteral("5"));
+
+    QTest::mouseClick(page->cmdExit, Qt::LeftButton);
+    QTRY_VERIFY(!page->isVisible());
+    delete page;
+    delete w.data();
 }
 
 QTEST_MAIN(TestRoad)
