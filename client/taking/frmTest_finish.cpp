@@ -66,6 +66,7 @@ void frmTest::FinishTest(bool Ask) {
     }
 
     finishing_ = true;
+    cancelDrag();
     endRun();
     tmrBl2min->stop();
     tmrBlink->stop();

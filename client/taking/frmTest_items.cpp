@@ -273,3 +273,14 @@ void frmTest::writeItemPosition(Column column, int index) {
         .child(column == Column::Right ? u"val2" : u"val1")
         .setText(QString::number(items[index]->Position()));
 }
+
+void frmTest::cancelDrag() {
+    if (!drag_.active)
+        return;
+    auto &items = columnItems(drag_.column);
+    if (drag_.target >= 0 && drag_.target < static_cast<int>(items.size()))
+        items[drag_.target]->setStateChange(false);
+    drag_ = {};
+    endDragCursor();
+    restoreStatusPanels();
+}
