@@ -2,7 +2,6 @@
 
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
-#include "client/shell/result_page_link.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
@@ -112,10 +111,9 @@ StartResult reviewStart(const QString &path) {
 } // namespace
 
 StartResult Main() {
-    qd::client::connectResultPage();
     const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
-    const qd::cmdline::StartupOptions options =
-        qd::cmdline::readStartupOptions(tokens, [](const QString &path) { return OpenTest(path); });
+    const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
+        tokens, [](const QString &path) { return OpenTest(path); });
     g_CmdPassw = options.cmdPassw;
     g_ParentCaption = options.parentCaption;
     if (options.previewPath)

@@ -196,7 +196,9 @@ private slots:
         qputenv("QUADRELL_HOME", QFile::encodeName(home_.path()));
         qd::settings::saveSetting("Language", "Language", "Russian");
         qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
-        // Leaving the result page ends the client; here the test goes on.
+        // The client's main() connects the test window to the result page; leaving the page
+        // ends the client, and here the test goes on.
+        qd::report::installResultPage();
         frmReport::endClient = [] {};
     }
 
