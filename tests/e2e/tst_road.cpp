@@ -31,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -185,11 +184,13 @@ frmTest *logIn(const QString &test) {
 class TestRoad : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
+    // The program folder of these runs; the viewer's part of the road reads its result.rst.
+    QDir home_{QStringLiteral(QD_E2E_FOLDER)};
 
 private slots:
     void initTestCase() {
-        QVERIFY(home_.isValid());
+        QVERIFY(home_.removeRecursively());
+        QVERIFY(QDir().mkpath(home_.path()));
         // A program folder of its own, with the demo test a new user finds beside the client.
         QVERIFY(QFile::copy(QStringLiteral(QD_BINARY_DIR "/bin/") + kDemoName + ".tst",
                             home_.filePath(kDemoName + ".tst")));
