@@ -27,7 +27,7 @@ QToolButton *makeButton(QToolBar *bar, Picture pic, bool checkable) {
     b->setIcon(qd::editor::icon(pic));
     b->setCheckable(checkable);
     b->setAutoRaise(true);
-    b->setFixedSize(22, 22);
+    b->setFixedSize(21, 21);
     b->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(b);
     return b;
@@ -65,14 +65,14 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     txtFontName = new QLineEdit(toolBarFormat);
     txtFontName->setReadOnly(true);
     txtFontName->setFocusPolicy(Qt::NoFocus);
-    txtFontName->setFixedWidth(92);
+    txtFontName->setFixedWidth(72);
     toolBarFormat->addWidget(txtFontName);
     cboFONTSIZE = new QComboBox(toolBarFormat);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
     // Shows sizes that are not in the list; typed text is never applied.
     cboFONTSIZE->setEditable(true);
     cboFONTSIZE->lineEdit()->setReadOnly(true);
-    cboFONTSIZE->setFixedWidth(54);
+    cboFONTSIZE->setFixedWidth(50);
     for (int size = 10; size <= 72; size += 2)
         cboFONTSIZE->addItem(QString::number(size));
     toolBarFormat->addWidget(cboFONTSIZE);
