@@ -2,6 +2,7 @@
 
 #include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
+#include "common/language_list.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
@@ -27,8 +28,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 using mdlLanguage::GetLangString;
 
@@ -70,18 +71,20 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     cmdAddFile = new QPushButton(this);
     lstResult = new QListWidget(this);
     m_model = new qd::viewer::ResultsModel(this);
-    lvR = new QTreeView(this);
+    // A table in the manner of a list view in report view: no grid, no row header, whole rows.
+    lvR = new QTableView(this);
     lvR->setObjectName(QStringLiteral("lvR"));
-    lvR->setRootIsDecorated(false);
-    lvR->setItemsExpandable(false);
-    lvR->setUniformRowHeights(true);
-    lvR->setAllColumnsShowFocus(true);
+    lvR->setShowGrid(false);
+    lvR->setWordWrap(false);
+    lvR->verticalHeader()->hide();
+    lvR->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvR->verticalHeader()->setDefaultSectionSize(lvR->fontMetrics().height() + 4);
     lvR->setSelectionMode(QAbstractItemView::SingleSelection);
     lvR->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvR->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvR->setModel(m_model);
-    lvR->header()->setStretchLastSection(false);
-    lvR->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvR->horizontalHeader()->setStretchLastSection(false);
+    lvR->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < qd::viewer::kColumnCount; ++c)
         lvR->setColumnWidth(c, qd::viewer::columnWidths()[c]);
     lvR->hide();
@@ -142,7 +145,7 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     connect(mnuCSV, &QAction::triggered, this, &frmReport::mnuCSV_Click);
     connect(mnuMS, &QAction::triggered, this, &frmReport::mnuMS_Click);
     connect(mnuOO, &QAction::triggered, this, &frmReport::mnuOO_Click);
-    connect(lvR, &QTreeView::doubleClicked, this, &frmReport::lvR_DblClick);
+    connect(lvR, &QTableView::doubleClicked, this, &frmReport::lvR_DblClick);
 
     m_layout = qd::viewer::designLayout();
     placeControls();
@@ -211,24 +214,26 @@ void frmReport::LoadMenuLang() {
                                                      QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return;
-    cmbLang->clear();
+    QStringList names;
     for (const QString &file : files)
-        cmbLang->addItem(mdlCommonFunction::StripExtension(file));
-    const QString current = mdlLanguage::g_Language.toUpper();
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).toUpper() == current) {
-            m_langListBusy = true;
-            cmbLang->setCurrentIndex(i);
-            m_langListBusy = false;
-        }
-    }
+        names.append(mdlCommonFunction::StripExtension(file));
+    // The built-in language has no library but must stay in the list, to be shown and chosen.
+    const qd::language::LanguageList list =
+        qd::language::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
+                                   mdlLanguage::g_hLangDll != 0);
+    m_langListBusy = true;
+    cmbLang->clear();
+    cmbLang->addItems(list.entries);
+    cmbLang->setCurrentIndex(list.current);
+    m_langListBusy = false;
 }
 
 void frmReport::cmbLang_Click() {
     if (m_langListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
+    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
+                            mdlLanguage::IsBuiltinLanguage(name))) {
         mdlLanguage::SaveLanguageSetting(name);
         mdlLanguage::g_Language = name;
         mdlLanguage::InitLanguage();

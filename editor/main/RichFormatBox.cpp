@@ -27,7 +27,7 @@ QToolButton *makeButton(QToolBar *bar, Picture pic, bool checkable) {
     b->setIcon(qd::editor::icon(pic));
     b->setCheckable(checkable);
     b->setAutoRaise(true);
-    b->setFixedSize(22, 22);
+    b->setFixedSize(21, 21);
     b->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(b);
     return b;
@@ -65,14 +65,14 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     txtFontName = new QLineEdit(toolBarFormat);
     txtFontName->setReadOnly(true);
     txtFontName->setFocusPolicy(Qt::NoFocus);
-    txtFontName->setFixedWidth(92);
+    txtFontName->setFixedWidth(72);
     toolBarFormat->addWidget(txtFontName);
     cboFONTSIZE = new QComboBox(toolBarFormat);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
     // Shows sizes that are not in the list; typed text is never applied.
     cboFONTSIZE->setEditable(true);
     cboFONTSIZE->lineEdit()->setReadOnly(true);
-    cboFONTSIZE->setFixedWidth(54);
+    cboFONTSIZE->setFixedWidth(50);
     for (int size = 10; size <= 72; size += 2)
         cboFONTSIZE->addItem(QString::number(size));
     toolBarFormat->addWidget(cboFONTSIZE);
@@ -115,16 +115,21 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     connect(rtb1, &qd::RichTextBox::GotFocus, this, &RichFormatBox::refreshToolbar);
     connect(rtb1, &qd::RichTextBox::LostFocus, this, &RichFormatBox::Validate);
 
-    const auto toggle = [this](QToolButton *b, void (qd::RichTextBox::*set)(bool)) {
-        connect(b, &QToolButton::clicked, this, [this, b, set] {
-            (rtb1->*set)(b->isChecked());
-            setMixed(b, false);
-            rtb1->setFocus();
-        });
-    };
-    toggle(btnBold, &qd::RichTextBox::setSelBold);
-    toggle(btnItalic, &qd::RichTextBox::setSelItalic);
-    toggle(btnUnderline, &qd::RichTextBox::setSelUnderline);
+    connect(btnBold, &QToolButton::clicked, this, [this] {
+        rtb1->setSelBold(btnBold->isChecked());
+        setMixed(btnBold, false);
+        rtb1->setFocus();
+    });
+    connect(btnItalic, &QToolButton::clicked, this, [this] {
+        rtb1->setSelItalic(btnItalic->isChecked());
+        setMixed(btnItalic, false);
+        rtb1->setFocus();
+    });
+    connect(btnUnderline, &QToolButton::clicked, this, [this] {
+        rtb1->setSelUnderline(btnUnderline->isChecked());
+        setMixed(btnUnderline, false);
+        rtb1->setFocus();
+    });
     const auto align = [this](QToolButton *b, qd::rtf::Alignment a) {
         connect(b, &QToolButton::clicked, this, [this, b, a] {
             if (b->isChecked())

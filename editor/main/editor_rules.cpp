@@ -64,14 +64,14 @@ MainGeometry designGeometry() {
     g["rtbInstr"] = {120, 240, 5880, 5400};
     g["lblInstr"] = {120, 5760, 5880, 720};
     // Batch panel.
-    g["chkGSpoint"] = {240, 480, 3600, 300};
-    g["txtPointForSelect"] = {3960, 465, 855, 315};
-    g["lblGSpointRange"] = {4920, 480, 3000, 285};
-    g["chkGStype"] = {240, 960, 3600, 300};
-    g["cmbListTypeQ"] = {3960, 945, 3000, 315};
-    g["chkGStipPoint"] = {240, 1440, 3600, 300};
-    g["txtPointTipFS"] = {3960, 1425, 855, 315};
-    g["lblGStipRange"] = {4920, 1440, 3000, 285};
+    g["chkGSpoint"] = {240, 480, 3000, 300};
+    g["txtPointForSelect"] = {3240, 465, 855, 315};
+    g["lblGSpointRange"] = {4200, 480, 2040, 285};
+    g["chkGStype"] = {240, 960, 3000, 300};
+    g["cmbListTypeQ"] = {3240, 945, 2880, 315};
+    g["chkGStipPoint"] = {240, 1440, 3000, 300};
+    g["txtPointTipFS"] = {3240, 1425, 855, 315};
+    g["lblGStipRange"] = {4200, 1440, 2040, 285};
     g["Label19"] = {240, 3720, 3955, 975};
     g["cmdApllyFormating"] = {4375, 3720, 1865, 420};
     g["prbAplly"] = {360, 5900, 5640, 255};
@@ -219,6 +219,10 @@ void layoutMain(MainGeometry &g, const LayoutInput &in) {
     hint.moveTop(sel.height() - log.height() - 680 - hint.height());
     apply.moveLeft(sel.width() - 1985);
     hint.setWidth(apply.left() - 420);
+    // The boxes of the panel reach its right edge.
+    g["lblGSpointRange"].setWidth(std::max(600.0, sel.width() - 4320));
+    g["lblGStipRange"].setWidth(std::max(600.0, sel.width() - 4320));
+    g["cmbListTypeQ"].setWidth(std::max(1200.0, sel.width() - 3480));
 }
 
 std::optional<std::pair<int, int>> zoomFor(int percent) {

@@ -274,6 +274,10 @@ void frmmain::buildStatusBar() {
     stsPanel3 = label(bar, QStringLiteral("stsPanel3"));
     stsPanel3->setCursor(Qt::PointingHandCursor);
     stsPanel3->installEventFilter(this);
+    // The panels keep the bar's height while they are empty.
+    const int line = stsPanel1->fontMetrics().height() + 4;
+    for (QLabel *panel : {stsPanel1, stsPanel2, stsPanel3})
+        panel->setMinimumHeight(line);
     bar->addWidget(stsPanel1, 1);
     bar->addPermanentWidget(stsPanel2);
     bar->addPermanentWidget(stsPanel3);

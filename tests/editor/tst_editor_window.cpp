@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -84,6 +85,41 @@ private slots:
         // Closing with no test asks nothing.
         QVERIFY(e->close());
         QCOMPARE(e.prompter.messages.size(), 0);
+    }
+
+    void languageMenu() {
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("language")));
+        QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
+                            home.filePath(QStringLiteral("language/English.dll"))));
+        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        mdlLanguage::g_Language = QStringLiteral("english");
+        {
+            Editor e;
+            QCOMPARE(int(e->mnuLanguage.size()), 2);
+            QVERIFY(!e->mnuLanguage[0]->isVisible());
+            QCOMPARE(e->mnuLanguage[1]->text(), QStringLiteral("English"));
+            QVERIFY(e->mnuLanguage[1]->isChecked()); // the stored name, case ignored
+            const QString russianTitle = e->windowTitle();
+            e->ChooseLanguage(1);
+            QCOMPARE(
+                qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
+                QStringLiteral("English"));
+            QVERIFY(e->windowTitle() != russianTitle);
+            QCOMPARE(e->mnuFile->title(), mdlLanguage::GetLangString(140));
+            // A library deleted meanwhile: nothing happens.
+            QFile::remove(home.filePath(QStringLiteral("language/English.dll")));
+            e->ChooseLanguage(1);
+            QCOMPARE(
+                qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
+                QStringLiteral("English"));
+        }
+        mdlLanguage::FreeLanguageDll();
+        mdlLanguage::g_Language = QStringLiteral("Russian");
+        qunsetenv("QUADRELL_HOME");
+        Editor plain;
+        QCOMPARE(int(plain->mnuLanguage.size()), 1);
+        QVERIFY(plain->mnuLanguage[0]->isVisible());
     }
 
     void newTestShowsThePanes() {
