@@ -1,8 +1,8 @@
 #include "client/taking/ctrCompliance.h"
 
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -11,8 +11,8 @@
 #include "common/MsgBox.h"
 #include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include "client/taking/test_layout.h"
 #include "common/AnswerRule.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QCheckBox>
 #include <QFrame>

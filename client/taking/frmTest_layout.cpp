@@ -9,8 +9,8 @@
 #include "client/taking/progress_strip.h"
 #include "client/taking/review_marks.h"
 #include "client/taking/test_layout.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -8,9 +8,9 @@
 #include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QFrame>

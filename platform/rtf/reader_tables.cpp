@@ -192,22 +192,22 @@ QTextBlockFormat blockFormatOf(const ParaState &p) {
     QTextBlockFormat f;
     f.setAlignment(alignmentToQt(Alignment(p.align)));
     if (p.li)
-        f.setLeftMargin(p.li / kTwipsPerPixel);
+        f.setLeftMargin(qd::twipsToPixelsExact(p.li));
     if (p.ri)
-        f.setRightMargin(p.ri / kTwipsPerPixel);
+        f.setRightMargin(qd::twipsToPixelsExact(p.ri));
     if (p.fi)
-        f.setTextIndent(p.fi / kTwipsPerPixel);
+        f.setTextIndent(qd::twipsToPixelsExact(p.fi));
     if (p.sb)
-        f.setTopMargin(p.sb / kTwipsPerPixel);
+        f.setTopMargin(qd::twipsToPixelsExact(p.sb));
     if (p.sa)
-        f.setBottomMargin(p.sa / kTwipsPerPixel);
+        f.setBottomMargin(qd::twipsToPixelsExact(p.sa));
     if (p.sl != 0) {
         if (p.slmult)
             f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
         else if (p.sl < 0)
-            f.setLineHeight(-p.sl / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+            f.setLineHeight(qd::twipsToPixelsExact(-p.sl), QTextBlockFormat::FixedHeight);
         else
-            f.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+            f.setLineHeight(qd::twipsToPixelsExact(p.sl), QTextBlockFormat::MinimumHeight);
     }
     return f;
 }

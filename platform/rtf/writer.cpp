@@ -43,7 +43,7 @@ struct WPara {
 
 // Pixels to twips, kept inside what RTF readers accept (and what an int holds).
 int twips(double px) {
-    return int(std::lround(std::clamp(px * kTwipsPerPixel, -31680.0, 31680.0)));
+    return int(std::lround(std::clamp(qd::pixelsToTwipsExact(px), -31680.0, 31680.0)));
 }
 
 // A header of picture words we wrote or read ourselves: nothing but control words.
@@ -334,8 +334,8 @@ void Writer::emitPicture(const QTextImageFormat &f) {
         const QImage image = resourceImage(doc_, f.name());
         if (image.isNull())
             return;
-        const int w = f.width() > 0 ? twips(f.width()) / 15 : image.width();
-        const int h = f.height() > 0 ? twips(f.height()) / 15 : image.height();
+        const int w = f.width() > 0 ? twips(f.width()) / qd::kTwipsPerPixel : image.width();
+        const int h = f.height() > 0 ? twips(f.height()) / qd::kTwipsPerPixel : image.height();
         PictureInfo png = pngPicture(image, w, h);
         data = std::move(png.data);
         header = png.header;
