@@ -235,6 +235,7 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
     std::vector<Token> blockTokens;
     if (withBlock && blockAt >= 0) {
         rtf::chargePicturesTo(block, doc);
+        block.setDefaultFont(doc.defaultFont());
         block.setUndoRedoEnabled(false);
         readAnswerBlock(block, page.answerTemplate, n);
         blockTokens = tokensOf(block);
@@ -260,23 +261,23 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
     }
 
     std::vector<std::pair<int, int>> values; // protected values, in document order
-    // Puts the values of tokens into target from the front; base: where target's text stands in
-    // the page once in place.
-    auto fill = [&](QTextDocument &target, std::vector<Token> &tokens, int base) {
+    // Puts the value of the token standing at pos of target; base: where target's text stands in
+    // the page once in place. Returns the value's length.
+    auto putToken = [&](QTextDocument &target, const Token &t, int pos, int base) {
+        const QString value =
+            t.kind == Number ? QString::number(t.value + 1) : page.answers.at(t.value);
+        const int length = putValue(target, pos, value);
+        if (t.kind == Answer)
+            spans[std::size_t(t.value)] = {base + pos, length};
+        if (length > 0)
+            values.emplace_back(base + pos, base + pos + length);
+        return length;
+    };
+    auto fill = [&](QTextDocument &target, const std::vector<Token> &tokens, int base) {
         int shift = 0;
-        for (const Token &t : tokens) {
-            if (t.value < 0)
-                continue;
-            const int pos = t.pos + shift;
-            const QString &value =
-                t.kind == Number ? QString::number(t.value + 1) : page.answers.at(t.value);
-            const int length = putValue(target, pos, value);
-            shift += length - kTokenLength;
-            if (t.kind == Answer)
-                spans[std::size_t(t.value)] = {base + pos, length};
-            if (length > 0)
-                values.emplace_back(base + pos, base + pos + length);
-        }
+        for (const Token &t : tokens)
+            if (t.value >= 0)
+                shift += putToken(target, t, t.pos + shift, base) - kTokenLength;
     };
 
     // The page's own tokens from the front; the block is filled on its own when its turn comes,
@@ -302,13 +303,7 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
                 length = putValue(doc, pos, QString());
             }
         } else if (t.value >= 0) {
-            const QString &value =
-                t.kind == Number ? QString::number(t.value + 1) : page.answers.at(t.value);
-            length = putValue(doc, pos, value);
-            if (t.kind == Answer)
-                spans[std::size_t(t.value)] = {pos, length};
-            if (length > 0)
-                values.emplace_back(pos, pos + length);
+            length = putToken(doc, t, pos, 0);
         }
         shift += length - kTokenLength;
     }

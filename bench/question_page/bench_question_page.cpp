@@ -1,6 +1,10 @@
 // Building and showing a question page: the default templates, n answers of a line each, built
 // into the page view of the test window (800 x 600), laid out and painted. Prints the times of the
 // build and of the first paint, and the process's peak memory.
+#ifdef QD_BENCH_WINDOW
+#include "client/taking/frmTest.h"
+#include "client/taking/mdlCommonFunction.h"
+#endif
 #include "common/TemplateFiller.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -70,6 +74,56 @@ qd::QuestionPage choicePage(int answers) {
     return page;
 }
 
+#ifdef QD_BENCH_WINDOW
+// The whole test window showing one single-choice question of n answers under the default
+// templates: the test opened from its text, the window built (page and answer area) and painted.
+void runWindow(int answers) {
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<test><type>0</type><questions>"
+                       "<quest><type>1</type><question>%1</question>")
+            .arg(rtfOf(QStringLiteral("Which of these answers is right?")).toHtmlEscaped());
+    for (int k = 1; k <= answers; ++k)
+        xml += QStringLiteral("<answer><text>%1</text><is_right>%2</is_right></answer>")
+                   .arg(rtfOf(QStringLiteral("Answer number %1 of this question").arg(k))
+                            .toHtmlEscaped())
+                   .arg(k == 1 ? 1 : 0);
+    xml += QStringLiteral("<point>1</point></quest></questions><options><version>2</version>"
+                          "<template_common>%1</template_common><template_answer>%2"
+                          "</template_answer></options><category><cat><level>0</level>"
+                          "<condition>0</condition><name>ok</name><descr></descr></cat>"
+                          "</category></test>")
+               .arg(readTemplate("55.rtf").toHtmlEscaped(), readTemplate("56.rtf").toHtmlEscaped());
+    QElapsedTimer t;
+    t.start();
+    if (!mdlCommonFunction::OpenTestText(xml)) {
+        std::printf("window, %d answers: the test does not open\n", answers);
+        return;
+    }
+    const qint64 openMs = t.elapsed();
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
+    mdlCommonFunction::g_TestName = QStringLiteral("Bench");
+    mdlCommonFunction::g_UserName = QStringLiteral("Bench");
+    mdlCommonFunction::g_UserGroup = QStringLiteral("B");
+    mdlCommonFunction::g_CountQuest = 1;
+    auto *w = new frmTest;
+    const qint64 builtMs = t.elapsed();
+    w->resize(1024, 768);
+    w->show();
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    w->render(&painter);
+    painter.end();
+    const qint64 paintedMs = t.elapsed();
+    std::printf("%-34s opened %7lld ms  window built %7lld ms  painted %7lld ms  peak %5ld MB\n",
+                qPrintable(QStringLiteral("window, %1 answers").arg(answers)),
+                static_cast<long long>(openMs), static_cast<long long>(builtMs),
+                static_cast<long long>(paintedMs), peakMegabytes());
+    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    w->closeByProgram();
+    delete w;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -98,5 +152,11 @@ int main(int argc, char **argv) {
             page.answers << QString();
         run("3000 answers, 150 KB answer line", page);
     }
+#ifdef QD_BENCH_WINDOW
+    if (!only || args.contains(QStringLiteral("window"))) {
+        for (const int n : {1000, 5000, 20000})
+            runWindow(n);
+    }
+#endif
     return 0;
 }

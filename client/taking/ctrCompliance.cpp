@@ -4,6 +4,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,8 @@ ctrCompliance::ctrCompliance(QWidget *parent) : QWidget(parent) {
     rtbS = new qd::RichTextView(this);
     rtbS->setObjectName(QStringLiteral("rtbS"));
     rtbS->setFocusPolicy(Qt::NoFocus);
+    // The item draws the text's border itself (cheaper than a styled frame per item).
+    rtbS->setFrameShape(QFrame::NoFrame);
     // An item shows what fits; it never scrolls.
     rtbS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rtbS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,6 +63,8 @@ ctrCompliance::~ctrCompliance() {
 }
 
 void ctrCompliance::setSide(int side) {
+    if (side_ == side)
+        return;
     side_ = side;
     layoutControl();
 }
@@ -73,11 +78,15 @@ void ctrCompliance::setBackColor(const QColor &color) {
 }
 
 void ctrCompliance::setBtnUpDown(bool on) {
+    if (upDown_ == on)
+        return;
     upDown_ = on;
     layoutControl();
 }
 
 void ctrCompliance::setStateChange(bool on) {
+    if (target_ == on)
+        return;
     target_ = on;
     layoutControl();
 }
@@ -121,7 +130,8 @@ void ctrCompliance::layoutControl() {
         textLeft = upDown_ ? withButtons : px(480);
         textWidth = w - textLeft;
     }
-    rtbS->setGeometry(textLeft, 0, std::max(0, textWidth), h);
+    // One pixel inside the item: room for the border the item draws round it.
+    rtbS->setGeometry(textLeft + 1, 1, std::max(0, textWidth - 2), std::max(0, h - 2));
     const int t = (h - px(960)) / 2;
     lblNum->adjustSize();
     lblNum->move(right ? w - px(315) : px(165), t + px(360));
@@ -148,6 +158,8 @@ void ctrCompliance::paintEvent(QPaintEvent *) {
     const qreal hw = px(360);
     const qreal base = side_ == 3 ? w - hw : hw;
     const qreal point = side_ == 3 ? w - 1 : 0;
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rtbS->geometry().adjusted(-1, -1, 0, 0));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 128), 1));
     const QPointF tri[3] = {{base, t}, {point, t + px(480)}, {base, t + px(960)}};

@@ -37,10 +37,12 @@ private slots:
         QFETCH(int, numberLeft);
         ctrCompliance item;
         item.resize(241, 57);
+        item.show();
         item.setSide(side);
         item.setBtnUpDown(buttons);
-        QCOMPARE(item.rtbS->geometry().left(), textLeft);
-        QCOMPARE(item.rtbS->width(), textWidth);
+        // The text box sits one pixel inside its place, for its border.
+        QCOMPARE(item.rtbS->geometry().left(), textLeft + 1);
+        QCOMPARE(item.rtbS->width(), textWidth - 2);
         QCOMPARE(item.lblNum->x(), numberLeft);
         QCOMPARE(!item.btnUp->isHidden(), buttons);
         if (buttons)

@@ -1,0 +1,139 @@
+#pragma once
+// A real Samba server for the tests: smbd started as a child on 127.0.0.1 with a port of its own,
+// a private configuration in a temporary folder and one account made for the test ("qdtest",
+// mapped to the system's "nobody", so the machine's own users stay untouched).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class SmbServer {
+public:
+    static constexpr const char *User = "qdtest";
+    static constexpr const char *Password = "Secret-42";
+
+    ~SmbServer() { stop(); }
+
+    // Empty when it runs; otherwise why not.
+    QString start() {
+        const QString smbd = QStandardPaths::findExecutable(QStringLiteral("smbd"), {"/usr/sbin"});
+        const QString pdbedit =
+            QStandardPaths::findExecutable(QStringLiteral("pdbedit"), {"/usr/bin", "/usr/sbin"});
+        if (smbd.isEmpty() || pdbedit.isEmpty())
+            return QStringLiteral("smbd or pdbedit is not installed (scripts/install-deps)");
+        if (!dir_.isValid())
+            return QStringLiteral("no temporary folder");
+        const QString d = dir_.path();
+        for (const char *sub : {"private", "lock", "state", "cache", "pid", "share", "ncalrpc"})
+            QDir(d).mkpath(QString::fromLatin1(sub));
+        // The account of the share is an unprivileged one: it must reach its folder.
+        chmod(QFile::encodeName(d).constData(), 0755);
+        chmod(QFile::encodeName(sharePath()).constData(), 0777);
+        port_ = freePort();
+        QFile conf(d + QStringLiteral("/smb.conf"));
+        conf.open(QIODevice::WriteOnly);
+        conf.write(QStringLiteral("[global]\n"
+                                  "workgroup = WORKGROUP\n"
+                                  "server role = standalone server\n"
+                                  "security = user\n"
+                                  "map to guest = never\n"
+                                  "smb ports = %2\n"
+                                  "interfaces = 127.0.0.1\n"
+                                  "bind interfaces only = yes\n"
+                                  "disable netbios = yes\n"
+                                  "private dir = %1/private\n"
+                                  "lock directory = %1/lock\n"
+                                  "state directory = %1/state\n"
+                                  "cache directory = %1/cache\n"
+                                  "pid directory = %1/pid\n"
+                                  "ncalrpc dir = %1/ncalrpc\n"
+                                  "binddns dir = %1/binddns\n"
+                                  "log file = %1/log.%m\n"
+                                  "passdb backend = tdbsam:%1/private/passdb.tdb\n"
+                                  "username map = %1/users.map\n"
+                                  "load printers = no\n"
+                                  "printcap name = /dev/null\n"
+                                  "disable spoolss = yes\n"
+                                  "server min protocol = SMB2\n"
+                                  "[results]\n"
+                                  "path = %1/share\n"
+                                  "read only = no\n"
+                                  "guest ok = no\n"
+                                  "valid users = nobody\n")
+                       .arg(d)
+                       .arg(port_)
+                       .toUtf8());
+        conf.close();
+        QFile map(d + QStringLiteral("/users.map"));
+        map.open(QIODevice::WriteOnly);
+        map.write(QByteArray("nobody = ") + User + '\n');
+        map.close();
+
+        QProcess add;
+        add.start(pdbedit, {"-s", conf.fileName(), "-a", "-u", "nobody", "-t"});
+        add.write(QByteArray(Password) + '\n' + Password + '\n');
+        add.closeWriteChannel();
+        if (!add.waitForFinished(30000) || add.exitCode() != 0)
+            return QStringLiteral("pdbedit failed: ") + add.readAllStandardError();
+
+        server_.setProgram(smbd);
+        server_.setArguments(
+            {"--foreground", "--no-process-group", "--configfile=" + conf.fileName()});
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        // smbd signals its whole process group when it stops: a group of its own.
+        server_.setChildProcessModifier([] { setsid(); });
+        server_.start();
+        if (!server_.waitForStarted(10000))
+            return QStringLiteral("smbd did not start");
+        // Ready once it accepts connections (bounded: 30 s).
+        for (int i = 0; i < 300; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), port_);
+            if (probe.waitForConnected(100))
+                return {};
+            if (server_.state() != QProcess::Running)
+                return QStringLiteral("smbd ended: ") + server_.readAll();
+            QThread::msleep(100);
+        }
+        return QStringLiteral("smbd does not accept connections");
+    }
+
+    void stop() {
+        if (server_.state() == QProcess::Running) {
+            server_.terminate();
+            if (!server_.waitForFinished(10000)) {
+                server_.kill();
+                server_.waitForFinished(5000);
+            }
+        }
+    }
+
+    quint16 port() const { return port_; }
+    // The share's folder on this machine.
+    QString sharePath() const { return dir_.path() + QStringLiteral("/share"); }
+    // A path on the share in the backslash form a test holds.
+    QString uncPath(const QString &relative) const {
+        QString r = relative;
+        r.replace(u'/', u'\\');
+        return QStringLiteral("\\\\127.0.0.1:%1\\results\\").arg(port_) + r;
+    }
+    static QString account() { return QStringLiteral("%1@WORKGROUP").arg(QLatin1String(User)); }
+
+private:
+    static quint16 freePort() {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    quint16 port_ = 0;
+};
