@@ -25,7 +25,7 @@ void frmTest::FinishTest(bool Ask) {
         qd::handOverToResultPage({this, true, true});
         return;
     }
-    if (finishing_)
+    if (m_finishing)
         return;
     commitPendingAnswer();
     // The seconds of the question on screen count too.
@@ -65,7 +65,7 @@ void frmTest::FinishTest(bool Ask) {
         writeSummary(unanswered);
     }
 
-    finishing_ = true;
+    m_finishing = true;
     endRun();
     tmrBl2min->stop();
     tmrBlink->stop();
