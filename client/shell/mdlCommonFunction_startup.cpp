@@ -3,10 +3,10 @@
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QCoreApplication>
@@ -112,8 +112,8 @@ StartResult reviewStart(const QString &path) {
 
 StartResult Main() {
     const QStringList tokens = qd::cmdline::tokenize(g_CommandLine);
-    const qd::cmdline::StartupOptions options = qd::cmdline::readStartupOptions(
-        tokens, [](const QString &path) { return OpenTest(path); });
+    const qd::cmdline::StartupOptions options =
+        qd::cmdline::readStartupOptions(tokens, [](const QString &path) { return OpenTest(path); });
     g_CmdPassw = options.cmdPassw;
     g_ParentCaption = options.parentCaption;
     if (options.previewPath)

@@ -1,6 +1,6 @@
 #include "client/shell/mdlPrint.h"
 
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -8,9 +8,9 @@
 #include "client/taking/review_marks.h"
 #include "client/taking/run_options.h"
 #include "client/taking/run_texts.h"
-#include "common/MsgBox.h"
-#include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
+#include "common/template_filler.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 

@@ -6,8 +6,8 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/run_flow.h"
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QLabel>
 #include <QTimer>

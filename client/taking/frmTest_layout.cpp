@@ -8,7 +8,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/review_marks.h"
-#include "client/taking/test_layout.h"
+#include "client/taking/window_layout.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 

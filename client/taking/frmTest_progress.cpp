@@ -4,8 +4,8 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QTimer>
 

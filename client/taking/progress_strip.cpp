@@ -1,6 +1,6 @@
 #include "client/taking/progress_strip.h"
 
-#include "client/taking/test_layout.h"
+#include "client/taking/window_layout.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 
 #include "common/file_format.h"
 #include "platform/rtf/rtf.h"
