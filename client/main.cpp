@@ -1,5 +1,6 @@
 // Quadrell - Client: the test taker's program.
 #include "client/shell/command_line.h"
+#include "client/shell/frmReport.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv) {
     // The ANSI code page of test and result files is a per-user setting (default 1251).
     qd::applyCodePageSetting();
     mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
+    qd::report::installResultPage();
     if (mdlCommonFunction::Main() == mdlCommonFunction::StartResult::Quit)
         return 0;
     return app.exec();

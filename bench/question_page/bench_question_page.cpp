@@ -143,6 +143,15 @@ int main(int argc, char **argv) {
         page.question = rtfOf(QString(200000, QLatin1Char('a')));
         run("one word of 200000 letters", page);
     }
+    if (!only || args.contains(QStringLiteral("bound"))) {
+        // Just under the bound: 150 answers under a 100 KB answer line of words.
+        qd::QuestionPage page = choicePage(150);
+        QString words;
+        while (words.size() < 100000)
+            words += QStringLiteral("lorem ipsum dolor ");
+        page.answerTemplate = rtfOf(QStringLiteral("?01? ?02?\\par ") + words);
+        run("150 answers, 100 KB answer line", page);
+    }
     if (!only || args.contains(QStringLiteral("hostile"))) {
         // 3000 empty answers under a 150 KB answer template: past the page bound.
         qd::QuestionPage page = choicePage(0);

@@ -4,7 +4,9 @@
 #include "client/shell/mdlPrint.h"
 #include "client/shell/result_sheet.h"
 #include "client/shell/share_store.h"
+#include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "client/taking/result_handover.h"
 #include "common/answer_rule.h"
 #include "common/grade_rule.h"
 #include "common/mdlCommonFunction_path.h"
@@ -79,6 +81,8 @@ void frmReport::buildControls() {
     RichTextBox1 = new qd::RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setLocked(true);
+    // The sheet is read, not edited: no blinking insertion point in it.
+    RichTextBox1->setCursorWidth(0);
     RichTextBox1->move(twipsToPixels(120), twipsToPixels(120));
 
     const QSize button(twipsToPixels(kButtonWidth), twipsToPixels(kButtonHeight));
@@ -443,6 +447,27 @@ frmReport *ShowResultPage(std::function<void()> backToAnswers) {
 
 frmReport *ResultPage() {
     return loadedPage();
+}
+
+void installResultPage() {
+    qd::setResultPage([](const qd::Handover &handover) {
+        QPointer<frmTest> window(handover.window);
+        if (handover.review && ResultPage()) {
+            // The end of a review: back to the page, which stays as it was computed.
+            ShowResultPage();
+            return;
+        }
+        if (window && !handover.keepWindow && !handover.review) {
+            window->deleteLater();
+            window = nullptr;
+        }
+        ShowResultPage([window] {
+            if (!window)
+                return;
+            window->show();
+            window->PrepareShowAnswer();
+        });
+    });
 }
 
 } // namespace qd::report

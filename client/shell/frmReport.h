@@ -126,5 +126,7 @@ namespace qd::report {
 frmReport *ShowResultPage(std::function<void()> backToAnswers = {});
 // The loaded result page, or nullptr.
 frmReport *ResultPage();
+// Makes the result page the receiver of the test window's hand-over (at the client's start).
+void installResultPage();
 
 } // namespace qd::report

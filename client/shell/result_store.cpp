@@ -2,6 +2,7 @@
 
 #include "common/CryptAPI.h"
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 #include "platform/xml/xml.h"
 
 #include <QCoreApplication>
@@ -147,65 +148,21 @@ bool FileStore::staleByAge(const QString &lockPath, const QByteArray &content) {
 
 FileStore::ReadStatus LocalFileStore::readAll(const QString &path, QByteArray &bytes,
                                               QString *error) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // A result file the viewer would refuse is not made bigger still: the attempt goes elsewhere.
+    qd::files::ReadResult read = qd::files::readFile(path, qd::files::kMaxDocumentSize);
+    if (read.status == qd::files::ReadStatus::Missing)
         return ReadStatus::Missing;
-    }
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
         if (error)
-            *error = info.isFile() ? file.errorString() : tr("It is not a file.");
+            *error = read.error;
         return ReadStatus::Failed;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return ReadStatus::Failed;
-    }
+    bytes = std::move(read.bytes);
     return ReadStatus::Ok;
 }
 
 bool LocalFileStore::writeWhole(const QString &path, const QByteArray &bytes, QString *error) {
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
-    auto fail = [error](int err) {
-        if (error)
-            *error = errnoText(err);
-        return false;
-    };
-    if (info.isDir())
-        return fail(EISDIR);
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return fail(errno);
-    // The new file keeps the old one's rights (a file shared by several users stays shared).
-    struct stat old {};
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    if (!writeAllFd(fd, bytes.constData(), bytes.size()) || fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        return fail(err);
-    }
-    if (::close(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(temp.constData());
-        return fail(err);
-    }
-    // The rename itself reaches the disk with its folder.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        ::close(dirFd);
-    }
-    if (error)
-        error->clear();
-    return true;
+    return qd::files::writeFile(path, bytes, error);
 }
 
 bool LocalFileStore::makeFolders(const QString &folder) {

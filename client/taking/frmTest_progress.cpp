@@ -23,8 +23,9 @@ void frmTest::ResizeProgress() {
         painted += on ? 1 : 0;
     }
     const int percent = qd::progressPercent(painted, n);
+    // The run's caption counts questions ("answered |1 questions"), the review's is a percentage.
     const QString caption = review ? mdlLanguage::GetLangStringFormat(1272, "|1", percent)
-                                   : mdlLanguage::GetLangStringFormat(1271, "|1", percent);
+                                   : mdlLanguage::GetLangStringFormat(1271, "|1", painted);
     pctPr->setCells(std::move(filled), g_CurIndex, caption);
     if (review || m_finishing || LastPercent == 100)
         return;

@@ -3,7 +3,14 @@
 #include "result_fixture.h"
 #include "smb_server.h"
 
+#include "client/shell/frmReport.h"
 #include "client/shell/share_store.h"
+#include "client/taking/mdlCommonFunction.h"
+#include "support/scripted_prompter.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -117,7 +124,7 @@ private slots:
         QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), 201);
     }
 
-    // Last: the server is stopped.
+    // Then the server is stopped.
     void shareThatWentAwayFailsWithoutHanging() {
         const QString unc = server.uncPath(QStringLiteral("gone/results.rst"));
         QVERIFY(append(unc, QStringLiteral("before")).ok());
@@ -129,7 +136,45 @@ private slots:
             names(server.sharePath() + QStringLiteral("/gone/results.rst")).value_or(QStringList()),
             QStringList{"before"});
     }
+    // The result page of a run whose mirror share goes away before it is written: the learner
+    // is told once, and on leaving the attempt is kept in a side file.
+    void resultPageKeepsTheAttemptWhenTheShareIsGone() {
+        using namespace mdlCommonFunction;
+        QTemporaryDir home;
+        qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
+        frmReport::endClient = [] {};
+        const QString unc = server.uncPath(QStringLiteral("page/results.rst"));
+        QVERIFY(g_oTest.loadXml(
+            QStringLiteral("<test><questions><quest><type>2</type><question>q</question><answer>"
+                           "<text>x</text></answer><point>1</point></quest></questions><options>"
+                           "<version>2</version><waitonresult>0</waitonresult><mirror><path>%1"
+                           "</path><nt_user>%2</nt_user><nt_passw>%3</nt_passw></mirror>"
+                           "</options><category/></test>")
+                .arg(unc.toHtmlEscaped(), SmbServer::account(),
+                     QLatin1String(SmbServer::Password))));
+        QVERIFY(g_oResult.loadXml(QStringLiteral(
+            "<results><result><info><username>Kuznetsov</username><point>0</point><good_q>0"
+            "</good_q><verdikt/></info><quest><rn>1</rn><a><pos>1</pos><sel>x</sel></a></quest>"
+            "</result></results>")));
+        g_Mode = ModeTest;
+        g_CountQuest = 1;
+        // The share went away in the previous case.
+        qd::ScriptedPrompter prompter;
+        frmReport page;
+        QSignalSpy saved(&page, &frmReport::saveFinished);
+        for (int i = 0; i < 300 && saved.count() < 2; ++i)
+            saved.wait(100);
+        QCOMPARE(saved.count(), 2);
+        QVERIFY(page.ResultSaved);
+        QVERIFY(!page.MirrorSaved);
+        QCOMPARE(prompter.messages.size(), 1);
+        page.cmdExit->click();
+        QVERIFY(!page.sideFilePath().isEmpty());
+        QCOMPARE(names(page.sideFilePath()).value_or(QStringList()), QStringList{"Kuznetsov"});
+        QVERIFY(prompter.messages.last().text.contains(QFileInfo(page.sideFilePath()).fileName()));
+        g_Mode = ModeNone;
+    }
 };
 
-QTEST_GUILESS_MAIN(TestResultShare)
+QTEST_MAIN(TestResultShare)
 #include "tst_result_share.moc"

@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(quest(3, u"a/sel"), "Reply1");
         // The strip shows what is answered; its tooltips come from the same cells.
         QCOMPARE(w.pctPr->cells(), (std::vector<bool>{true, false, true, false, false}));
+        QCOMPARE(w.pctPr->caption(), mdlLanguage::GetLangStringFormat(1271, "|1", 2));
+        QCOMPARE(w.pctPr->current(), 5);
         QMouseEvent hover(QEvent::MouseMove, cellCentre(w.pctPr, 2),
                           w.pctPr->mapToGlobal(cellCentre(w.pctPr, 2)), Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
