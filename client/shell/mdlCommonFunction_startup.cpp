@@ -2,6 +2,7 @@
 
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
+#include "client/shell/review_start.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
@@ -99,13 +100,8 @@ StartResult reviewStart(const QString &path) {
     qd::winmsg::Endpoint &ep = qd::client::openEndpoint();
     if (qd::client::ReviewRoad *road = qd::client::reviewRoad())
         return road->run(ep);
-    // The test was found and opened; the exchange with the results viewer is not part of this
-    // build, so say so instead of waiting for an attempt that nothing here could take.
-    qd::msgBoxText(QStringLiteral("Тест \"%1\" открыт, но просмотр ответов из программы отчётов "
-                                  "в этой сборке клиента не поддерживается.")
-                       .arg(g_TestName),
-                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, {});
-    return StartResult::Quit;
+    qd::client::ReviewStart road;
+    return road.run(ep);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ namespace qd::client {
 
 // The review road after the test has been opened and the language loaded: waiting for the
 // attempt from the results viewer, checking it, the password and the test window in review mode.
-// The review start fills this in; while nothing is installed, the road ends with a message.
+// Without one installed (tests install their own), the client's ReviewStart runs.
 class ReviewRoad {
 public:
     virtual ~ReviewRoad() = default;

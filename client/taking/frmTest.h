@@ -231,6 +231,8 @@ private:
     void exchangeItems(Column column, int a, int b);
     int itemAt(Column column, QPoint global) const;
     void writeItemPosition(Column column, int index);
+    // Ends a drag that the run's end interrupted: the cursor and the status bar as before.
+    void cancelDrag();
     void applyLayout();
     // Navigation: the state the decisions are made from, and the move itself.
     qd::NavState navState() const;

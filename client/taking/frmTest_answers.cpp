@@ -47,6 +47,7 @@ template <typename T> void dropAll(std::vector<T *> &widgets) {
 } // namespace
 
 void frmTest::clearAnswerArea() {
+    cancelDrag();
     dropAll(chkAnswer);
     dropAll(optAnswer);
     dropAll(pA);

@@ -5,9 +5,9 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/result_handover.h"
+#include "common/msg_box.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
-#include "common/msg_box.h"
 
 #include <QTimer>
 
@@ -66,6 +66,7 @@ void frmTest::FinishTest(bool Ask) {
     }
 
     m_finishing = true;
+    cancelDrag();
     endRun();
     tmrBl2min->stop();
     tmrBlink->stop();

@@ -273,3 +273,14 @@ void frmTest::writeItemPosition(Column column, int index) {
         .child(column == Column::Right ? u"val2" : u"val1")
         .setText(QString::number(items[index]->Position()));
 }
+
+void frmTest::cancelDrag() {
+    if (!m_drag.active)
+        return;
+    auto &items = columnItems(m_drag.column);
+    if (m_drag.target >= 0 && m_drag.target < static_cast<int>(items.size()))
+        items[m_drag.target]->setStateChange(false);
+    m_drag = {};
+    endDragCursor();
+    restoreStatusPanels();
+}

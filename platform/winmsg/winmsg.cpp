@@ -287,11 +287,27 @@ Endpoint::~Endpoint() {
 }
 
 QString Endpoint::socketPath() const {
+    return endpointPath(m_program, QCoreApplication::applicationPid());
+}
+
+QString endpointPath(const QString &program, qint64 pid) {
     const QString dir = runtimeDir();
     if (dir.isEmpty())
         return {};
-    return dir + u'/' + kSocketPrefix + m_program + u'-' +
-           QString::number(QCoreApplication::applicationPid()) + kSocketSuffix;
+    return dir + u'/' + kSocketPrefix + program + u'-' + QString::number(pid) + kSocketSuffix;
+}
+
+void Endpoint::addIdentity(const QString &caption) {
+    if (!m_identities.contains(caption))
+        m_identities.append(caption);
+}
+
+void Endpoint::removeIdentity(const QString &caption) {
+    m_identities.removeAll(caption);
+}
+
+void Endpoint::setDeliverHandler(DeliverHandler handler) {
+    m_deliver = std::move(handler);
 }
 
 bool Endpoint::listen() {
@@ -382,6 +398,7 @@ QByteArray Endpoint::handle(const QByteArray &payload) {
     if (in.status() != QDataStream::Ok)
         return "0";
     QStringList captions = m_captions ? m_captions() : QStringList();
+    captions += m_identities;
     if (verb == u"list") {
         QByteArray out;
         QDataStream ds(&out, QIODevice::WriteOnly);
@@ -401,6 +418,13 @@ QByteArray Endpoint::handle(const QByteArray &payload) {
         QMetaObject::invokeMethod(
             this, [this, caption, bytes] { emit received(caption, bytes); }, Qt::QueuedConnection);
         return "1";
+    }
+    if (verb == u"deliver") {
+        // "A" and the receiver's answer, or "N": nobody here took it.
+        std::optional<QByteArray> answer;
+        if (m_deliver && captions.contains(caption))
+            answer = m_deliver(caption, bytes);
+        return answer ? QByteArray("A") + *answer : QByteArray("N");
     }
     return "0";
 }
@@ -449,6 +473,24 @@ bool raise(const WindowRef &window, int timeoutMs) {
     const auto reply =
         exchange(window.socket, request(QStringLiteral("raise"), window.caption), timeoutMs);
     return reply && *reply == "1";
+}
+
+std::optional<QByteArray> deliver(const QString &socketPath, const QString &caption,
+                                  const QByteArray &bytes, int timeoutMs) {
+    if (socketPath.isEmpty())
+        return std::nullopt;
+    const auto reply =
+        exchange(socketPath, request(QStringLiteral("deliver"), caption, bytes), timeoutMs);
+    if (!reply || !reply->startsWith('A'))
+        return std::nullopt;
+    return reply->mid(1);
+}
+
+std::optional<QByteArray> deliver(const QString &caption, const QByteArray &bytes, int timeoutMs) {
+    const auto window = findWindowByCaption(caption, timeoutMs);
+    if (!window)
+        return std::nullopt;
+    return deliver(window->socket, caption, bytes, timeoutMs);
 }
 
 bool send(const QString &caption, const QByteArray &bytes, int timeoutMs) {

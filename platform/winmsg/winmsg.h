@@ -20,6 +20,10 @@ class QWidget;
 
 namespace qd::winmsg {
 
+// The program names our programs' endpoints go by.
+inline const QString kClientProgram = QStringLiteral("client");
+inline const QString kReportProgram = QStringLiteral("report");
+
 // The per-user runtime folder: a folder "quadrell" (mode 0700) in $XDG_RUNTIME_DIR when that is
 // ours and short enough for socket paths; otherwise "quadrell/run-<host>" (mode 0700) in the
 // user's cache folder ($XDG_CACHE_HOME, ~/.cache), where no other user can create anything; for
@@ -72,6 +76,17 @@ public:
     // minimised, raised and activated. Returns whether a window was found.
     void setRaiser(std::function<bool(const QString &caption)> raiser);
 
+    // Identities offered besides the window captions (addresses that are not windows, such as
+    // those a program hands out for one conversation).
+    void addIdentity(const QString &caption);
+    void removeIdentity(const QString &caption);
+
+    // Answers "deliver" requests: the handler's answer goes back to the sender; nullopt (or no
+    // handler) tells the sender that nothing here took the message.
+    using DeliverHandler =
+        std::function<std::optional<QByteArray>(const QString &caption, const QByteArray &bytes)>;
+    void setDeliverHandler(DeliverHandler handler);
+
     static QStringList visibleCaptions();
     static bool raiseWidget(QWidget *widget);
 
@@ -89,6 +104,8 @@ private:
     std::unique_ptr<QLocalServer> m_server;
     std::function<QStringList()> m_captions;
     std::function<bool(const QString &)> m_raiser;
+    QStringList m_identities;
+    DeliverHandler m_deliver;
 };
 
 // Every window of our running programs of this user, endpoint by endpoint (newest endpoint first),
@@ -103,5 +120,16 @@ std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeout
 bool raise(const WindowRef &window, int timeoutMs = 1000);
 // Hands `bytes` to the window with exactly this caption; true when a program took them.
 bool send(const QString &caption, const QByteArray &bytes, int timeoutMs = 1000);
+
+// The socket of the endpoint of `program` in process `pid` (it need not exist).
+QString endpointPath(const QString &program, qint64 pid);
+// Hands `bytes` to the identity `caption` of the endpoint at `socketPath` and returns its
+// receiver's own answer; nullopt when the endpoint cannot be reached, does not answer in time, or
+// has no receiver that took the message.
+std::optional<QByteArray> deliver(const QString &socketPath, const QString &caption,
+                                  const QByteArray &bytes, int timeoutMs = 1000);
+// The same to whichever endpoint offers `caption`.
+std::optional<QByteArray> deliver(const QString &caption, const QByteArray &bytes,
+                                  int timeoutMs = 1000);
 
 } // namespace qd::winmsg

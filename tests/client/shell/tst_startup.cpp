@@ -41,7 +41,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void reviewRoadStopsAtTheSeam();
+    void reviewRoadEndsWhenTheViewerIsGone();
     void reviewRoadHandsOver();
     void previewThatDoesNotOpenTakesNormalRoad_data();
     void previewThatDoesNotOpenTakesNormalRoad();
@@ -78,19 +78,25 @@ void TestStartup::cleanup() {
     m_folder.reset();
 }
 
-void TestStartup::reviewRoadStopsAtTheSeam() {
+void TestStartup::reviewRoadEndsWhenTheViewerIsGone() {
     const QString path = m_folder->file("review me.tst");
     QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
+    // The viewer that started this review is gone: the wait window gives up without a word.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    qputenv("QUADRELL_REVIEW_VIEWER_PID", QByteArray::number(pid));
     mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(
         {"/parent", "Quadrell - report", "/passw", "", "/preview", path});
     QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::Quit);
+    qunsetenv("QUADRELL_REVIEW_VIEWER_PID");
     QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeReview);
     QCOMPARE(mdlCommonFunction::g_TestName, QStringLiteral("review me"));
     QCOMPARE(mdlCommonFunction::g_ParentCaption, QStringLiteral("Quadrell - report"));
     QCOMPARE(mdlCommonFunction::g_CmdPassw, QString());
-    QCOMPARE(m_prompter->messages.size(), 1);
-    QCOMPARE(m_prompter->messages.first().icon, qd::MsgIcon::Critical);
-    QVERIFY(m_prompter->messages.first().text.contains(QStringLiteral("review me")));
+    QCOMPARE(m_prompter->messages.size(), 0);
     QVERIFY(windowsOf<frmLogin>().isEmpty());
     QVERIFY(windowsOf<frmSplashScreen>().isEmpty());
 }

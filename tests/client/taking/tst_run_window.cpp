@@ -1,6 +1,7 @@
 // A run through the test window offscreen: moving by every button and the strip, the time of
 // each question, the finish with its confirmation and hand-over, the finish offer, the clock's
 // limits (a hard limit waits for an open box), and the strip in review.
+#include "client/taking/ctrCompliance.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
@@ -268,6 +269,23 @@ private slots:
         QTRY_COMPARE(handovers.size(), 1);
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].textId, 1122);
+    }
+
+    // The time runs out in the middle of a drag: the cursor and the status bar come back.
+    void hardLimitDuringADrag() {
+        openRun({questionOf(4, 3)},
+                {"time_limit", "1", "type_limit", "1", "order_button_link", "0"});
+        qd::ScriptedPrompter prompter;
+        frmTest w;
+        w.setElapsedSource([] { return 60; });
+        w.show();
+        QTest::mousePress(w.OrdeR[0], Qt::LeftButton, {}, QPoint(3, w.OrdeR[0]->height() / 2));
+        QVERIFY(QApplication::overrideCursor());
+        QVERIFY(w.statusTextShown());
+        w.TimerProc();
+        QTRY_COMPARE(handovers.size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!w.statusTextShown());
     }
 
     void softLimitOnlyWarns() {

@@ -1,0 +1,278 @@
+// The review exchange between two processes: the viewer's window in this test, the real client
+// started by it. Also the receiving end alone: a fake peer's bad frames and two reviews at once.
+#include "common/ReviewExchange.h"
+#include "common/mdlHashMD5.h"
+#include "common/testfile.h"
+#include "platform/codepage/codepage.h"
+#include "platform/settings/settings.h"
+#include "platform/winmsg/winmsg.h"
+#include "support/scripted_prompter.h"
+#include "viewer/frmReport.h"
+#include "viewer/mdlCommonFunc.h"
+#include "viewer/mdlListView.h"
+#include "viewer/results_model.h"
+#include "viewer_fixture.h"
+
+#include <QLocalSocket>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
+#include <QWaitCondition>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+
+// An endpoint of "another program": on a thread of its own, since a sender waits for its answer
+// and would otherwise wait for itself.
+class PeerThread : public QThread {
+public:
+    QStringList identities;
+    std::function<std::optional<QByteArray>(const QString &, const QByteArray &)> handler;
+    QString socketPath;
+
+    void startAndWait() {
+        start();
+        QMutexLocker lock(&m_mutex);
+        while (socketPath.isEmpty())
+            m_ready.wait(&m_mutex);
+    }
+    void stop() {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override {
+        qd::winmsg::Endpoint peer(QStringLiteral("peer"));
+        peer.listen();
+        for (const QString &i : identities)
+            peer.addIdentity(i);
+        peer.setDeliverHandler(handler);
+        {
+            QMutexLocker lock(&m_mutex);
+            socketPath = peer.socketPath();
+            m_ready.wakeAll();
+        }
+        exec();
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+};
+
+class TestReviewExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void badFramesLeaveTheReceiverWorking();
+    void twoReviewsAtOnce();
+    void missingClientProgram();
+    void reviewInTheRealClient();
+    void clientThatDiesEndsTheReview();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString makeTest(const QString &name, const QString &extraOptions = {});
+    void killClients();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<qd::ScriptedPrompter> m_prompter;
+    std::unique_ptr<qd::winmsg::Endpoint> m_endpoint;
+    QList<qint64> m_clients;
+};
+
+void TestReviewExchange::initTestCase() {
+    // The viewer starts the client from its program folder: the build's.
+    qputenv("QUADRELL_HOME", QByteArrayLiteral(QD_BINARY_DIR "/bin"));
+    // The clients share this test's settings: the built-in language, no box about a missing one.
+    qd::settings::saveSetting("Language", "Language", "Russian");
+}
+
+void TestReviewExchange::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompter = std::make_unique<qd::ScriptedPrompter>();
+    m_endpoint = std::make_unique<qd::winmsg::Endpoint>(qd::winmsg::kReportProgram);
+    QVERIFY(m_endpoint->listen());
+    mdlCommonFunc::g_Endpoint = m_endpoint.get();
+}
+
+void TestReviewExchange::cleanup() {
+    killClients();
+    mdlCommonFunc::g_Endpoint = nullptr;
+    m_endpoint.reset();
+    m_prompter.reset();
+}
+
+void TestReviewExchange::killClients() {
+    // Only the clients this test's viewer started.
+    for (const qd::winmsg::WindowRef &w : qd::winmsg::listWindows(500)) {
+        if (w.program == qd::winmsg::kClientProgram && !m_clients.contains(w.pid))
+            m_clients << w.pid;
+    }
+    for (qint64 pid : m_clients)
+        ::kill(pid_t(pid), SIGTERM);
+    m_clients.clear();
+}
+
+QString TestReviewExchange::makeTest(const QString &name, const QString &extraOptions) {
+    QString xml = fixture::testXml("q1", "g", "QQ", "CC");
+    xml.replace("<version>3</version>", "<version>3</version><pass></pass>" + extraOptions);
+    const QString p = path(name);
+    if (!fixture::writeTestFile(p, xml))
+        qFatal("cannot write the test");
+    return p;
+}
+
+void TestReviewExchange::badFramesLeaveTheReceiverWorking() {
+    std::atomic<int> calls{0};
+    std::atomic<bool> handled{true};
+    PeerThread peer;
+    peer.identities = {"target"};
+    peer.handler = [&](const QString &, const QByteArray &) -> std::optional<QByteArray> {
+        ++calls;
+        if (!handled)
+            return std::nullopt;
+        return QByteArray("ok");
+    };
+    peer.startAndWait();
+    const auto rawSend = [&](const QByteArray &bytes) {
+        QLocalSocket s;
+        s.connectToServer(peer.socketPath);
+        QVERIFY(s.waitForConnected(1000));
+        s.write(bytes);
+        s.waitForBytesWritten(1000);
+        s.waitForDisconnected(200);
+        s.abort();
+    };
+    QByteArray huge(4, '\0');
+    qToBigEndian<quint32>(0xFFFFFFF0u, huge.data()); // over the frame cap
+    rawSend(huge + QByteArray(100, 'x'));
+    QByteArray garbage(4, '\0');
+    qToBigEndian<quint32>(12u, garbage.data());
+    rawSend(garbage + QByteArray("not a stream"));
+    rawSend(QByteArray("\0\0", 2)); // a torn frame
+    QCOMPARE(calls.load(), 0);
+    // Addressed to an identity the peer does not have: no receiver took it.
+    QCOMPARE(qd::winmsg::deliver(peer.socketPath, "other", "x"), std::optional<QByteArray>());
+    // The receiver still answers a proper message, with its own answer.
+    QCOMPARE(qd::winmsg::deliver(peer.socketPath, "target", "x"), std::optional<QByteArray>("ok"));
+    QCOMPARE(calls.load(), 1);
+    // A receiver that does not take it is never taken for a delivery.
+    handled = false;
+    QCOMPARE(qd::winmsg::deliver(peer.socketPath, "target", "x"), std::optional<QByteArray>());
+    peer.stop();
+    // Nobody listening any more: no answer, no hang.
+    QCOMPARE(qd::winmsg::deliver(peer.socketPath, "target", "x"), std::optional<QByteArray>());
+}
+
+void TestReviewExchange::twoReviewsAtOnce() {
+    const QString a = qd::review::newReviewId(), b = qd::review::newReviewId();
+    QMutex mutex;
+    QStringList got;
+    PeerThread peer;
+    peer.identities = {qd::review::waitIdentity(a), qd::review::waitIdentity(b)};
+    peer.handler = [&](const QString &caption, const QByteArray &bytes) {
+        QMutexLocker lock(&mutex);
+        got << caption + u'=' + QString::fromLatin1(bytes);
+        return std::optional<QByteArray>(qd::review::kTaken);
+    };
+    peer.startAndWait();
+    QVERIFY(qd::winmsg::deliver(peer.socketPath, qd::review::waitIdentity(b), "B"));
+    QVERIFY(qd::winmsg::deliver(peer.socketPath, qd::review::waitIdentity(a), "A"));
+    // The bare caption is neither review's.
+    QVERIFY(!qd::winmsg::deliver(peer.socketPath, qd::review::kWaitCaption, "?"));
+    peer.stop();
+    QCOMPARE(got,
+             (QStringList{qd::review::waitIdentity(b) + "=B", qd::review::waitIdentity(a) + "=A"}));
+}
+
+void TestReviewExchange::missingClientProgram() {
+    qputenv("QUADRELL_HOME", path("empty-folder").toUtf8());
+    QDir().mkpath(path("empty-folder"));
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {fixture::Attempt()}));
+    frmReport viewer;
+    viewer.LoadResultFile(path("r.rst"));
+    viewer.model()->setTag(0, makeTest("t.tst") + "\n");
+    viewer.PreviewRow(0);
+    qputenv("QUADRELL_HOME", QByteArrayLiteral(QD_BINARY_DIR "/bin"));
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages[0].textId, 1282);
+    QVERIFY(m_prompter->messages[0].text.contains(path("empty-folder")));
+    QCOMPARE(viewer.pendingReviews(), 0);
+}
+
+void TestReviewExchange::reviewInTheRealClient() {
+    const QString test = makeTest("no password.tst");
+    const QString digest = qd::testDigest(qd::readTestFile(test).document);
+    fixture::Attempt mine, same, other;
+    mine.user = "Первый";
+    mine.testHash = digest;
+    same.user = "Второй";
+    same.testHash = digest;
+    other.testHash = "0123456789ABCDEF0123456789ABCDEF";
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {mine, other, same}));
+    mdlListView::g_RowColour.clear();
+    frmReport viewer;
+    viewer.show();
+    viewer.LoadResultFile(path("r.rst"));
+    // A start from the file dialog: the path and a line feed.
+    viewer.model()->setTag(0, test + "\n");
+    viewer.PreviewRow(0);
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(viewer.pendingReviews(), 1);
+    // Another row selected meanwhile changes nothing: the attempt was taken at the click.
+    viewer.lvR->setCurrentIndex(viewer.model()->index(1, 0));
+    // The client takes the attempt, accepts the empty password and answers with code 0: the
+    // rows of that test learn the test file.
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.pendingReviews() == 0, 60000);
+    QCOMPARE(viewer.model()->tag(0), test + "\n");
+    QCOMPARE(viewer.model()->tag(2), test + "\n");
+    QCOMPARE(viewer.model()->tag(1), QString());
+    QCOMPARE(mdlListView::RowColour(3), 218 | 255 << 8 | 204 << 16);
+    // The client now shows the attempt in its test window.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            for (const auto &w : qd::winmsg::listWindows(500))
+                if (w.program == qd::winmsg::kClientProgram &&
+                    w.caption != qd::review::kWaitCaption && !w.caption.contains(u'#'))
+                    return true;
+            return false;
+        }(),
+        20000);
+    QCOMPARE(m_prompter->messages.size(), 0);
+}
+
+void TestReviewExchange::clientThatDiesEndsTheReview() {
+    const QString test = makeTest("viewpass.tst", "<pass_view>secret</pass_view>");
+    fixture::Attempt a;
+    a.testHash = qd::testDigest(qd::readTestFile(test).document);
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {a}));
+    frmReport viewer;
+    viewer.LoadResultFile(path("r.rst"));
+    // The stored password is right: the client asks nothing and sends no reply.
+    viewer.model()->setTag(0, test + "\nsecret");
+    viewer.PreviewRow(0);
+    QCOMPARE(viewer.pendingReviews(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            for (const auto &w : qd::winmsg::listWindows(500))
+                if (w.program == qd::winmsg::kClientProgram && !w.caption.contains(u'#') &&
+                    w.caption != qd::review::kWaitCaption)
+                    return true;
+            return false;
+        }(),
+        60000);
+    QCOMPARE(viewer.pendingReviews(), 1); // still listening for a reply that will not come
+    killClients();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.pendingReviews() == 0, 20000);
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(viewer.model()->tag(0), test + "\nsecret");
+}
+
+QTEST_MAIN(TestReviewExchange)
+#include "tst_review_exchange.moc"

@@ -1,0 +1,88 @@
+#include "viewer/mdlCommonFunc.h"
+
+#include "common/CryptAPI.h"
+#include "common/frmSplashScreen.h"
+#include "common/mdlLanguage.h"
+#include "common/passwords.h"
+#include "common/testfile.h"
+#include "viewer/frmReport.h"
+#include "viewer/mdlListView.h"
+#include "viewer/results_model.h"
+
+#include <QFileInfo>
+
+namespace mdlCommonFunc {
+
+void ShowMainWindow() {
+    auto *main = new frmReport;
+    main->show();
+}
+
+void Main() {
+    mdlLanguage::InitLanguage();
+    if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Report)) {
+        ShowMainWindow();
+        return;
+    }
+    auto *splash = new frmSplashScreen(frmSplashScreen::Program::Report, [] { ShowMainWindow(); });
+    splash->show();
+}
+
+void ResetDocuments() {
+    g_oResultFile = qd::xml::Document();
+    g_oResults = qd::xml::Document();
+}
+
+bool MergeResultFile(const QString &sFile) {
+    g_oResultFile = qd::xml::Document();
+    std::optional<QByteArray> bytes = CryptAPI().DecryptFileBytes(sFile, qd::resultFilePassword());
+    if (!bytes || !g_oResultFile.loadAnsi(*bytes))
+        return false;
+    bytes.reset();
+    const qd::xml::Node root = g_oResultFile.documentElement();
+    // Anything else (a test file, another document) would only give rows of empty cells.
+    if (root.nodeName() != u"results")
+        return false;
+    if (g_oResults.documentElement().isNull()) {
+        g_oResults = g_oResultFile;
+        return true;
+    }
+    qd::xml::Node target = g_oResults.documentElement();
+    for (const qd::xml::Node &result : root.children(u"result"))
+        target.appendChild(result);
+    return true;
+}
+
+bool IsDirectory(const QString &Path) {
+    const QFileInfo fi(Path.trimmed());
+    if (!fi.exists())
+        return true;
+    return fi.isDir();
+}
+
+TestHashes GetTestHashes(const QString &Path) {
+    const qd::TestFileRead read = qd::readTestFile(Path);
+    if (!read.status.ok())
+        return {};
+    const qd::xml::Node options = read.document.documentElement().child(u"options");
+    return {qd::testDigest(read.document), options.child(u"soft_hash_q").text(),
+            options.child(u"soft_hash_c").text()};
+}
+
+int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
+    if (!g_Table)
+        return 0;
+    int tied = 0;
+    for (int row = 0; row < g_Table->rowCount(); ++row) {
+        const qd::viewer::MatchKind kind = qd::viewer::matchAttempt(g_Table->digests(row), Hashes);
+        if (kind == qd::viewer::MatchKind::None)
+            continue;
+        g_Table->setTag(row, Path);
+        mdlListView::SetRowColour(row + 1, qd::viewer::matchColour(kind));
+        ++tied;
+    }
+    g_Table->refresh();
+    return tied;
+}
+
+} // namespace mdlCommonFunc

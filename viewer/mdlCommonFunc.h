@@ -1,0 +1,55 @@
+#pragma once
+// The viewer's module: the merged results document, loading and merging result files, the
+// digests of test files and the matching of the table's rows with them, and the start-up.
+#include "platform/xml/xml.h"
+#include "viewer/matching.h"
+
+#include <QString>
+
+namespace qd::viewer {
+class ResultsModel;
+}
+namespace qd::winmsg {
+class Endpoint;
+}
+
+namespace mdlCommonFunc {
+
+// The attempts of every loaded file, in load order; the table's rows are its `result` elements.
+inline qd::xml::Document g_oResults;
+// The file being merged (after the first load: the same document as g_oResults).
+inline qd::xml::Document g_oResultFile;
+// The rows of the results table (the main window's model); null before the window exists.
+inline qd::viewer::ResultsModel *g_Table = nullptr;
+// The viewer's endpoint for messages from our other programs; null when it could not be opened.
+inline qd::winmsg::Endpoint *g_Endpoint = nullptr;
+// 1-based row double-clicked last (0 before the first), the argument of the last review start,
+// and whether the last attempt was delivered.
+inline int g_SelectedRow = 0;
+inline QString g_PreviewTest;
+inline bool g_SendDone = false;
+
+// Start-up: the language, then the splash screen or the main window.
+void Main();
+// Opens the main window (the splash screen's end, or at once).
+void ShowMainWindow();
+
+// Both documents new and empty (the main window's load and close).
+void ResetDocuments();
+
+// Deciphers the result file and merges its attempts into g_oResults. False when the file does not
+// decipher into a results document (root `results`); g_oResults is then unchanged.
+bool MergeResultFile(const QString &sFile);
+
+// True when the path, without blanks around it, is a folder; a path that cannot be looked at
+// counts as one.
+bool IsDirectory(const QString &Path);
+
+// The digests of a test file; three empty texts when it does not decipher into a test.
+TestHashes GetTestHashes(const QString &Path);
+
+// Gives every row that `Hashes` fits the tag `Path` and the colour of its match, leaves the others
+// alone, and repaints the table. Returns the number of rows tied.
+int MatchTestWithResults(const QString &Path, const TestHashes &Hashes);
+
+} // namespace mdlCommonFunc

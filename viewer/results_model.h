@@ -1,0 +1,53 @@
+#pragma once
+// The rows of the results table: texts, check boxes, tags, the digests of each attempt, and the
+// row colours from mdlListView. The table view only shows it.
+#include "viewer/matching.h"
+#include "viewer/results_table.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+namespace qd::viewer {
+
+class ResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Rebuilds every row from the `result` children of the root: every box ticked, every tag
+    // emptied; colours stay with the row positions.
+    void rebuild(const qd::xml::Document &results);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Row access by 0-based row.
+    const QStringList &cells(int row) const { return m_cells[row]; }
+    bool isChecked(int row) const { return m_checked[row]; }
+    void setChecked(int row, bool checked);
+    const QString &tag(int row) const { return m_tags[row]; }
+    void setTag(int row, const QString &tag) { m_tags[row] = tag; }
+    const AttemptDigests &digests(int row) const { return m_digests[row]; }
+    int taggedCount() const;
+
+    // The header texts from the string table (the window's texts call it).
+    void updateHeaders();
+    QString header(int column) const { return m_headers.value(column); }
+
+    // Repaints every row (after the colours or tags changed).
+    void refresh();
+
+private:
+    QList<QStringList> m_cells;
+    QList<bool> m_checked;
+    QList<QString> m_tags;
+    QList<AttemptDigests> m_digests;
+    QStringList m_headers;
+};
+
+} // namespace qd::viewer
