@@ -160,8 +160,16 @@ bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
     };
     if (path.isEmpty())
         return fail(systemReason(ENOENT));
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    // A link (a settings file kept with the user's other dot files) stays a link: what it points
+    // to is replaced.
+    QString real = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        real = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    const QByteArray target = QFile::encodeName(real);
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
 
     // A temporary name beside the target (the same file system, so the rename is atomic), made
     // exclusively so that no one else's file is written through.

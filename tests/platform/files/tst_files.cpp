@@ -142,6 +142,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"r.rst"});
     }
 
+    void writingThroughALinkKeepsTheLink() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kept/Quadrell.ini");
+        QVERIFY(QDir().mkpath(dir.filePath("kept")));
+        writeAll(target, "old");
+        const QString link = dir.filePath("Quadrell.ini");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(files::writeFile(link, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(QDir(dir.filePath("kept")).entryList(QDir::Files), QStringList{"Quadrell.ini"});
+    }
+
     // The data is on disk before the new name points at it, and the name is on disk after.
     void savedDataIsSyncedBeforeAndAfterTheRename() {
         QTemporaryDir dir;
