@@ -16,8 +16,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cerrno>
 #include <csignal>

@@ -1,0 +1,19 @@
+// Quadrell - admin: the author's test editor.
+#include "common/QtTranslations.h"
+#include "common/code_page_setting.h"
+#include "common/program_icon.h"
+#include "editor/main/mdlCommonFunction.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quadrell - admin"));
+    QApplication::setApplicationVersion(QStringLiteral(QD_EDITOR_VERSION));
+    qd::useProgramIcon(qd::Program::Admin);
+    qd::installQtTranslations();
+    // Test files are written in the ANSI code page of the user's setting (default 1251).
+    qd::applyCodePageSetting();
+    mdlCommonFunction::Main();
+    return app.exec();
+}

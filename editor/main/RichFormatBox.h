@@ -1,0 +1,63 @@
+#pragma once
+// The rich-text editing box of every rich text of a test: a rich-text box under a one-row format
+// toolbar that shows the selection's attributes and applies the one the user picks.
+#include <QColor>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+
+namespace qd {
+class RichTextBox;
+}
+
+class RichFormatBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit RichFormatBox(QWidget *parent = nullptr);
+
+    // The whole text as RTF; setting it clears IsChange.
+    QString textRTF() const;
+    void setTextRTF(const QString &rtf);
+    // Set while the author changes the text; the loaders clear it.
+    bool IsChange = false;
+
+    QColor BackColor() const;
+    void setBackColor(const QColor &color);
+    // Hides the toolbar's button of the batch formatting (boxes outside the test's texts).
+    void setHideAppendFormat(bool hide);
+    bool HideAppendFormat() const { return m_hideAppendFormat; }
+
+    // Copies the whole text to the clipboard (RTF and plain text); pastes the clipboard over the
+    // whole text.
+    void Copy();
+    void Paste();
+
+    qd::RichTextBox *rtb1 = nullptr;
+    QToolBar *toolBarFormat = nullptr;
+    QLineEdit *txtFontName = nullptr;
+    QComboBox *cboFONTSIZE = nullptr;
+    QToolButton *btnBold = nullptr, *btnItalic = nullptr, *btnUnderline = nullptr,
+                *btnLeft = nullptr, *btnCenter = nullptr, *btnRight = nullptr, *btnColor = nullptr,
+                *btnFont = nullptr, *btnAppendFormat = nullptr;
+
+signals:
+    // The focus left the box for another control of the program (the box's validation).
+    void Validate();
+    // The batch formatting changed texts of the test: the owner reloads what it shows.
+    void AppendFormat();
+    // The batch formatting button was pressed (the owner opens the batch formatting window).
+    void AppendFormatRequested();
+
+private:
+    void refreshToolbar();
+    void pickColor();
+    void pickFont();
+
+    QAction *m_appendAction = nullptr;
+    bool m_hideAppendFormat = false;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,801 @@
+// The main window: its controls, menus, captions, layout, closing and file drops.
+#include "editor/main/frmmain.h"
+
+#include "common/MsgBox.h"
+#include "common/frmSplashScreen.h"
+#include "common/mdlBrowse.h"
+#include "common/mdlLanguage.h"
+#include "common/twips.h"
+#include "editor/main/RichFormatBox.h"
+#include "editor/main/cPicInMenu.h"
+#include "editor/main/editor_icons.h"
+#include "editor/main/frmUpdate.h"
+#include "editor/main/mdlAssociatingFile.h"
+#include "editor/main/mdlCommonFunction.h"
+#include "editor/main/mdlSizeForm.h"
+#include "editor/main/shell_commands.h"
+#include "editor/settings/editor_windows.h"
+#include "platform/richtext/richtext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using mdlLanguage::GetLangString;
+using qd::editor::Picture;
+namespace cf = mdlCommonFunction;
+
+namespace {
+
+// Captions of menus and check boxes show no line break of their table text.
+QString menuText(int id) {
+    QString t = GetLangString(id);
+    while (t.endsWith(u'\n') || t.endsWith(u'\r'))
+        t.chop(1);
+    return t;
+}
+
+// The positions of the menu bar that get no picture.
+const QString kNoPicture =
+    QStringLiteral("1-4, 1-5, 1-6, 1-7 ,1-8 ,1-9, 1-10, 1-11, 1-12,  2-1, 2-2,2-4, 3-5,4-3");
+
+// The pictures of the menu strip, in the order the menus are walked (items not listed above).
+QList<Picture> menuStripPictures() {
+    return {Picture::New,    Picture::Open,     Picture::Save, Picture::Exit,
+            Picture::Check,  Picture::Settings, Picture::Help, Picture::Update,
+            Picture::Donate, Picture::About,    Picture::Site};
+}
+
+QLabel *label(QWidget *parent, const QString &name, bool wrap = false) {
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QLineEdit *pointsBox(QWidget *parent, const QString &name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(8);
+    e->installEventFilter(parent->window());
+    return e;
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget *parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmmain"));
+    setAcceptDrops(true);
+    setMinimumSize(qd::editor::MinWindowWidth, qd::editor::MinWindowHeight);
+    geometry_ = qd::editor::designGeometry();
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    buildMenus();
+    buildToolbar();
+    buildControls();
+    buildStatusBar();
+    connectEditors();
+
+    tmrBar = new QTimer(this);
+    tmrBar->setInterval(2000);
+    connect(tmrBar, &QTimer::timeout, this, [this] {
+        tmrBar->stop();
+        stsPanel1->clear();
+    });
+    tmrUpdate = new QTimer(this);
+    tmrUpdate->setInterval(1000);
+    connect(tmrUpdate, &QTimer::timeout, this, &frmmain::tmrUpdate_Timer);
+
+    // Start: the panes wait for a test.
+    for (QWidget *w : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
+                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame4),
+                       static_cast<QWidget *>(Frame6), static_cast<QWidget *>(Frame7),
+                       static_cast<QWidget *>(Frame5), static_cast<QWidget *>(frmSelect),
+                       static_cast<QWidget *>(tbs2), tbs2Body})
+        w->hide();
+    m_menuPictures = std::make_unique<cPicInMenu>();
+    m_menuPictures->SetMenuPic(menuBar(), qd::editor::pictureStrip(menuStripPictures()), false,
+                               kNoPicture);
+    mnuLang->menuAction()->setVisible(true);
+    RefreshAssocTick();
+    LoadMenuLang();
+    UpdateCaptions();
+    mdlLanguage::SetFormFont(this);
+
+    const QSize design(qd::twipsToPixels(12885), qd::twipsToPixels(9150));
+    resize(design.width(),
+           design.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    tmrUpdate->start();
+}
+
+frmmain::~frmmain() = default;
+
+void frmmain::buildMenus() {
+    QMenuBar *bar = menuBar();
+    mnuFile = bar->addMenu(QString());
+    mnuNew = mnuFile->addAction(QString(), this, [this] { Toolbar1_ButtonClick(1); });
+    mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen = mnuFile->addAction(QString(), this, [this] { Toolbar1_ButtonClick(2); });
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuSave = mnuFile->addAction(QString(), this, [this] {
+        mnuSaveTag.clear();
+        Toolbar1_ButtonClick(3);
+    });
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveOld = mnuFile->addAction(QString(), this, &frmmain::SaveOldCommand);
+    mnuFile->addSeparator();
+    mnuShowFileInExplorer = mnuFile->addAction(QString(), this, &frmmain::ShowFileInFileManager);
+    mnuRunInClient = mnuFile->addAction(QString(), this, &frmmain::RunInClient);
+    mnuSplitTest = mnuFile->addAction(QString(), this, &frmmain::MergeCommand);
+    mnuImport = mnuFile->addMenu(QString());
+    const auto &windows = qd::editor::editorWindows();
+    mnuIntelliImport = mnuImport->addAction(QString(), this, [this] {
+        if (auto show = qd::editor::editorWindows().intelliImport) {
+            commitEditors();
+            show(this);
+            if (TestIsOpen) {
+                cf::g_CurQuestion = 1;
+                LoadQuestion(1);
+            }
+        }
+    });
+    mnuImportCSV = mnuImport->addAction(QString(), this, [this] {
+        if (auto show = qd::editor::editorWindows().importCsv) {
+            commitEditors();
+            show(this);
+            if (TestIsOpen) {
+                cf::g_CurQuestion = 1;
+                LoadQuestion(1);
+            }
+        }
+    });
+    mnuFromOldTest = mnuImport->addAction(QString(), this, [this] {
+        if (auto show = qd::editor::editorWindows().importOld)
+            show(this);
+    });
+    mnuIntelliImport->setEnabled(bool(windows.intelliImport));
+    mnuImportCSV->setEnabled(bool(windows.importCsv));
+    mnuFromOldTest->setEnabled(bool(windows.importOld));
+    mnuExport = mnuFile->addMenu(QString());
+    for (int i = 0; i < 2; ++i) {
+        QAction *a = mnuExport->addAction(QString(), this, [this, i] {
+            mnuExportTag = i == 1 ? QStringLiteral("OO") : QString();
+            if (auto show = qd::editor::editorWindows().exportTest) {
+                commitEditors();
+                show(this, i == 1);
+            }
+        });
+        a->setEnabled(bool(windows.exportTest));
+        mnuExportWord.push_back(a);
+    }
+    mnuFile->addSeparator();
+    mnuAssoc = mnuFile->addAction(QString(), this, &frmmain::ToggleAssociation);
+    mnuAssoc->setCheckable(true);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QString(), this, &QWidget::close);
+
+    mnuConfigTest = bar->addMenu(QString());
+    mnuCountQuest = mnuConfigTest->addAction(QString(), this, [this] { Toolbar1_ButtonClick(4); });
+    mnuEditBall = mnuConfigTest->addAction(QString(), this, [this] { Toolbar1_ButtonClick(5); });
+    mnuVerifyTest = mnuConfigTest->addAction(QString(), this, [this] { Toolbar1_ButtonClick(6); });
+    mnuVerifyTest->setShortcut(QKeySequence(Qt::Key_F5));
+    mnuConfigTest->addSeparator();
+    mnuOption = mnuConfigTest->addAction(QString(), this, [this] { Toolbar1_ButtonClick(7); });
+    mnuOption->setShortcut(QKeySequence(Qt::Key_F6));
+    mnuCountQuest->setEnabled(bool(windows.countQuestions));
+    mnuEditBall->setEnabled(bool(windows.gradingScale));
+    mnuVerifyTest->setEnabled(bool(windows.testCheck));
+    mnuOption->setEnabled(bool(windows.options));
+
+    mnuLang = bar->addMenu(QString());
+    mnuLang->menuAction()->setVisible(false);
+    QAction *russian = mnuLang->addAction(QStringLiteral("Русский"));
+    russian->setCheckable(true);
+    connect(russian, &QAction::triggered, this, [this] { ChooseLanguage(0); });
+    mnuLanguage.push_back(russian);
+
+    mnuAboutProg = bar->addMenu(QString());
+    mnuHelp = mnuAboutProg->addAction(QString(), this, [this] { Toolbar1_ButtonClick(8); });
+    mnuUpdate = mnuAboutProg->addAction(QString(), this, &frmmain::ShowUpdateWindow);
+    mnuSite = mnuAboutProg->addAction(QString(), this, &frmmain::OpenSite);
+    mnuDonate = mnuAboutProg->addAction(
+        QString(), this, [] { qd::editor::openWebAddress(qd::editor::donationAddress()); });
+    mnuAboutProg->addSeparator();
+    mnuAbout = mnuAboutProg->addAction(QString(), this, &frmmain::ShowAbout);
+    mnuAbout->setShortcut(QKeySequence(Qt::Key_F1));
+
+    // The question list's context menu, never on the bar.
+    mnuOnTreeView = new QMenu(this);
+    mnuTypeQuestions = mnuOnTreeView->addMenu(QString());
+    for (int i = 0; i < 5; ++i) {
+        QAction *a = mnuTypeQuestions->addAction(qd::editor::typeIcon(i), QString(), this,
+                                                 [this, i] { AddQuestionOfType(i); });
+        mnuAddQuest.push_back(a);
+    }
+    mnuChangeTypeQ = mnuOnTreeView->addAction(QString(), this, &frmmain::ChangeTypeCommand);
+    mnuOnTreeView->addSeparator();
+    mnuAddTip = mnuOnTreeView->addAction(QString(), this, &frmmain::AddTipCommand);
+    mnuAddInstruction = mnuOnTreeView->addAction(QString(), this, &frmmain::AddInstructionCommand);
+    mnuOnTreeView->addSeparator();
+    mnuRemTip = mnuOnTreeView->addAction(QString(), this, &frmmain::RemTipCommand);
+    mnuRemInstruction = mnuOnTreeView->addAction(QString(), this, &frmmain::RemInstructionCommand);
+    mnuDelCurentQ = mnuOnTreeView->addAction(QString(), this, &frmmain::DeleteSelectedQuestions);
+
+    for (QAction *a : {mnuSave, mnuSaveOld, mnuShowFileInExplorer, mnuRunInClient, mnuSplitTest})
+        a->setEnabled(false);
+    mnuExport->setEnabled(false);
+    mnuConfigTest->setEnabled(false);
+}
+
+void frmmain::buildToolbar() {
+    Toolbar1 = new QToolBar(client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setMovable(false);
+    ToolbarButtons.assign(9, nullptr);
+    const Picture pictures[] = {Picture::New,        Picture::Open,   Picture::Save,
+                                Picture::CountQuest, Picture::Grades, Picture::Check,
+                                Picture::Settings,   Picture::Help};
+    for (int i = 1; i <= 8; ++i) {
+        QAction *a = Toolbar1->addAction(qd::editor::icon(pictures[i - 1]), QString());
+        connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
+        ToolbarButtons[i] = a;
+    }
+    for (int i = 3; i <= 7; ++i)
+        ToolbarButtons[i]->setEnabled(false);
+}
+
+void frmmain::buildStatusBar() {
+    QStatusBar *bar = statusBar();
+    stsPanel1 = label(bar, QStringLiteral("stsPanel1"));
+    stsPanel2 = label(bar, QStringLiteral("stsPanel2"));
+    stsPanel3 = label(bar, QStringLiteral("stsPanel3"));
+    stsPanel3->setCursor(Qt::PointingHandCursor);
+    stsPanel3->installEventFilter(this);
+    // The panels keep the bar's height while they are empty.
+    const int line = stsPanel1->fontMetrics().height() + 4;
+    for (QLabel *panel : {stsPanel1, stsPanel2, stsPanel3})
+        panel->setMinimumHeight(line);
+    bar->addWidget(stsPanel1, 1);
+    bar->addPermanentWidget(stsPanel2);
+    bar->addPermanentWidget(stsPanel3);
+}
+
+void frmmain::buildControls() {
+    for (int i = 0; i < 2; ++i) {
+        QLabel *hint = label(client, QStringLiteral("Label3_%1").arg(i), true);
+        hint->setAlignment(Qt::AlignCenter);
+        QFont f = hint->font();
+        f.setPointSize(f.pointSize() + 3);
+        hint->setFont(f);
+        Label3.push_back(hint);
+    }
+
+    // Navigation pane.
+    Frame6 = new QGroupBox(client);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    lvwQ = new QTreeWidget(Frame6);
+    lvwQ->setObjectName(QStringLiteral("lvwQ"));
+    lvwQ->setColumnCount(3);
+    lvwQ->setRootIsDecorated(false);
+    lvwQ->setUniformRowHeights(true);
+    lvwQ->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwQ->setContextMenuPolicy(Qt::NoContextMenu);
+    lvwQ->header()->setStretchLastSection(false);
+    lvwQ->setColumnWidth(0, 44);
+    lvwQ->setColumnWidth(1, 28);
+    lvwQ->setColumnWidth(2, 28);
+    lvwQ->viewport()->installEventFilter(this);
+    lvwQ->installEventFilter(this);
+    lblAddQuest = label(Frame6, QStringLiteral("lblAddQuest"));
+    lblAddQuest->setText(QStringLiteral("+"));
+    lblRemQuest = label(Frame6, QStringLiteral("lblRemQuest"));
+    lblRemQuest->setText(QStringLiteral("-"));
+    for (QLabel *l : {lblAddQuest, lblRemQuest}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+
+    // Editing area: the tab strip and its body, under the frames.
+    tbs2Body = new QFrame(client);
+    tbs2Body->setObjectName(QStringLiteral("tbs2Body"));
+    static_cast<QFrame *>(tbs2Body)->setFrameShape(QFrame::StyledPanel);
+    tbs2 = new QTabBar(client);
+    tbs2->setObjectName(QStringLiteral("tbs2"));
+    tbs2->setDrawBase(false);
+    tbs2->setExpanding(false);
+
+    Frame2 = new QGroupBox(client);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    rtbQ = new RichFormatBox(Frame2);
+    rtbQ->setObjectName(QStringLiteral("rtbQ"));
+
+    Frame1 = new QGroupBox(client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    tbs1Body = new QFrame(Frame1);
+    static_cast<QFrame *>(tbs1Body)->setFrameShape(QFrame::StyledPanel);
+    tbs1 = new QTabBar(Frame1);
+    tbs1->setObjectName(QStringLiteral("tbs1"));
+    tbs1->setDrawBase(false);
+    tbs1->setUsesScrollButtons(true);
+    tbs1->setExpanding(false);
+    rtbA = new RichFormatBox(Frame1);
+    rtbA->setObjectName(QStringLiteral("rtbA"));
+    rtbCompl1 = new RichFormatBox(Frame1);
+    rtbCompl1->setObjectName(QStringLiteral("rtbCompl1"));
+    rtbCompl2 = new RichFormatBox(Frame1);
+    rtbCompl2->setObjectName(QStringLiteral("rtbCompl2"));
+    rtbCompl1->setHideAppendFormat(true);
+    rtbCompl2->setHideAppendFormat(true);
+    txtInsertAnswer = new QLineEdit(Frame1);
+    txtInsertAnswer->setObjectName(QStringLiteral("txtInsertAnswer"));
+    txtInsertAnswer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    cmdAddQuest = new QPushButton(QStringLiteral("+"), Frame1);
+    cmdAddQuest->setObjectName(QStringLiteral("cmdAddQuest"));
+    cmdRemQuest = new QPushButton(QStringLiteral("-"), Frame1);
+    cmdRemQuest->setObjectName(QStringLiteral("cmdRemQuest"));
+    chkIsRight = new QCheckBox(Frame1);
+    chkIsRight->setObjectName(QStringLiteral("chkIsRight"));
+    lblPointCaption = label(Frame1, QStringLiteral("lblPointCaption"));
+    txtPoint = pointsBox(Frame1, QStringLiteral("txtPoint"));
+    lblPointRange = label(Frame1, QStringLiteral("lblPointRange"));
+    lblPoint = label(Frame1, QStringLiteral("lblPoint"));
+    lblPoint->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+
+    Frame7 = new QGroupBox(client);
+    Frame7->setObjectName(QStringLiteral("Frame7"));
+    rtbTip = new RichFormatBox(Frame7);
+    rtbTip->setObjectName(QStringLiteral("rtbTip"));
+    lblTipCost = label(Frame7, QStringLiteral("lblTipCost"));
+    txtTipPoint = pointsBox(Frame7, QStringLiteral("txtTipPoint"));
+    lblTipRange = label(Frame7, QStringLiteral("lblTipRange"));
+    Label13 = label(Frame7, QStringLiteral("Label13"), true);
+    Label13->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    Label10 = label(Frame7, QStringLiteral("Label10"), true);
+    Label14 = label(Frame7, QStringLiteral("Label14"), true);
+
+    Frame5 = new QGroupBox(client);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    rtbInstr = new RichFormatBox(Frame5);
+    rtbInstr->setObjectName(QStringLiteral("rtbInstr"));
+    lblInstr = label(Frame5, QStringLiteral("lblInstr"), true);
+
+    // Batch panel.
+    frmSelect = new QGroupBox(client);
+    frmSelect->setObjectName(QStringLiteral("frmSelect"));
+    chkGSpoint = new QCheckBox(frmSelect);
+    chkGSpoint->setObjectName(QStringLiteral("chkGSpoint"));
+    txtPointForSelect = pointsBox(frmSelect, QStringLiteral("txtPointForSelect"));
+    lblGSpointRange = label(frmSelect, QStringLiteral("lblGSpointRange"));
+    chkGStype = new QCheckBox(frmSelect);
+    chkGStype->setObjectName(QStringLiteral("chkGStype"));
+    cmbListTypeQ = new QComboBox(frmSelect);
+    cmbListTypeQ->setObjectName(QStringLiteral("cmbListTypeQ"));
+    chkGStipPoint = new QCheckBox(frmSelect);
+    chkGStipPoint->setObjectName(QStringLiteral("chkGStipPoint"));
+    txtPointTipFS = pointsBox(frmSelect, QStringLiteral("txtPointTipFS"));
+    lblGStipRange = label(frmSelect, QStringLiteral("lblGStipRange"));
+    Label19 = label(frmSelect, QStringLiteral("Label19"), true);
+    cmdApllyFormating = new QPushButton(frmSelect);
+    cmdApllyFormating->setObjectName(QStringLiteral("cmdApllyFormating"));
+    prbAplly = new QProgressBar(frmSelect);
+    prbAplly->setObjectName(QStringLiteral("prbAplly"));
+    prbAplly->setTextVisible(false);
+    prbAplly->hide();
+    lstLogGS = new QListWidget(frmSelect);
+    lstLogGS->setObjectName(QStringLiteral("lstLogGS"));
+    mdlSizeForm::installColourLog(lstLogGS);
+
+    // Preview.
+    Frame3 = new QGroupBox(client);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    rtbView = new qd::RichTextView(Frame3);
+    rtbView->setObjectName(QStringLiteral("rtbView"));
+    chkAutoPreview = new QCheckBox(Frame3);
+    chkAutoPreview->setObjectName(QStringLiteral("chkAutoPreview"));
+    chkBackColour = new QCheckBox(Frame3);
+    chkBackColour->setObjectName(QStringLiteral("chkBackColour"));
+
+    // Information.
+    Frame4 = new QGroupBox(client);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    lblCaptionCurrent = label(Frame4, QStringLiteral("lblCaptionCurrent"), true);
+    lblQountAllQuest = label(Frame4, QStringLiteral("lblQountAllQuest"), true);
+    lblCaptionCount = label(Frame4, QStringLiteral("lblCaptionCount"), true);
+    lblCount = label(Frame4, QStringLiteral("lblCount"), true);
+    lblCaptionPoints = label(Frame4, QStringLiteral("lblCaptionPoints"), true);
+    lblCountPoint = label(Frame4, QStringLiteral("lblCountPoint"), true);
+    lblCaptionTipPoints = label(Frame4, QStringLiteral("lblCaptionTipPoints"), true);
+    lblCountTipPoint = label(Frame4, QStringLiteral("lblCountTipPoint"), true);
+    lblCaptionAuthor = label(Frame4, QStringLiteral("lblCaptionAuthor"), true);
+    lblAuthor = label(Frame4, QStringLiteral("lblAuthor"), true);
+    lblAuthor->setCursor(Qt::PointingHandCursor);
+    lblAuthor->installEventFilter(this);
+}
+
+void frmmain::LoadMenuLang() {
+    const QString folder = mdlLanguage::LanguageFolder();
+    QStringList files;
+    if (mdlBrowse::FileExists(folder))
+        files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        // Only the built-in language.
+        while (mnuLanguage.size() > 1) {
+            delete mnuLanguage.back();
+            mnuLanguage.pop_back();
+        }
+        mnuLanguage[0]->setVisible(true);
+        return;
+    }
+    mnuLanguage[0]->setVisible(true);
+    while (mnuLanguage.size() > 1) {
+        delete mnuLanguage.back();
+        mnuLanguage.pop_back();
+    }
+    for (const QString &file : files) {
+        QAction *a = mnuLang->addAction(cf::StripExtension(file));
+        a->setCheckable(true);
+        const int index = int(mnuLanguage.size());
+        connect(a, &QAction::triggered, this, [this, index] { ChooseLanguage(index); });
+        mnuLanguage.push_back(a);
+    }
+    mnuLanguage[0]->setVisible(false);
+    for (std::size_t i = 1; i < mnuLanguage.size(); ++i)
+        mnuLanguage[i]->setChecked(mnuLanguage[i]->text().toUpper() ==
+                                   mdlLanguage::g_Language.toUpper());
+}
+
+void frmmain::ChooseLanguage(int Index) {
+    if (Index < 0 || Index >= int(mnuLanguage.size()))
+        return;
+    const QString name = mnuLanguage[std::size_t(Index)]->text();
+    const QString path = mdlLanguage::LanguageFile(name);
+    if (!mdlBrowse::FileExists(path)) {
+        // Nothing changes; the item keeps the tick it had.
+        mnuLanguage[std::size_t(Index)]->setChecked(false);
+        LoadMenuLang();
+        return;
+    }
+    mdlLanguage::SaveLanguageSetting(name);
+    mdlLanguage::g_Language = name;
+    mdlLanguage::InitLanguage();
+    LoadMenuLang();
+    UpdateCaptions();
+}
+
+void frmmain::UpdateCaptions() {
+    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101));
+    Frame4->setTitle(GetLangString(102));
+    lblCaptionPoints->setText(GetLangString(103));
+    lblCaptionPoints->setToolTip(GetLangString(104));
+    lblCaptionAuthor->setText(GetLangString(105));
+    lblAuthor->setText(GetLangString(106));
+    lblCaptionCount->setText(GetLangString(107));
+    lblCount->setText(mdlLanguage::GetLangStringFormat(108, "|1", 1, "|2", 1));
+    lblCaptionCurrent->setText(GetLangString(109));
+    lblCaptionTipPoints->setText(menuText(232));
+
+    Frame1->setTitle(GetLangString(110));
+    cmdAddQuest->setToolTip(GetLangString(111));
+    cmdRemQuest->setToolTip(GetLangString(112));
+    txtPoint->setToolTip(GetLangString(113));
+    chkIsRight->setText(GetLangString(114));
+    chkIsRight->setToolTip(GetLangString(115));
+    for (int i = 0; i < tbs1->count(); ++i)
+        tbs1->setTabText(i, mdlLanguage::GetLangStringFormat(116, "|1", i + 1));
+    lblPointCaption->setText(GetLangString(117));
+    lblPointRange->setText(GetLangString(118));
+    lblPoint->setText(GetLangString(119));
+
+    Frame3->setTitle(GetLangString(120));
+    chkBackColour->setText(GetLangString(121));
+    chkBackColour->setToolTip(GetLangString(122));
+    chkAutoPreview->setText(GetLangString(123));
+    chkAutoPreview->setToolTip(GetLangString(124));
+    Frame2->setTitle(GetLangString(125));
+    Frame6->setTitle(GetLangString(126));
+    lvwQ->setToolTip(GetLangString(127));
+    lblRemQuest->setToolTip(GetLangString(128));
+    lblAddQuest->setToolTip(GetLangString(129));
+    lvwQ->setHeaderLabels({QString(), menuText(544), menuText(229)});
+    lvwQ->headerItem()->setToolTip(1, menuText(544));
+    lvwQ->headerItem()->setToolTip(2, menuText(229));
+
+    for (int i = 1; i <= 8; ++i)
+        ToolbarButtons[std::size_t(i)]->setText(GetLangString(129 + i));
+    Label3[1]->setText(GetLangString(138));
+    Label3[0]->setText(GetLangString(139));
+
+    mnuFile->setTitle(GetLangString(140));
+    mnuNew->setText(GetLangString(141));
+    mnuOpen->setText(GetLangString(142));
+    mnuSave->setText(GetLangString(143));
+    mnuSaveOld->setText(GetLangString(209));
+    mnuShowFileInExplorer->setText(GetLangString(144));
+    mnuImport->setTitle(QStringLiteral("=> ") + GetLangString(147));
+    mnuFromOldTest->setText(GetLangString(148));
+    mnuExport->setTitle(GetLangString(149) + QStringLiteral("=>"));
+    mnuExportWord[0]->setText(GetLangString(150));
+    mnuExportWord[1]->setText(GetLangString(189));
+    mnuAssoc->setText(GetLangString(151));
+    mnuExit->setText(GetLangString(152));
+    mnuConfigTest->setTitle(GetLangString(153));
+    mnuCountQuest->setText(GetLangString(154));
+    mnuEditBall->setText(GetLangString(155));
+    mnuVerifyTest->setText(GetLangString(156));
+    mnuOption->setText(GetLangString(157));
+    mnuLang->setTitle(GetLangString(158));
+    mnuTypeQuestions->setTitle(GetLangString(159));
+    const int addIds[] = {160, 161, 162, 199, 272};
+    for (int i = 0; i < 5; ++i)
+        mnuAddQuest[std::size_t(i)]->setText(GetLangString(addIds[i]));
+    mnuAboutProg->setTitle(GetLangString(172));
+    mnuHelp->setText(GetLangString(173));
+    mnuUpdate->setText(GetLangString(174));
+    mnuSite->setText(GetLangString(175));
+    mnuAbout->setText(mnuAboutProg->title());
+    mnuSplitTest->setText(GetLangString(176));
+    mnuIntelliImport->setText(GetLangString(1358));
+    mnuRunInClient->setText(GetLangString(179));
+    mnuDonate->setText(GetLangString(188));
+    mnuAddTip->setText(menuText(235));
+    mnuAddInstruction->setText(menuText(236));
+    mnuRemTip->setText(menuText(237));
+    mnuRemInstruction->setText(menuText(238));
+    mnuDelCurentQ->setText(menuText(239));
+    mnuChangeTypeQ->setText(GetLangString(247));
+    mnuImportCSV->setText(GetLangString(1389));
+
+    Frame7->setTitle(menuText(544));
+    lblTipCost->setText(menuText(225));
+    lblTipRange->setText(lblPointRange->text());
+    Label13->setText(menuText(226));
+    Label10->setText(menuText(227));
+    Label14->setText(menuText(228));
+    Frame5->setTitle(menuText(229));
+    lblInstr->setText(menuText(230));
+
+    const int current = cmbListTypeQ->currentIndex();
+    cmbListTypeQ->clear();
+    for (int id : {288, 289, 290, 199, 272})
+        cmbListTypeQ->addItem(GetLangString(id));
+    cmbListTypeQ->setCurrentIndex(current < 0 ? 0 : current);
+    chkGSpoint->setText(menuText(293));
+    chkGStype->setText(menuText(294));
+    chkGStipPoint->setText(menuText(295));
+    cmdApllyFormating->setText(GetLangString(361));
+    lblGSpointRange->setText(lblPointRange->text());
+    lblGStipRange->setText(mdlLanguage::GetLangStringFormat(118, "0,1 ", "0 "));
+    Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
+    if (tbs2->isVisible() && tbs2->count() > 0)
+        tbs2->setTabText(0, GetLangString(125));
+}
+
+bool frmmain::IsLoadForm(const QString &Name) const {
+    if (Name.compare(QStringLiteral("frmupdate"), Qt::CaseInsensitive) == 0)
+        return !m_update.isNull();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void frmmain::RefreshAssocTick() {
+    mnuAssoc->setChecked(mdlAssociatingFile::IsAssociated());
+}
+
+void frmmain::ToggleAssociation() {
+    const bool wasTicked = mdlAssociatingFile::IsAssociated();
+    mdlAssociatingFile::AssociateFile(!wasTicked, this);
+    RefreshAssocTick();
+}
+
+void frmmain::SetStatus(const QString &Text) {
+    tmrBar->stop();
+    stsPanel1->setText(Text.trimmed());
+    tmrBar->start();
+}
+
+void frmmain::ShowAbout() {
+    auto *about = new frmSplashScreen(frmSplashScreen::Program::Admin, nullptr, this);
+    about->setWindowFlag(Qt::Dialog);
+    about->Timer1->stop();
+    about->show();
+}
+
+// --- Layout ---
+
+void frmmain::placeWidget(QWidget *w, const QString &name) {
+    const QRectF r = geometry_.value(name);
+    w->setGeometry(qd::twipsToPixels(int(std::lround(r.left()))),
+                   qd::twipsToPixels(int(std::lround(r.top()))),
+                   qd::twipsToPixels(int(std::lround(r.width()))),
+                   qd::twipsToPixels(int(std::lround(r.height()))));
+}
+
+void frmmain::applyLayout() {
+    const int statusPx = statusBar()->isVisible() ? statusBar()->height() : 0;
+    qd::editor::LayoutInput in;
+    in.width = client->width() * 15.0;
+    in.height = (client->height() + statusPx) * 15.0;
+    in.outerWidth = in.width;
+    in.statusBar = statusPx * 15.0;
+    in.testOpen = TestIsOpen;
+    in.minimised = isMinimized();
+    qd::editor::layoutMain(geometry_, in);
+
+    placeWidget(Label3[0], QStringLiteral("Label3_0"));
+    placeWidget(Label3[1], QStringLiteral("Label3_1"));
+    QRectF toolbar = geometry_.value(QStringLiteral("Toolbar1"));
+    toolbar.setWidth(in.width);
+    geometry_[QStringLiteral("Toolbar1")] = toolbar;
+    placeWidget(Toolbar1, QStringLiteral("Toolbar1"));
+    if (!TestIsOpen || in.minimised)
+        return;
+
+    const char *names[] = {"Frame6",
+                           "lvwQ",
+                           "lblAddQuest",
+                           "lblRemQuest",
+                           "frmSelect",
+                           "Frame2",
+                           "rtbQ",
+                           "Frame1",
+                           "tbs1",
+                           "rtbA",
+                           "rtbCompl1",
+                           "rtbCompl2",
+                           "txtInsertAnswer",
+                           "cmdAddQuest",
+                           "cmdRemQuest",
+                           "chkIsRight",
+                           "lblPointCaption",
+                           "txtPoint",
+                           "lblPointRange",
+                           "lblPoint",
+                           "Frame7",
+                           "rtbTip",
+                           "lblTipCost",
+                           "txtTipPoint",
+                           "lblTipRange",
+                           "Label13",
+                           "Label10",
+                           "Label14",
+                           "Frame5",
+                           "rtbInstr",
+                           "lblInstr",
+                           "chkGSpoint",
+                           "txtPointForSelect",
+                           "lblGSpointRange",
+                           "chkGStype",
+                           "cmbListTypeQ",
+                           "chkGStipPoint",
+                           "txtPointTipFS",
+                           "lblGStipRange",
+                           "Label19",
+                           "cmdApllyFormating",
+                           "prbAplly",
+                           "lstLogGS",
+                           "Frame3",
+                           "rtbView",
+                           "chkAutoPreview",
+                           "chkBackColour",
+                           "Frame4",
+                           "lblCaptionCurrent",
+                           "lblQountAllQuest",
+                           "lblCaptionCount",
+                           "lblCount",
+                           "lblCaptionPoints",
+                           "lblCountPoint",
+                           "lblCaptionTipPoints",
+                           "lblCountTipPoint",
+                           "lblCaptionAuthor",
+                           "lblAuthor"};
+    for (const char *name : names) {
+        if (QWidget *w = client->findChild<QWidget *>(QString::fromLatin1(name)))
+            placeWidget(w, QString::fromLatin1(name));
+    }
+    // The tab strips: tabs on top of their body.
+    placeWidget(tbs2Body, QStringLiteral("tbs2"));
+    const QRect body = tbs2Body->geometry();
+    const int tabHeight = tbs2->sizeHint().height();
+    tbs2->setGeometry(body.left() + 4, body.top(), body.width() - 8, tabHeight);
+    tbs2Body->setGeometry(body.adjusted(0, tabHeight - 2, 0, 0));
+    const QRect answers = tbs1->geometry();
+    const int answerTabs = tbs1->sizeHint().height();
+    tbs1Body->setGeometry(answers.adjusted(0, answerTabs - 2, 0, 0));
+    tbs1->setGeometry(answers.left(), answers.top(), answers.width(), answerTabs);
+    tbs1Body->lower();
+}
+
+void frmmain::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    applyLayout();
+}
+
+// --- Closing ---
+
+void frmmain::closeEvent(QCloseEvent *event) {
+    if (TestIsOpen) {
+        commitEditors();
+        const qd::MsgResult answer = qd::msgBoxText(
+            mdlLanguage::GetLangStringFormat(183, "|1", cf::g_TestTitle), qd::MsgIcon::Question,
+            qd::MsgButtons::YesNoCancel, GetLangString(184), this, 183, 184);
+        if (answer == qd::MsgResult::Cancel) {
+            event->ignore();
+            return;
+        }
+        // A save that was cancelled or failed keeps the window and the test: nothing is lost.
+        if (answer == qd::MsgResult::Yes && !SaveCommand()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    if (m_update)
+        m_update->close();
+    mdlLanguage::FreeLanguageDll();
+    event->accept();
+}
+
+// --- Dropping a file ---
+
+void frmmain::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasUrls())
+        event->setDropAction(Qt::CopyAction), event->accept();
+    else
+        event->ignore();
+}
+
+void frmmain::dragMoveEvent(QDragMoveEvent *event) {
+    if (event->mimeData()->hasUrls())
+        event->setDropAction(Qt::CopyAction), event->accept();
+    else
+        event->ignore();
+}
+
+void frmmain::dropEvent(QDropEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DropFiles(urls);
+}
+
+void frmmain::DropFiles(const QList<QUrl> &urls) {
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.first().toLocalFile();
+    if (path.isEmpty() || !mdlBrowse::FileExists(path) || cf::IsDirectory(path) || TestIsOpen ||
+        !path.right(4).toLower().endsWith(QStringLiteral(".tst")))
+        return;
+    // Opened after the drop has finished, so the source is not kept waiting by a dialog.
+    QTimer::singleShot(0, this, [this, path] { ClickOpenButton(path); });
+}

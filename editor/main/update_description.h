@@ -1,0 +1,33 @@
+#pragma once
+// The update description the editor fetches from its update server: what version is offered,
+// with its description, file size and links, and whether it is newer than this program.
+#include <QByteArray>
+#include <QString>
+
+namespace qd::editor {
+
+struct UpdateInfo {
+    QString version;
+    int major = 0, minor = 0, revision = 0;
+    QString codename;
+    QString directLink;
+    QString descriptionLink;
+    QString fileSize;
+    QString description;    // plain text, in the interface language
+    QString rtfDescription; // RTF, in the interface language or else Russian
+    bool parsed = false;    // the text was XML
+};
+
+// Every `info` element with at least two child nodes, in document order; later values overwrite
+// earlier ones; unreadable numbers leave the field as it was.
+UpdateInfo parseUpdateDescription(const QByteArray &xml, const QString &language);
+// Whether the offered version is newer than major.minor.revision.
+bool isNewer(const UpdateInfo &offered, int major, int minor, int revision);
+
+// The update server's address (setting "UpdateServer" of section "Admin") and the description's.
+QString updateServer();
+QString updateDescriptionUrl();
+// The largest description taken; a longer reply is dropped.
+inline constexpr qint64 MaxDescriptionBytes = 1 << 20;
+
+} // namespace qd::editor

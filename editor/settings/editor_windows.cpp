@@ -1,0 +1,10 @@
+#include "editor/settings/editor_windows.h"
+
+namespace qd::editor {
+
+EditorWindows &editorWindows() {
+    static EditorWindows windows;
+    return windows;
+}
+
+} // namespace qd::editor

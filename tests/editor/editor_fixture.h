@@ -1,0 +1,70 @@
+#pragma once
+// A main window of the editor with its boxes and dialogs answered by the test.
+#include "common/mdlBrowse.h"
+#include "common/testdoc.h"
+#include "editor/main/frmmain.h"
+#include "editor/main/mdlCommonFunction.h"
+#include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace editortest {
+
+// Answers the open and save dialogs with the paths queued (empty string: Cancel).
+class Dialogs {
+public:
+    Dialogs() {
+        m_previous = mdlBrowse::setDialogHook(
+            [this](const mdlBrowse::DialogRequest &r) -> std::optional<mdlBrowse::DialogAnswer> {
+                requests << r;
+                if (answers.isEmpty() || answers.first().isEmpty()) {
+                    if (!answers.isEmpty())
+                        answers.removeFirst();
+                    return std::nullopt;
+                }
+                return mdlBrowse::DialogAnswer{answers.takeFirst(), 0};
+            });
+    }
+    ~Dialogs() { mdlBrowse::setDialogHook(m_previous); }
+    QStringList answers;
+    QList<mdlBrowse::DialogRequest> requests;
+
+private:
+    mdlBrowse::DialogHook m_previous;
+};
+
+struct Editor {
+    Editor() {
+        // No question about automatic updates comes up during a test.
+        qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("autoupdate"),
+                                  QStringLiteral("0"));
+        mdlCommonFunction::g_TestPath.clear();
+        mdlCommonFunction::g_TestTitle.clear();
+        window = std::make_unique<frmmain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~Editor() {
+        if (window && window->isVisible()) {
+            // Leave without the closing question.
+            window->TestIsOpen = false;
+            window->close();
+        }
+    }
+    frmmain *operator->() const { return window.get(); }
+
+    // New test (no test was open, so nothing is asked).
+    void newTest() { window->Toolbar1_ButtonClick(1); }
+
+    qd::ScriptedPrompter prompter;
+    Dialogs dialogs;
+    std::unique_ptr<frmmain> window;
+};
+
+} // namespace editortest
