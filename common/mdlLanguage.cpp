@@ -4,6 +4,7 @@
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/msg_box.h"
+#include "common/own_translator.h"
 #include "common/qt_translations.h"
 #include "common/string_table.h"
 #include "platform/codepage/codepage.h"
@@ -185,6 +186,7 @@ void InitLanguage() {
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }
     qd::installQtTranslations();
+    qd::installOwnTranslator();
 }
 
 QString LanguageFolder() {
