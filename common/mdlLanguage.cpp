@@ -5,6 +5,7 @@
 #include "common/Registry.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
+#include "common/own_translator.h"
 #include "common/string_table.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -185,6 +186,7 @@ void InitLanguage() {
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }
     qd::installQtTranslations();
+    qd::installOwnTranslator();
 }
 
 QString LanguageFolder() {

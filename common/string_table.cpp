@@ -81,6 +81,16 @@ QList<std::pair<int, QString>> parseTable(QByteArrayView utf8) {
     return rows;
 }
 
+QList<std::pair<int, QString>> keepOwnRange(QList<std::pair<int, QString>> rows) {
+    rows.removeIf([](const std::pair<int, QString> &row) {
+        if (isOwnId(row.first))
+            return false;
+        qWarning("string table: own id %d outside %d-%d skipped", row.first, kOwnFirst, kOwnLast);
+        return true;
+    });
+    return rows;
+}
+
 } // namespace detail
 
 namespace {
@@ -93,6 +103,9 @@ struct Table {
 Table build() {
     QList<std::pair<int, QString>> rows = detail::parseTable(QByteArrayView(
         reinterpret_cast<const char *>(detail::tableSource), qsizetype(detail::tableSourceSize)));
+    rows.append(detail::keepOwnRange(
+        detail::parseTable(QByteArrayView(reinterpret_cast<const char *>(detail::ownTableSource),
+                                          qsizetype(detail::ownTableSourceSize)))));
     for (std::size_t i = 0; i < detail::rtfFileCount; ++i) {
         const detail::EmbeddedFile &f = detail::rtfFiles[i];
         if (!f.data)

@@ -1,5 +1,7 @@
 #pragma once
-// The built-in string table (Russian), compiled into the common library.
+// The built-in string table (Russian), compiled into the common library. Beside the texts of the
+// original system it holds the programs' own texts (messages for faults mended here), under ids of
+// a reserved range that the original never uses; both are looked up alike.
 #include <QList>
 #include <QString>
 
@@ -7,9 +9,16 @@
 
 namespace qd::strings {
 
+// The reserved range of the programs' own ids (resources/strings/own.tsv).
+constexpr int kOwnFirst = 5000;
+constexpr int kOwnLast = 5999;
+constexpr bool isOwnId(int id) {
+    return id >= kOwnFirst && id <= kOwnLast;
+}
+
 // The built-in text of an id; nullopt when the table has no such id.
 std::optional<QString> builtin(int id);
-// Every id of the table, ascending.
+// Every id of the table, own ids included, ascending.
 QList<int> ids();
 
 } // namespace qd::strings

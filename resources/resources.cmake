@@ -6,6 +6,7 @@
 
 set(_qd_res ${CMAKE_SOURCE_DIR}/resources)
 set(_qd_table ${_qd_res}/strings/ru.tsv)
+set(_qd_own_table ${_qd_res}/strings/own.tsv)
 set(_qd_rtf_ids 50 51 55 56 60)
 
 # Re-checked at every build, so a template file that appears or goes away regenerates the table.
@@ -26,9 +27,10 @@ set(_qd_generated ${CMAKE_BINARY_DIR}/generated/resources/string_data.cpp)
 add_custom_command(
     OUTPUT ${_qd_generated}
     COMMAND ${CMAKE_COMMAND} -DOUT=${_qd_generated} -DTABLE=${_qd_table}
+            -DOWN_TABLE=${_qd_own_table}
             -DTEMPLATE_DIR=${_qd_res}/templates "-DRTF_IDS=${_qd_rtf_present}"
             -P ${_qd_res}/strings/embed.cmake
-    DEPENDS ${_qd_table} ${_qd_rtf_deps} ${_qd_res}/strings/embed.cmake
+    DEPENDS ${_qd_table} ${_qd_own_table} ${_qd_rtf_deps} ${_qd_res}/strings/embed.cmake
     COMMENT "Embedding the built-in string table"
     VERBATIM)
 target_sources(qd_common PRIVATE ${_qd_generated} ${_qd_res}/strings/string_data.h)

@@ -1,6 +1,7 @@
 #include "viewer/csv_export.h"
 
 #include "common/file_format.h"
+#include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 
 #include <QFileInfo>
@@ -84,7 +85,7 @@ QString csvText(const QStringList &headers, const QList<QStringList> &rows,
 bool writeCsvFile(const QString &path, const QString &text, QString *error) {
     if (QFileInfo(path).isDir()) {
         if (error)
-            *error = QStringLiteral("Is a directory");
+            *error = mdlLanguage::GetLangString(5012);
         return false;
     }
     QSaveFile file(path);

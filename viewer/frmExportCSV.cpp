@@ -118,8 +118,7 @@ void frmExportCSV::cmdExport_Click() {
     QString error;
     if (!qd::viewer::writeCsvFile(path, qd::viewer::csvText(headers, rows, options), &error)) {
         // Nothing was written over the old file; the dialog stays for another name.
-        qd::msgBoxText(QStringLiteral("Файл не сохранен") + QLatin1String("\r\n") + path +
-                           QLatin1String("\r\n") + error,
+        qd::msgBoxText(mdlLanguage::GetLangStringFormat(5017, "|1", path, "|2", error),
                        qd::MsgIcon::Critical, qd::MsgButtons::Ok, GetLangString(195), this);
         return;
     }

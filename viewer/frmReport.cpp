@@ -27,8 +27,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 using mdlLanguage::GetLangString;
 
@@ -70,18 +70,20 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     cmdAddFile = new QPushButton(this);
     lstResult = new QListWidget(this);
     m_model = new qd::viewer::ResultsModel(this);
-    lvR = new QTreeView(this);
+    // A table in the manner of a list view in report view: no grid, no row header, whole rows.
+    lvR = new QTableView(this);
     lvR->setObjectName(QStringLiteral("lvR"));
-    lvR->setRootIsDecorated(false);
-    lvR->setItemsExpandable(false);
-    lvR->setUniformRowHeights(true);
-    lvR->setAllColumnsShowFocus(true);
+    lvR->setShowGrid(false);
+    lvR->setWordWrap(false);
+    lvR->verticalHeader()->hide();
+    lvR->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvR->verticalHeader()->setDefaultSectionSize(lvR->fontMetrics().height() + 4);
     lvR->setSelectionMode(QAbstractItemView::SingleSelection);
     lvR->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvR->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvR->setModel(m_model);
-    lvR->header()->setStretchLastSection(false);
-    lvR->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvR->horizontalHeader()->setStretchLastSection(false);
+    lvR->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < qd::viewer::kColumnCount; ++c)
         lvR->setColumnWidth(c, qd::viewer::columnWidths()[c]);
     lvR->hide();
@@ -142,7 +144,7 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     connect(mnuCSV, &QAction::triggered, this, &frmReport::mnuCSV_Click);
     connect(mnuMS, &QAction::triggered, this, &frmReport::mnuMS_Click);
     connect(mnuOO, &QAction::triggered, this, &frmReport::mnuOO_Click);
-    connect(lvR, &QTreeView::doubleClicked, this, &frmReport::lvR_DblClick);
+    connect(lvR, &QTableView::doubleClicked, this, &frmReport::lvR_DblClick);
 
     m_layout = qd::viewer::designLayout();
     placeControls();

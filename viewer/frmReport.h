@@ -19,7 +19,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace qd::viewer {
 class ResultsModel;
@@ -60,7 +60,7 @@ public:
 
     QPushButton *cmdAddFile = nullptr;
     QListWidget *lstResult = nullptr;
-    QTreeView *lvR = nullptr;
+    QTableView *lvR = nullptr;
     QPushButton *cmdExtendedView = nullptr;
     QPushButton *cmdExportCSV = nullptr;
     std::array<QLabel *, 4> Label1{};

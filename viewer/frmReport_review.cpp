@@ -16,8 +16,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cerrno>
 #include <csignal>
@@ -78,8 +78,7 @@ void frmReport::PreparePreview(const QString &sPathTest) {
     const QString password = qd::review::tagPassword(sPathTest);
     const QString testPath = qd::review::tagPath(sPathTest);
     if (!qd::review::isAcceptableTestPath(testPath)) {
-        qd::msgBoxText(QStringLiteral("Путь к файлу теста не может быть передан клиенту:") +
-                           QLatin1String("\r\n") + testPath,
+        qd::msgBoxText(mdlLanguage::GetLangStringFormat(5003, "|1", testPath),
                        qd::MsgIcon::Critical, qd::MsgButtons::Ok, QString(), this);
         return;
     }
@@ -139,9 +138,7 @@ void frmReport::tmrSend_Timer() {
                 mdlCommonFunc::g_SendDone = true;
             } else if (answer || !processAlive(r.pid) || r.deadline.hasExpired()) {
                 // Refused, gone, or never ready: this review will not happen.
-                const QString why = answer ? QStringLiteral("Клиент отказался принять ответ.")
-                                           : QStringLiteral("Клиент не принял ответ для "
-                                                            "просмотра и больше не ожидается.");
+                const QString why = mdlLanguage::GetLangString(answer ? 5015 : 5016);
                 endReview(it);
                 qd::msgBoxText(why, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, windowTitle(),
                                this);

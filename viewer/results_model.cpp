@@ -20,14 +20,20 @@ std::optional<QString> optionalText(const qd::xml::Node &info, QStringView name)
 
 void ResultsModel::rebuild(const qd::xml::Document &results) {
     beginResetModel();
-    m_cells.clear();
-    m_digests.clear();
     const qd::xml::NodeList attempts = results.documentElement().children(u"result");
+    // Loads only append: rows whose attempt is still the same element keep their texts, so a
+    // rebuild reads only the new attempts.
+    qsizetype kept = 0;
+    while (kept < m_nodes.size() && kept < attempts.size() && m_nodes[kept] == attempts[kept])
+        ++kept;
+    m_nodes = attempts;
+    m_cells.resize(kept);
+    m_digests.resize(kept);
     m_cells.reserve(attempts.size());
     m_digests.reserve(attempts.size());
-    int position = 0;
-    for (const qd::xml::Node &result : attempts) {
-        m_cells.append(rowCells(result, ++position));
+    for (qsizetype i = kept; i < attempts.size(); ++i) {
+        const qd::xml::Node &result = attempts[i];
+        m_cells.append(rowCells(result, int(i + 1)));
         const qd::xml::Node info = result.child(u"info");
         m_digests.append({info.child(u"testhash").text(), optionalText(info, u"soft_hash_q"),
                           optionalText(info, u"soft_hash_c")});

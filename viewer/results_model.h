@@ -43,6 +43,7 @@ public:
     void refresh();
 
 private:
+    qd::xml::NodeList m_nodes; // the attempt of each row
     QList<QStringList> m_cells;
     QList<bool> m_checked;
     QList<QString> m_tags;

@@ -2,6 +2,7 @@
 
 #include "common/date_text.h"
 #include "common/file_format.h"
+#include "common/mdlLanguage.h"
 #include "viewer/zip_writer.h"
 
 #include <QBuffer>
@@ -143,7 +144,7 @@ SheetResult writeXlsx(const QString &path, const QStringList &headers,
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
-            *error = QStringLiteral("The file cannot be created.");
+            *error = mdlLanguage::GetLangString(5018);
         return SheetResult::Failed;
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);

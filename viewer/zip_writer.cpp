@@ -1,5 +1,7 @@
 #include "viewer/zip_writer.h"
 
+#include "common/mdlLanguage.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
@@ -112,7 +114,7 @@ QByteArray Writer::bytes() const {
 bool Writer::save(const QString &path, QString *error) const {
     if (QFileInfo(path).isDir()) {
         if (error)
-            *error = QStringLiteral("Is a directory");
+            *error = mdlLanguage::GetLangString(5012);
         return false;
     }
     QSaveFile file(path);

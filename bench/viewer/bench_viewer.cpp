@@ -57,11 +57,16 @@ int main(int argc, char **argv) {
     QCoreApplication::processEvents();
     const qint64 loaded = timer.elapsed();
     timer.restart();
-    int tied = 0;
+    QList<TestHashes> hashes;
     for (const QString &path : tests)
-        tied += mdlCommonFunc::MatchTestWithResults(path, mdlCommonFunc::GetTestHashes(path));
+        hashes << mdlCommonFunc::GetTestHashes(path);
+    const qint64 read = timer.elapsed();
+    int tied = 0;
+    for (int t = 0; t < kTests; ++t)
+        tied += mdlCommonFunc::MatchTestWithResults(tests[t], hashes[t]);
     QCoreApplication::processEvents();
     const qint64 matched = timer.elapsed();
+    std::printf("test files read and digested in %lld ms\n", static_cast<long long>(read));
     std::printf("rows %d, loaded in %lld ms (30 files, each load rebuilds the table)\n",
                 window.model()->rowCount(), static_cast<long long>(loaded));
     std::printf("matched against %d tests in %lld ms, %d ties, %d rows tagged\n", kTests,

@@ -41,21 +41,15 @@ constexpr int kImageSize = 360;
 constexpr int kClientWidth = 9390;
 constexpr int kClientHeight = 6990;
 
-// Messages of the saving, which the built-in string table has no texts for.
+// Messages of the saving: the programs' own texts, which the original table has none for.
 QString cannotSaveText(const QString &file, const QString &why) {
-    return QStringLiteral("Не удалось сохранить результат в файл\r\n%1\r\n(%2)\r\n\r\n"
-                          "Программа будет повторять попытки, пока она открыта.")
-        .arg(file, why);
+    return GetLangStringFormat(5000, "|1", file, "|2", why);
 }
 QString sideFileText(const QString &file) {
-    return QStringLiteral("Результат не удалось сохранить в файлы результатов. Он записан в "
-                          "файл\r\n%1\r\n\r\nПередайте этот файл преподавателю.")
-        .arg(file);
+    return GetLangStringFormat(5001, "|1", file);
 }
 QString nothingSavedText(const QString &why) {
-    return QStringLiteral("Результат не удалось сохранить ни в один файл (%1).\r\n"
-                          "Если выйти сейчас, результат будет потерян. Выйти?")
-        .arg(why);
+    return GetLangStringFormat(5002, "|1", why);
 }
 
 QPointer<frmReport> &loadedPage() {

@@ -1,6 +1,7 @@
 #include "client/shell/mdlPrint.h"
 
 #include "common/MsgBox.h"
+#include "common/mdlLanguage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -56,7 +57,7 @@ bool PrintRTF(const QTextDocument &document, int left, int top, int right, int b
     const std::unique_ptr<QTextDocument> doc(document.clone());
     QPainter painter;
     if (!painter.begin(&printer))
-        return fail(482, QStringLiteral("The printer could not be started."));
+        return fail(482, mdlLanguage::GetLangString(5009));
     doc->documentLayout()->setPaintDevice(&printer);
     const QRectF body(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
@@ -67,7 +68,7 @@ bool PrintRTF(const QTextDocument &document, int left, int top, int right, int b
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !printer.newPage()) {
             painter.end();
-            return fail(482, QStringLiteral("A new page could not be started."));
+            return fail(482, mdlLanguage::GetLangString(5010));
         }
         painter.save();
         painter.translate(0, -page * body.height());
@@ -78,7 +79,7 @@ bool PrintRTF(const QTextDocument &document, int left, int top, int right, int b
         painter.restore();
     }
     if (!painter.end())
-        return fail(482, QStringLiteral("The document could not be finished."));
+        return fail(482, mdlLanguage::GetLangString(5011));
     return true;
 }
 

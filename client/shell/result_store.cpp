@@ -1,6 +1,7 @@
 #include "client/shell/result_store.h"
 
 #include "common/CryptAPI.h"
+#include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/xml/xml.h"
@@ -27,10 +28,6 @@
 namespace qd::report {
 
 namespace {
-
-QString tr(const char *text) {
-    return QCoreApplication::translate("ResultStore", text);
-}
 
 QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -225,7 +222,7 @@ std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs,
             if (busy)
                 *busy = true;
             if (error)
-                *error = tr("The file is in use by another program (%1).").arg(lockPath);
+                *error = mdlLanguage::GetLangStringFormat(5004, "|1", lockPath);
             return nullptr;
         }
         pause();
@@ -274,14 +271,14 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
                               pugi::parse_default, pugi::encoding_latin1);
         if (!parsed || std::strcmp(check.document_element().name(), "results") != 0) {
             result.outcome = AppendOutcome::NotAResultFile;
-            result.error = tr("It is not a result file.");
+            result.error = mdlLanguage::GetLangString(5005);
             return result;
         }
     }
     const std::optional<QByteArray> block = attemptBlock(attempt);
     if (!block) {
         result.outcome = AppendOutcome::WriteFailed;
-        result.error = tr("The attempt could not be read.");
+        result.error = mdlLanguage::GetLangString(5006);
         return result;
     }
     // The attempt goes in as the root's last child: its lines before the closing tag, as the

@@ -1,5 +1,6 @@
 #include "client/shell/share_store.h"
 
+#include "common/mdlLanguage.h"
 #include "common/mdlNtAutorise.h"
 
 #include <QCoreApplication>
@@ -19,14 +20,6 @@
 #endif
 
 namespace qd::report {
-
-namespace {
-
-QString tr(const char *text) {
-    return QCoreApplication::translate("ResultStore", text);
-}
-
-} // namespace
 
 QString shareUrl(const QString &path) {
     QString p = path.trimmed();
@@ -262,7 +255,7 @@ public:
                 if (busy)
                     *busy = true;
                 if (error)
-                    *error = tr("The file is in use by another program (%1).").arg(lockPath);
+                    *error = mdlLanguage::GetLangStringFormat(5004, "|1", lockPath);
                 return nullptr;
             }
             QThread::msleep(10 + QRandomGenerator::global()->bounded(30));
@@ -286,7 +279,7 @@ std::unique_ptr<FileStore> makeShareStore(const QString &user, const QString &do
         Credentials{user.toUtf8(), domain.toUtf8(), password.toUtf8()}, user.isEmpty());
     if (!store->valid()) {
         if (error)
-            *error = tr("The network client could not be started.");
+            *error = mdlLanguage::GetLangString(5007);
         return nullptr;
     }
     return store;
@@ -301,7 +294,7 @@ bool shareStoreAvailable() {
 std::unique_ptr<FileStore> makeShareStore(const QString &, const QString &, const QString &,
                                           QString *error) {
     if (error)
-        *error = tr("This build cannot write to network shares.");
+        *error = mdlLanguage::GetLangString(5008);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 # Writes a C++ source holding the string table and the RTF documents as byte arrays.
-# cmake -DOUT=<file.cpp> -DTABLE=<ru.tsv> -DTEMPLATE_DIR=<dir> -DRTF_IDS=<id>,<id>... -P embed.cmake
+# cmake -DOUT=<file.cpp> -DTABLE=<ru.tsv> -DOWN_TABLE=<own.tsv> -DTEMPLATE_DIR=<dir>
+#       -DRTF_IDS=<id>,<id>... -P embed.cmake
 # RTF_IDS lists the ids whose file <dir>/<id>.rtf exists; an id without a file has no text.
 
 function(qd_bytes_literal path out_var)
@@ -18,6 +19,8 @@ endfunction()
 
 qd_bytes_literal("${TABLE}" table_bytes)
 file(SIZE "${TABLE}" table_size)
+qd_bytes_literal("${OWN_TABLE}" own_table_bytes)
+file(SIZE "${OWN_TABLE}" own_table_size)
 
 set(defs "")
 set(entries "")
@@ -47,6 +50,11 @@ const unsigned char tableSource[] = {
 ${table_bytes}
 };
 const std::size_t tableSourceSize = ${table_size};
+
+const unsigned char ownTableSource[] = {
+${own_table_bytes}
+};
+const std::size_t ownTableSourceSize = ${own_table_size};
 
 ${defs}
 const EmbeddedFile rtfFiles[] = {

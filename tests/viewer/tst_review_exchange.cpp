@@ -15,9 +15,9 @@
 
 #include <QLocalSocket>
 #include <QMutex>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeView>
 #include <QWaitCondition>
 #include <QtEndian>
 #include <QtTest>

@@ -3,7 +3,9 @@
 // programs load for a user whose locale is not Russian.
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/own_translator.h"
 #include "common/string_table.h"
+#include "platform/files/files.h"
 #include "platform/rtf/rtf.h"
 #include "platform/settings/settings.h"
 #include "platform/winres/winres.h"
@@ -11,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -122,7 +125,47 @@ private slots:
         QCOMPARE(mdlLanguage::GetLangString(1000), QStringLiteral("Identification"));
         QCOMPARE(mdlLanguage::GetLangStringFormat(204, "|1", 3, "|2", 10),
                  QStringLiteral("Result 3 of 10"));
+        // The programs' own messages speak English too.
+        QCOMPARE(mdlLanguage::GetLangStringFormat(5004, "|1", "/srv/result.rst"),
+                 QStringLiteral("The file is in use by another program (/srv/result.rst)."));
         mdlLanguage::FreeLanguageDll();
+        QCOMPARE(mdlLanguage::GetLangString(5005), QStringLiteral("Это не файл результатов."));
+    }
+
+    // The platform layer's reasons, worded in English there, speak the language shown as well.
+    void platformReasonsFollowTheLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder, English") << true << true << "It is a folder, not a file.";
+        QTest::newRow("folder, built-in") << false << true << "Это папка, а не файл.";
+        QTest::newRow("too large, English")
+            << true << false << "The file is too large: more than 1 MB.";
+        QTest::newRow("too large, built-in")
+            << false << false << "Файл слишком велик: больше 1 МБ.";
+    }
+    void platformReasonsFollowTheLanguage() {
+        QFETCH(bool, english);
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
+        qd::installOwnTranslator();
+        qd::installOwnTranslator(); // a second call adds nothing
+        mdlLanguage::FreeLanguageDll();
+        if (english)
+            mdlLanguage::LoadLanguageDll(QStringLiteral(QD_ENGLISH_DLL));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.path();
+        if (!folder) {
+            path = dir.filePath(QStringLiteral("big"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(1024 * 1024 + 1, 'x')) == 1024 * 1024 + 1);
+        }
+        const qd::files::ReadResult read = qd::files::readFile(path, 1024 * 1024);
+        mdlLanguage::FreeLanguageDll();
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error, reason);
     }
 
 private:

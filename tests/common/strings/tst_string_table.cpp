@@ -188,7 +188,9 @@ private slots:
     void holdsExactlyTheIdsOfTheRanges() {
         const QList<int> expected = expectedIds();
         QCOMPARE(expected.size(), 795);
-        const QList<int> actual = qd::strings::ids();
+        QList<int> actual = qd::strings::ids();
+        // The programs' own texts live in their reserved range (see ownTexts).
+        actual.removeIf(qd::strings::isOwnId);
         QVERIFY(std::is_sorted(actual.begin(), actual.end()));
         const QSet<int> have(actual.begin(), actual.end());
         const QSet<int> want(expected.begin(), expected.end());
@@ -212,7 +214,13 @@ private slots:
         QTest::newRow("gap between ranges") << 249 << false << QString();
         QTest::newRow("below all") << 0 << false << QString();
         QTest::newRow("negative") << -1 << false << QString();
-        QTest::newRow("above all") << 1468 << false << QString();
+        QTest::newRow("above the built-in ids") << 1468 << false << QString();
+        QTest::newRow("first own id")
+            << 5000 << true
+            << QStringLiteral("Не удалось сохранить результат в файл\r\n|1"
+                              "\r\n(|2)\r\n\r\nПрограмма будет повторять "
+                              "попытки, пока она открыта.");
+        QTest::newRow("past the own range") << 6000 << false << QString();
     }
     void lookup() {
         QFETCH(int, id);
@@ -326,9 +334,88 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // The source of the table itself: one row per id, in order, so a diff shows one change per id.
+    // The programs' own texts: in the reserved range, each in Russian and in English, the two with
+    // the same placeholders and line breaks, so that a message reads the same in either language.
+    void ownTexts() {
+        QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/language/English.tsv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        std::map<int, QString> english;
+        for (auto &[id, text] : qd::strings::detail::parseTable(f.readAll()))
+            english[id] = text;
+        static const QRegularExpression placeholder(QStringLiteral("\\|\\d"));
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        auto placeholders = [](const QString &text) {
+            QStringList out;
+            for (auto it = placeholder.globalMatch(text); it.hasNext();)
+                out << it.next().captured();
+            out.sort();
+            return out;
+        };
+        const QList<int> all = qd::strings::ids();
+        const QList<int> builtinIds = expectedIds();
+        int own = 0;
+        for (int id : all) {
+            if (builtinIds.contains(id))
+                continue;
+            const QByteArray where = QByteArray::number(id);
+            QVERIFY2(qd::strings::isOwnId(id), where.constData());
+            ++own;
+            const QString ru = *qd::strings::builtin(id);
+            QVERIFY2(ru.contains(cyrillic), where.constData());
+            const auto en = english.find(id);
+            QVERIFY2(en != english.end(), ("no English text for " + where).constData());
+            QVERIFY2(!en->second.contains(cyrillic), where.constData());
+            QCOMPARE(placeholders(en->second), placeholders(ru));
+            QCOMPARE(en->second.count(QLatin1String("\r\n")), ru.count(QLatin1String("\r\n")));
+        }
+        QVERIFY(own > 0);
+        // Nor does the English table hold an own id that has no Russian text.
+        for (const auto &[id, text] : english)
+            if (qd::strings::isOwnId(id))
+                QVERIFY2(all.contains(id), qPrintable(QString::number(id)));
+    }
+
+    void keepOwnRange_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("the range's ends")
+            << QList<int>{5000, 5999} << QList<int>{5000, 5999} << QStringList{};
+        QTest::newRow("a built-in id is not taken over")
+            << QList<int>{101, 5001} << QList<int>{5001}
+            << QStringList{u"string table: own id 101 outside 5000-5999 skipped"_qs};
+        QTest::newRow("just outside")
+            << QList<int>{4999, 6000} << QList<int>{}
+            << QStringList{u"string table: own id 4999 outside 5000-5999 skipped"_qs,
+                           u"string table: own id 6000 outside 5000-5999 skipped"_qs};
+    }
+    void keepOwnRange() {
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<int>, kept);
+        QFETCH(QStringList, warnings);
+        for (const QString &w : warnings)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(w));
+        QList<std::pair<int, QString>> rows;
+        for (int id : ids)
+            rows.append({id, QString::number(id)});
+        QList<int> got;
+        for (const auto &[id, text] : qd::strings::detail::keepOwnRange(rows)) {
+            QCOMPARE(text, QString::number(id));
+            got.append(id);
+        }
+        QCOMPARE(got, kept);
+    }
+
+    // The sources of the tables: one row per id, in order, so a diff shows one change per id.
+    void sourceFileTidy_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("built-in") << QStringLiteral("resources/strings/ru.tsv");
+        QTest::newRow("own") << QStringLiteral("resources/strings/own.tsv");
+        QTest::newRow("English") << QStringLiteral("resources/language/English.tsv");
+    }
     void sourceFileTidy() {
-        QFile f(QStringLiteral(QD_SOURCE_DIR "/resources/strings/ru.tsv"));
+        QFETCH(QString, file);
+        QFile f(QStringLiteral(QD_SOURCE_DIR "/") + file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray all = f.readAll();
         QVERIFY2(!all.contains('\r'), "line ends are LF; CR is written as \\r");
