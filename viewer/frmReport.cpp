@@ -1,7 +1,8 @@
 #include "viewer/frmReport.h"
 
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/frmSplashScreen.h"
+#include "common/language_list.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
@@ -213,24 +214,26 @@ void frmReport::LoadMenuLang() {
                                                      QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return;
-    cmbLang->clear();
+    QStringList names;
     for (const QString &file : files)
-        cmbLang->addItem(mdlCommonFunction::StripExtension(file));
-    const QString current = mdlLanguage::g_Language.toUpper();
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).toUpper() == current) {
-            m_langListBusy = true;
-            cmbLang->setCurrentIndex(i);
-            m_langListBusy = false;
-        }
-    }
+        names.append(mdlCommonFunction::StripExtension(file));
+    // The built-in language has no library but must stay in the list, to be shown and chosen.
+    const qd::language::LanguageList list =
+        qd::language::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
+                                   mdlLanguage::g_hLangDll != 0);
+    m_langListBusy = true;
+    cmbLang->clear();
+    cmbLang->addItems(list.entries);
+    cmbLang->setCurrentIndex(list.current);
+    m_langListBusy = false;
 }
 
 void frmReport::cmbLang_Click() {
     if (m_langListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (!name.isEmpty() && mdlBrowse::FileExists(mdlLanguage::LanguageFile(name))) {
+    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
+                            mdlLanguage::IsBuiltinLanguage(name))) {
         mdlLanguage::SaveLanguageSetting(name);
         mdlLanguage::g_Language = name;
         mdlLanguage::InitLanguage();

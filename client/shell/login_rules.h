@@ -1,6 +1,8 @@
 #pragma once
 // Rules of the login window that need no window: which files are tests, how the question count
 // is chosen and clamped, and where a "-t" value points.
+#include "common/language_list.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,17 +55,9 @@ struct TestOptionAction {
 TestOptionAction resolveTestOption(const QString &value, const QString &programFolder,
                                    TestOptionState &state,
                                    const std::function<bool(const QString &)> &exists);
-// The language list: one entry per library name (in the order given) and, when libraries exist
-// but none is called `builtin`, an entry for the built-in language in its place by name, so that
-// the list can show it and the user can return to it. `current` is the entry of the language in
-// use: the one named `inUse` (without regard to case), else the built-in one when no library is
-// loaded; -1 when none fits.
-struct LanguageList {
-    QStringList entries;
-    int current = -1;
-};
-LanguageList languageList(const QStringList &libraryNames, const QString &builtin,
-                          const QString &inUse, bool libraryLoaded);
+// The language list of the login window: the rule all programs share.
+using qd::language::LanguageList;
+using qd::language::languageList;
 
 // The index of the list text that `fileName` names (compared in upper case, list text + ".TST"
 // against the name), or -1.

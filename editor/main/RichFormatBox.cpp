@@ -1,12 +1,12 @@
 #include "editor/main/RichFormatBox.h"
 
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/frmFormatText.h"
 #include "editor/main/mdlFonts.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "platform/units/twips.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -115,16 +115,21 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     connect(rtb1, &qd::RichTextBox::GotFocus, this, &RichFormatBox::refreshToolbar);
     connect(rtb1, &qd::RichTextBox::LostFocus, this, &RichFormatBox::Validate);
 
-    const auto toggle = [this](QToolButton *b, void (qd::RichTextBox::*set)(bool)) {
-        connect(b, &QToolButton::clicked, this, [this, b, set] {
-            (rtb1->*set)(b->isChecked());
-            setMixed(b, false);
-            rtb1->setFocus();
-        });
-    };
-    toggle(btnBold, &qd::RichTextBox::setSelBold);
-    toggle(btnItalic, &qd::RichTextBox::setSelItalic);
-    toggle(btnUnderline, &qd::RichTextBox::setSelUnderline);
+    connect(btnBold, &QToolButton::clicked, this, [this] {
+        rtb1->setSelBold(btnBold->isChecked());
+        setMixed(btnBold, false);
+        rtb1->setFocus();
+    });
+    connect(btnItalic, &QToolButton::clicked, this, [this] {
+        rtb1->setSelItalic(btnItalic->isChecked());
+        setMixed(btnItalic, false);
+        rtb1->setFocus();
+    });
+    connect(btnUnderline, &QToolButton::clicked, this, [this] {
+        rtb1->setSelUnderline(btnUnderline->isChecked());
+        setMixed(btnUnderline, false);
+        rtb1->setFocus();
+    });
     const auto align = [this](QToolButton *b, qd::rtf::Alignment a) {
         connect(b, &QToolButton::clicked, this, [this, b, a] {
             if (b->isChecked())
