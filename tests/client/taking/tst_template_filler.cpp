@@ -1,6 +1,6 @@
 // The page builder's token rules: first remaining occurrence, tokens split across formatting runs,
 // and values put in never searched again.
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/rtf_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 
 #include "common/file_format.h"
 #include "platform/rtf/rtf.h"
@@ -98,15 +98,15 @@ void readAnswerBlock(QTextDocument &doc, const QString &answerTemplate, int n) {
     rtf::read(doc, std::span<const QByteArrayView>(pieces));
 }
 
-TemplateFiller::TemplateFiller(QTextDocument &doc) : doc_(doc) {}
+TemplateFiller::TemplateFiller(QTextDocument &doc) : m_doc(doc) {}
 
 void TemplateFiller::load(const QString &templateText) {
-    rtf::read(doc_, templateText);
-    values_.clear();
+    rtf::read(m_doc, templateText);
+    m_values.clear();
 }
 
 bool TemplateFiller::insideValue(int from, int to) const {
-    for (const auto &[start, end] : values_) {
+    for (const auto &[start, end] : m_values) {
         if (start >= to)
             break;
         if (end > from)
@@ -122,7 +122,7 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
     int from = 0;
     int at = -1;
     for (;;) {
-        at = rtf::find(doc_, token, from, -1, rtf::FindOption::MatchCase);
+        at = rtf::find(m_doc, token, from, -1, rtf::FindOption::MatchCase);
         if (at < 0)
             return {-1, 0};
         if (!insideValue(at, at + static_cast<int>(token.size())))
@@ -130,22 +130,22 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
         from = at + 1;
     }
     const int tokenEnd = at + static_cast<int>(token.size());
-    const int before = doc_.characterCount();
+    const int before = m_doc.characterCount();
     int end;
     if (!value.isEmpty() && rtf::isRtf(QStringView(value)))
-        end = rtf::replaceRtf(doc_, at, tokenEnd, value);
+        end = rtf::replaceRtf(m_doc, at, tokenEnd, value);
     else
-        end = rtf::replaceText(doc_, at, tokenEnd, value);
-    const int delta = doc_.characterCount() - before;
-    for (auto &range : values_) {
+        end = rtf::replaceText(m_doc, at, tokenEnd, value);
+    const int delta = m_doc.characterCount() - before;
+    for (auto &range : m_values) {
         if (range.first >= tokenEnd) {
             range.first += delta;
             range.second += delta;
         }
     }
     if (protect && end > at) {
-        values_.emplace_back(at, end);
-        std::sort(values_.begin(), values_.end());
+        m_values.emplace_back(at, end);
+        std::sort(m_values.begin(), m_values.end());
     }
     return {at, end - at};
 }
