@@ -3,6 +3,7 @@
 #include "common/file_format.h"
 #include "platform/rtf/rtf.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -233,12 +234,21 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
 
     QTextDocument block;
     std::vector<Token> blockTokens;
+    // Inserting the block drops its last paragraph mark, or the whole last paragraph when that is
+    // empty. Whether it is empty must be judged on the block as written, as when its tokens were
+    // replaced in the page: the tokens of the last paragraph (an empty answer, or one ending in a
+    // paragraph mark, could empty it) take their values only once the block is in the page.
+    std::size_t lateTokens = 0;
     if (withBlock && blockAt >= 0) {
         rtf::chargePicturesTo(block, doc);
         block.setDefaultFont(doc.defaultFont());
         block.setUndoRedoEnabled(false);
         readAnswerBlock(block, page.answerTemplate, n);
         blockTokens = tokensOf(block);
+        const int lastParagraph = block.lastBlock().position();
+        lateTokens =
+            std::size_t(std::count_if(blockTokens.begin(), blockTokens.end(),
+                                      [&](const Token &t) { return t.pos >= lastParagraph; }));
     }
 
     // Values: the row numbers and answers in the order their tokens stand.
@@ -273,11 +283,14 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
             values.emplace_back(base + pos, base + pos + length);
         return length;
     };
-    auto fill = [&](QTextDocument &target, const std::vector<Token> &tokens, int base) {
-        int shift = 0;
-        for (const Token &t : tokens)
-            if (t.value >= 0)
-                shift += putToken(target, t, t.pos + shift, base) - kTokenLength;
+    // Fills tokens [from, to) of target, each standing at its pos plus shift; returns the shift
+    // after them.
+    auto fill = [&](QTextDocument &target, const std::vector<Token> &tokens, std::size_t from,
+                    std::size_t to, int shift, int base) {
+        for (std::size_t k = from; k < to; ++k)
+            if (tokens[k].value >= 0)
+                shift += putToken(target, tokens[k], tokens[k].pos + shift, base) - kTokenLength;
+        return shift;
     };
 
     // The page's own tokens from the front; the block is filled on its own when its turn comes,
@@ -293,12 +306,15 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
                 values.emplace_back(pos, pos + length);
         } else if (i == blockAt) {
             if (withBlock) {
-                fill(block, blockTokens, pos);
+                const std::size_t early = blockTokens.size() - lateTokens;
+                const int blockShift = fill(block, blockTokens, 0, early, 0, pos);
                 QTextCursor at(&doc);
                 at.setPosition(pos);
                 at.setPosition(pos + kTokenLength, QTextCursor::KeepAnchor);
                 rtf::insert(at, block);
                 length = at.position() - pos;
+                length += fill(doc, blockTokens, early, blockTokens.size(), pos + blockShift, 0) -
+                          (pos + blockShift);
             } else {
                 length = putValue(doc, pos, QString());
             }
