@@ -12,6 +12,7 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
+#include "client/taking/random_source.h"
 #include "client/taking/result_handover.h"
 #include "common/answer_rule.h"
 #include "common/CryptAPI.h"
@@ -181,8 +182,19 @@ frmTest *logIn(const QString &test) {
 
 } // namespace
 
+// The run's shuffles from one fixed seed. A clock seed sometimes shows the ordering question in
+// its right order, and such a start counts as answered only once the order differs, so the run
+// could not be both fully answered and right there.
+class FixedSeed : public qd::LcgRandomSource {
+public:
+    FixedSeed() : qd::LcgRandomSource(0x2468Au) {}
+    void randomize() override {}
+};
+
 class TestRoad : public QObject {
     Q_OBJECT
+
+    FixedSeed m_seed;
 
     // The program folder of these runs; the viewer's part of the road reads its result.rst.
     QDir m_home{QStringLiteral(QD_E2E_FOLDER)};
@@ -201,7 +213,10 @@ private slots:
         // ends the client, and here the test goes on.
         qd::report::installResultPage();
         frmReport::endClient = [] {};
+        qd::setRng(&m_seed);
     }
+
+    void cleanupTestCase() { qd::setRng(nullptr); }
 
     void learnerTakesTheDemoTest();
     void backToTheAnswersAndReturn();
@@ -279,12 +294,9 @@ void TestRoad::learnerTakesTheDemoTest() {
             QVERIFY(currentIsRight());
             break;
         case qd::QuestionType::Ordering:
-            // Bubbled into order by the down buttons; a start already in order is moved away and
-            // back, so the question counts as answered.
-            if (currentIsRight()) {
-                QTest::mouseClick(w->OrdeR.at(0)->btnDown, Qt::LeftButton);
-                QVERIFY(!currentIsRight());
-            }
+            // Bubbled into order by the down buttons. A start already in order could not be
+            // answered and right at once (see FixedSeed).
+            QVERIFY2(!currentIsRight(), "the seed shows the ordering question in order");
             for (int pass = 0; pass < n && !currentIsRight(); ++pass) {
                 for (int row = 1; row < n; ++row) {
                     const std::vector<qd::AnswerRow> now = qd::readAnswerRows(currentRecord());
