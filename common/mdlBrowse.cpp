@@ -1,6 +1,6 @@
 #include "common/mdlBrowse.h"
 
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 
 #include <QApplication>
 #include <QCoreApplication>

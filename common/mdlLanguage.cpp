@@ -1,11 +1,11 @@
 #include "common/mdlLanguage.h"
 
-#include "common/MsgBox.h"
-#include "common/QtTranslations.h"
 #include "common/Registry.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
+#include "common/msg_box.h"
 #include "common/own_translator.h"
+#include "common/qt_translations.h"
 #include "common/string_table.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"

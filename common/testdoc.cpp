@@ -1,10 +1,10 @@
 #include "testdoc.h"
 
 #include "common/CryptAPI.h"
-#include "common/MsgBox.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/option_keys.h"
 #include "common/passwords.h"
 #include "common/testfile.h"

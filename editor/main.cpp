@@ -1,7 +1,7 @@
 // Quadrell - admin: the author's test editor.
-#include "common/QtTranslations.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
+#include "common/qt_translations.h"
 #include "editor/main/mdlCommonFunction.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // place lies inside it.
 #include "fuzz_support.h"
 
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/rtf.h"
 

@@ -2,8 +2,8 @@
 // and each question of a test that loads gives a page.
 #include "fuzz_support.h"
 
-#include "common/TemplateFiller.h"
 #include "common/option_keys.h"
+#include "common/template_filler.h"
 #include "common/testfile.h"
 #include "platform/rtf/rtf.h"
 #include "platform/xml/xml.h"

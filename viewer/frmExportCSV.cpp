@@ -1,6 +1,6 @@
 #include "viewer/frmExportCSV.h"
 
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"

@@ -1,6 +1,6 @@
 #include "viewer/frmReport.h"
 
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/frmSplashScreen.h"
 #include "common/language_list.h"
 #include "common/mdlBrowse.h"

@@ -1,5 +1,5 @@
 // The main window's exports: the CSV dialog and the two spreadsheet exports.
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/mdlLanguage.h"
 #include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"

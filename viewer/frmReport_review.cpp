@@ -1,6 +1,6 @@
 // The viewer's half of the review exchange: the double click, starting the client for one review,
 // delivering the attempt to its wait window, and the client's reply.
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"

@@ -1,5 +1,5 @@
 // Quadrell - report: the results viewer.
-#include "common/QtTranslations.h"
+#include "common/qt_translations.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
 #include "platform/winmsg/winmsg.h"

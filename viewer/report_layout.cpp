@@ -1,6 +1,6 @@
 #include "viewer/report_layout.h"
 
-#include "common/twips.h"
+#include "platform/units/twips.h"
 
 namespace qd::viewer {
 

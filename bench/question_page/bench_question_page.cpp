@@ -5,7 +5,7 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #endif
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"

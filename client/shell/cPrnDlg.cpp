@@ -26,11 +26,11 @@ cPrnDlg::Hook &hook() {
 cPrnDlg::cPrnDlg() = default;
 
 quint32 cPrnDlg::PrintFlag(int index) const {
-    return flags_.at(static_cast<size_t>(index));
+    return m_flags.at(static_cast<size_t>(index));
 }
 
 void cPrnDlg::setPrintFlag(int index, quint32 value) {
-    flags_.at(static_cast<size_t>(index)) = value;
+    m_flags.at(static_cast<size_t>(index)) = value;
 }
 
 cPrnDlg::Hook cPrnDlg::setHook(Hook h) {
@@ -46,7 +46,7 @@ bool cPrnDlg::ShowPrinterDialog() {
 
     // Without an owner the dialog is modal to the whole program.
     std::vector<QPointer<QWidget>> disabled;
-    if (!parent_) {
+    if (!m_parent) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && w->isEnabled()) {
                 w->setEnabled(false);
@@ -57,7 +57,7 @@ bool cPrnDlg::ShowPrinterDialog() {
     bool confirmed = false;
     if (!mdlPrint::HasPrinters()) {
         // No printer on this machine: the sheet goes to a PDF file.
-        const QString path = mdlBrowse::ShowSave(parent_, QStringLiteral("PDF (*.pdf)|*.pdf|"),
+        const QString path = mdlBrowse::ShowSave(m_parent, QStringLiteral("PDF (*.pdf)|*.pdf|"),
                                                  QString(), QDir::homePath());
         if (!path.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -65,10 +65,10 @@ bool cPrnDlg::ShowPrinterDialog() {
             confirmed = true;
         }
     } else if (Style == 1) {
-        QPageSetupDialog dialog(&printer, parent_);
+        QPageSetupDialog dialog(&printer, m_parent);
         confirmed = dialog.exec() == QDialog::Accepted;
     } else {
-        QPrintDialog dialog(&printer, parent_);
+        QPrintDialog dialog(&printer, m_parent);
         dialog.setMinMax(MinPage, MaxPage);
         if (FromPage > 0 || ToPage > 0)
             printer.setFromTo(FromPage, ToPage);

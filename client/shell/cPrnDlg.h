@@ -15,7 +15,7 @@ public:
     cPrnDlg();
 
     // Owner window of the dialog (none: the program's other windows are disabled meanwhile).
-    void setParent(QWidget *parent) { parent_ = parent; }
+    void setParent(QWidget *parent) { m_parent = parent; }
     int Style = 0; // 1: the page set-up dialog
     // Print dialog flags; index 0 to 20 (outside: an out-of-range error, as a failed call).
     quint32 PrintFlag(int index) const;
@@ -35,6 +35,6 @@ public:
     static Hook setHook(Hook hook);
 
 private:
-    QWidget *parent_ = nullptr;
-    std::array<quint32, 21> flags_{};
+    QWidget *m_parent = nullptr;
+    std::array<quint32, 21> m_flags{};
 };

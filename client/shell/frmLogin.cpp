@@ -6,11 +6,11 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/option_keys.h"
 
 #include <QComboBox>

@@ -7,14 +7,14 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/result_handover.h"
-#include "common/AnswerRule.h"
-#include "common/GradeRule.h"
-#include "common/MsgBox.h"
+#include "common/answer_rule.h"
+#include "common/grade_rule.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/passwords.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -228,7 +228,7 @@ void frmReport::startAppend(Which which) {
         return;
     const bool mirror = which == Which::Mirror;
     QString error;
-    std::shared_ptr<qd::report::FileStore> &store = mirror ? mirrorStore_ : resultStore_;
+    std::shared_ptr<qd::report::FileStore> &store = mirror ? m_mirrorStore : m_resultStore;
     if (!store) {
         std::unique_ptr<qd::report::FileStore> made =
             mirror ? qd::report::storeFor(g_MirrorPath, g_MirrorUser, g_MirrorPassw, &error)
@@ -240,7 +240,7 @@ void frmReport::startAppend(Which which) {
         return;
     }
     const QString path = mirror ? qd::report::storePath(g_MirrorPath) : resultPath();
-    ++saving_;
+    ++m_saving;
     QPointer<frmReport> self(this);
     std::thread([self, which, path, mirror, store, attempt = attemptText(),
                  password = qd::resultFilePassword()] {
@@ -262,14 +262,14 @@ void frmReport::showMark(QLabel *image) {
 }
 
 void frmReport::appendDone(Which which, const qd::report::AppendResult &result) {
-    --saving_;
+    --m_saving;
     const bool mirror = which == Which::Mirror;
     (mirror ? MirrorSaved : ResultSaved) = result.ok();
     if (result.ok()) {
         showMark(mirror ? Image2 : Image1);
     } else if (result.outcome != qd::report::AppendOutcome::Busy) {
         // Said once per file; the retries go on without a word.
-        bool &warned = mirror ? mirrorWarned_ : resultWarned_;
+        bool &warned = mirror ? m_mirrorWarned : m_resultWarned;
         if (!warned) {
             warned = true;
             const QString file = mirror ? g_MirrorPath : resultPath();
@@ -278,14 +278,14 @@ void frmReport::appendDone(Which which, const qd::report::AppendResult &result) 
         }
     }
     emit saveFinished();
-    if (exitPending_ && !isSaving()) {
-        exitPending_ = false;
+    if (m_exitPending && !isSaving()) {
+        m_exitPending = false;
         leave();
     }
 }
 
 bool frmReport::keepUnsavedAttempt() {
-    if (g_Mode == ModeReview || !sideFile_.isEmpty() || g_oResult.documentElement().isNull())
+    if (g_Mode == ModeReview || !m_sideFile.isEmpty() || g_oResult.documentElement().isNull())
         return true;
     const bool resultMissing = !ResultSaved && !g_DisStResult;
     const bool mirrorMissing = !MirrorSaved && !g_MirrorPath.trimmed().isEmpty();
@@ -302,14 +302,14 @@ bool frmReport::keepUnsavedAttempt() {
         if (folder.isEmpty())
             continue;
         QString error;
-        sideFile_ = qd::report::writeSideFile(folder, attempt, password, &error);
-        if (!sideFile_.isEmpty())
+        m_sideFile = qd::report::writeSideFile(folder, attempt, password, &error);
+        if (!m_sideFile.isEmpty())
             break;
         if (why.isEmpty())
             why = error;
     }
-    if (!sideFile_.isEmpty()) {
-        qd::msgBoxText(sideFileText(QDir::toNativeSeparators(sideFile_)), qd::MsgIcon::Information,
+    if (!m_sideFile.isEmpty()) {
+        qd::msgBoxText(sideFileText(QDir::toNativeSeparators(m_sideFile)), qd::MsgIcon::Information,
                        qd::MsgButtons::Ok, windowTitle(), this);
         return true;
     }
@@ -336,7 +336,7 @@ void frmReport::cmdExit_Click() {
 void frmReport::leave() {
     // An append in progress finishes first; leaving goes on when it ends.
     if (isSaving()) {
-        exitPending_ = true;
+        m_exitPending = true;
         cmdExit->setEnabled(false);
         return;
     }
@@ -345,7 +345,7 @@ void frmReport::leave() {
         tmr->stop();
         tmr_Timer();
         if (isSaving()) {
-            exitPending_ = true;
+            m_exitPending = true;
             cmdExit->setEnabled(false);
             return;
         }
@@ -354,7 +354,7 @@ void frmReport::leave() {
         cmdExit->setEnabled(WaitTick >= 60);
         return;
     }
-    left_ = true;
+    m_left = true;
     tmrSave->stop();
     g_oTest = qd::xml::Document();
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -369,7 +369,7 @@ void frmReport::leave() {
 }
 
 void frmReport::closeEvent(QCloseEvent *event) {
-    if (left_) {
+    if (m_left) {
         event->accept();
         return;
     }

@@ -64,14 +64,14 @@ public:
     void SaveResultToFile();
     void SaveMirror_NT();
     // Whether an append is running.
-    bool isSaving() const { return saving_ > 0; }
+    bool isSaving() const { return m_saving > 0; }
 
     // Called by the back button after the run mode is 30: shows the test window for review.
     std::function<void()> backToAnswers;
     // Where result.rst lives (the program folder unless a test says otherwise).
     QString resultPath() const;
     // Where the side file of an attempt that could not be stored went ("" for none yet).
-    QString sideFilePath() const { return sideFile_; }
+    QString sideFilePath() const { return m_sideFile; }
 
     void UpdateLang();
 
@@ -107,15 +107,15 @@ private:
     void leave();
     qd::report::AttemptText attemptText() const;
 
-    int saving_ = 0;
-    bool exitPending_ = false;
-    bool resultWarned_ = false;
-    bool mirrorWarned_ = false;
-    bool left_ = false;
-    QString sideFile_;
+    int m_saving = 0;
+    bool m_exitPending = false;
+    bool m_resultWarned = false;
+    bool m_mirrorWarned = false;
+    bool m_left = false;
+    QString m_sideFile;
     // Kept across attempts, so a lock that stays unchanged is recognised as stale.
-    std::shared_ptr<qd::report::FileStore> resultStore_;
-    std::shared_ptr<qd::report::FileStore> mirrorStore_;
+    std::shared_ptr<qd::report::FileStore> m_resultStore;
+    std::shared_ptr<qd::report::FileStore> m_mirrorStore;
 };
 
 namespace qd::report {

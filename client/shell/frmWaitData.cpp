@@ -2,7 +2,7 @@
 
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/mdlLanguage.h"
 #include "platform/codepage/codepage.h"
 #include "platform/winmsg/winmsg.h"

@@ -4,10 +4,10 @@
 #include "client/shell/frmLogin.h"
 #include "client/shell/review_start.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "client/shell/mdlPrint.h"
 
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

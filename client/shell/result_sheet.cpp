@@ -1,11 +1,11 @@
 #include "client/shell/result_sheet.h"
 
-#include "common/AnswerRule.h"
-#include "common/GradeRule.h"
-#include "common/TemplateFiller.h"
+#include "common/answer_rule.h"
 #include "common/date_text.h"
-#include "common/mdlLanguage.h"
 #include "common/file_format.h"
+#include "common/grade_rule.h"
+#include "common/mdlLanguage.h"
+#include "common/template_filler.h"
 
 #include <QLocale>
 #include <QTextDocument>

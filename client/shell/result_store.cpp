@@ -92,16 +92,16 @@ QByteArray readFd(int fd) {
 
 class LocalLock : public StoreLock {
 public:
-    LocalLock(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
+    LocalLock(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
     ~LocalLock() override {
         // Removed while still held, so no waiter can take a lock that is about to vanish.
-        ::unlink(path_.constData());
-        ::close(fd_);
+        ::unlink(m_path.constData());
+        ::close(m_fd);
     }
 
 private:
-    int fd_;
-    QByteArray path_;
+    int m_fd;
+    QByteArray m_path;
 };
 
 void pause() {
@@ -133,9 +133,9 @@ std::optional<QByteArray> attemptBlock(const AttemptText &attempt) {
 } // namespace
 
 bool FileStore::staleByAge(const QString &lockPath, const QByteArray &content) {
-    auto it = seen_.find(lockPath);
-    if (it == seen_.end() || it->second.content != content) {
-        Seen &s = seen_[lockPath];
+    auto it = m_seen.find(lockPath);
+    if (it == m_seen.end() || it->second.content != content) {
+        Seen &s = m_seen[lockPath];
         s.content = content;
         s.since.start();
         return false;
@@ -211,7 +211,7 @@ std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs,
                 if (same && (lockHolderGone(content) || staleByAge(lockPath, content))) {
                     if (ftruncate(held, 0) == 0 && lseek(held, 0, SEEK_SET) == 0 &&
                         writeAllFd(held, mine.constData(), mine.size())) {
-                        seen_.erase(lockPath);
+                        m_seen.erase(lockPath);
                         return std::make_unique<LocalLock>(held, lockName);
                     }
                 }

@@ -48,7 +48,7 @@ protected:
         QByteArray content;
         QElapsedTimer since;
     };
-    std::map<QString, Seen> seen_;
+    std::map<QString, Seen> m_seen;
     // Whether the lock with this content has been seen unchanged for staleMs.
     bool staleByAge(const QString &lockPath, const QByteArray &content);
 };

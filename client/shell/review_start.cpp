@@ -3,7 +3,7 @@
 #include "client/shell/frmWaitData.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/ReviewExchange.h"
 #include "platform/winmsg/winmsg.h"
 

@@ -74,50 +74,50 @@ class ShareStore;
 
 class ShareLock : public StoreLock {
 public:
-    ShareLock(SMBCCTX *ctx, QByteArray url) : ctx_(ctx), url_(std::move(url)) {}
+    ShareLock(SMBCCTX *ctx, QByteArray url) : m_ctx(ctx), m_url(std::move(url)) {}
     ~ShareLock() override {
         // A waiter that reads the lock at this moment keeps it from being removed: try again.
         for (int i = 0; i < 100; ++i) {
-            if (smbc_getFunctionUnlink(ctx_)(ctx_, url_.constData()) == 0 || errno == ENOENT)
+            if (smbc_getFunctionUnlink(m_ctx)(m_ctx, m_url.constData()) == 0 || errno == ENOENT)
                 return;
             QThread::msleep(20);
         }
     }
 
 private:
-    SMBCCTX *ctx_;
-    QByteArray url_;
+    SMBCCTX *m_ctx;
+    QByteArray m_url;
 };
 
 class ShareStore : public FileStore {
 public:
-    ShareStore(Credentials credentials, bool allowGuest) : creds_(std::move(credentials)) {
-        ctx_ = smbc_new_context();
-        if (!ctx_)
+    ShareStore(Credentials credentials, bool allowGuest) : m_creds(std::move(credentials)) {
+        m_ctx = smbc_new_context();
+        if (!m_ctx)
             return;
-        smbc_setDebug(ctx_, 0);
-        smbc_setOptionUserData(ctx_, &creds_);
-        smbc_setFunctionAuthDataWithContext(ctx_, authenticate);
+        smbc_setDebug(m_ctx, 0);
+        smbc_setOptionUserData(m_ctx, &m_creds);
+        smbc_setFunctionAuthDataWithContext(m_ctx, authenticate);
         // A wrong password must fail, not fall back to an anonymous log-on.
-        smbc_setOptionNoAutoAnonymousLogin(ctx_, allowGuest ? 0 : 1);
-        smbc_setOptionUseKerberos(ctx_, 0);
-        smbc_setOptionFallbackAfterKerberos(ctx_, 1);
+        smbc_setOptionNoAutoAnonymousLogin(m_ctx, allowGuest ? 0 : 1);
+        smbc_setOptionUseKerberos(m_ctx, 0);
+        smbc_setOptionFallbackAfterKerberos(m_ctx, 1);
         // A share that went away must not hold the saving for long.
-        smbc_setTimeout(ctx_, 5000);
-        if (!smbc_init_context(ctx_)) {
-            smbc_free_context(ctx_, 1);
-            ctx_ = nullptr;
+        smbc_setTimeout(m_ctx, 5000);
+        if (!smbc_init_context(m_ctx)) {
+            smbc_free_context(m_ctx, 1);
+            m_ctx = nullptr;
         }
     }
     ~ShareStore() override {
-        if (ctx_)
-            smbc_free_context(ctx_, 1);
+        if (m_ctx)
+            smbc_free_context(m_ctx, 1);
     }
-    bool valid() const { return ctx_ != nullptr; }
+    bool valid() const { return m_ctx != nullptr; }
 
     ReadStatus readAll(const QString &path, QByteArray &bytes, QString *error) override {
         const QByteArray url = path.toUtf8();
-        SMBCFILE *f = smbc_getFunctionOpen(ctx_)(ctx_, url.constData(), O_RDONLY, 0);
+        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), O_RDONLY, 0);
         if (!f) {
             const int err = errno;
             if (err == ENOENT)
@@ -129,10 +129,10 @@ public:
         bytes.clear();
         char buf[65536];
         for (;;) {
-            const ssize_t n = smbc_getFunctionRead(ctx_)(ctx_, f, buf, sizeof buf);
+            const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, f, buf, sizeof buf);
             if (n < 0) {
                 const int err = errno;
-                smbc_getFunctionClose(ctx_)(ctx_, f);
+                smbc_getFunctionClose(m_ctx)(m_ctx, f);
                 if (error)
                     *error = errnoText(err);
                 return ReadStatus::Failed;
@@ -141,12 +141,12 @@ public:
                 break;
             bytes.append(buf, n);
         }
-        smbc_getFunctionClose(ctx_)(ctx_, f);
+        smbc_getFunctionClose(m_ctx)(m_ctx, f);
         return ReadStatus::Ok;
     }
 
     bool writeFile(const QByteArray &url, const QByteArray &bytes, int flags, QString *error) {
-        SMBCFILE *f = smbc_getFunctionOpen(ctx_)(ctx_, url.constData(), flags, 0666);
+        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), flags, 0666);
         if (!f) {
             if (error)
                 *error = errnoText(errno);
@@ -154,12 +154,12 @@ public:
         }
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = smbc_getFunctionWrite(ctx_)(ctx_, f, bytes.constData() + done,
-                                                          static_cast<size_t>(bytes.size() - done));
+            const ssize_t n = smbc_getFunctionWrite(m_ctx)(
+                m_ctx, f, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n <= 0) {
                 const int err = n < 0 ? errno : EIO;
-                smbc_getFunctionClose(ctx_)(ctx_, f);
-                smbc_getFunctionUnlink(ctx_)(ctx_, url.constData());
+                smbc_getFunctionClose(m_ctx)(m_ctx, f);
+                smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
                 if (error)
                     *error = errnoText(err);
                 return false;
@@ -167,9 +167,9 @@ public:
             done += n;
         }
         // The server reports a failed flush of the data at the close.
-        if (smbc_getFunctionClose(ctx_)(ctx_, f) != 0) {
+        if (smbc_getFunctionClose(m_ctx)(m_ctx, f) != 0) {
             const int err = errno;
-            smbc_getFunctionUnlink(ctx_)(ctx_, url.constData());
+            smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
             if (error)
                 *error = errnoText(err);
             return false;
@@ -188,10 +188,10 @@ public:
         if (!writeFile(tempUrl, bytes, O_WRONLY | O_CREAT | O_EXCL, error))
             return false;
         const QByteArray target = path.toUtf8();
-        if (smbc_getFunctionRename(ctx_)(ctx_, tempUrl.constData(), ctx_, target.constData()) !=
+        if (smbc_getFunctionRename(m_ctx)(m_ctx, tempUrl.constData(), m_ctx, target.constData()) !=
             0) {
             const int err = errno;
-            smbc_getFunctionUnlink(ctx_)(ctx_, tempUrl.constData());
+            smbc_getFunctionUnlink(m_ctx)(m_ctx, tempUrl.constData());
             if (error)
                 *error = errnoText(err);
             return false;
@@ -209,9 +209,9 @@ public:
             level += u'/' + parts[i];
             const QByteArray url = level.toUtf8();
             struct stat st {};
-            if (smbc_getFunctionStat(ctx_)(ctx_, url.constData(), &st) == 0)
+            if (smbc_getFunctionStat(m_ctx)(m_ctx, url.constData(), &st) == 0)
                 continue;
-            if (smbc_getFunctionMkdir(ctx_)(ctx_, url.constData(), 0777) != 0 && errno != EEXIST)
+            if (smbc_getFunctionMkdir(m_ctx)(m_ctx, url.constData(), 0777) != 0 && errno != EEXIST)
                 return false;
         }
         return true;
@@ -227,8 +227,8 @@ public:
             const QByteArray mine = lockContent();
             QString why;
             if (writeFile(url, mine, O_WRONLY | O_CREAT | O_EXCL, &why)) {
-                seen_.erase(lockPath);
-                return std::make_unique<ShareLock>(ctx_, url);
+                m_seen.erase(lockPath);
+                return std::make_unique<ShareLock>(m_ctx, url);
             }
             if (errno != EEXIST) {
                 // Not there or not allowed: the share itself refuses us.
@@ -246,8 +246,8 @@ public:
                 QByteArray content;
                 if (readAll(lockPath, content, nullptr) == ReadStatus::Ok &&
                     (lockHolderGone(content) || staleByAge(lockPath, content))) {
-                    smbc_getFunctionUnlink(ctx_)(ctx_, url.constData());
-                    seen_.erase(lockPath);
+                    smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
+                    m_seen.erase(lockPath);
                     continue;
                 }
             }
@@ -263,8 +263,8 @@ public:
     }
 
 private:
-    Credentials creds_;
-    SMBCCTX *ctx_ = nullptr;
+    Credentials m_creds;
+    SMBCCTX *m_ctx = nullptr;
 };
 
 } // namespace

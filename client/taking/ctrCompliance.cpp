@@ -1,8 +1,8 @@
 #include "client/taking/ctrCompliance.h"
 
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -63,9 +63,9 @@ ctrCompliance::~ctrCompliance() {
 }
 
 void ctrCompliance::setSide(int side) {
-    if (side_ == side)
+    if (m_side == side)
         return;
-    side_ = side;
+    m_side = side;
     layoutControl();
 }
 
@@ -78,16 +78,16 @@ void ctrCompliance::setBackColor(const QColor &color) {
 }
 
 void ctrCompliance::setBtnUpDown(bool on) {
-    if (upDown_ == on)
+    if (m_upDown == on)
         return;
-    upDown_ = on;
+    m_upDown = on;
     layoutControl();
 }
 
 void ctrCompliance::setStateChange(bool on) {
-    if (target_ == on)
+    if (m_target == on)
         return;
-    target_ = on;
+    m_target = on;
     layoutControl();
 }
 
@@ -107,7 +107,7 @@ void ctrCompliance::resizeEvent(QResizeEvent *event) {
 void ctrCompliance::layoutControl() {
     const int w = width();
     const int h = height();
-    if (target_) {
+    if (m_target) {
         // The target look: the hint centred over the item, the surface tinted (painted).
         Label1->adjustSize();
         Label1->move((w - Label1->width()) / 2, (h - Label1->height()) / 2);
@@ -119,15 +119,15 @@ void ctrCompliance::layoutControl() {
     Label1->hide();
     btnUp->hide();
     btnDown->hide();
-    const bool right = side_ == 3;
+    const bool right = m_side == 3;
     const int withButtons = px(945);
     int textLeft = 0;
     int textWidth = 0;
     if (right) {
         textLeft = 0;
-        textWidth = w - (upDown_ ? withButtons : px(465));
+        textWidth = w - (m_upDown ? withButtons : px(465));
     } else {
-        textLeft = upDown_ ? withButtons : px(480);
+        textLeft = m_upDown ? withButtons : px(480);
         textWidth = w - textLeft;
     }
     // One pixel inside the item: room for the border the item draws round it.
@@ -135,7 +135,7 @@ void ctrCompliance::layoutControl() {
     const int t = (h - px(960)) / 2;
     lblNum->adjustSize();
     lblNum->move(right ? w - px(315) : px(165), t + px(360));
-    if (upDown_) {
+    if (m_upDown) {
         const int bw = px(480);
         const int bh = px(450) / 2;
         const int left = right ? w - px(885) : px(405);
@@ -150,14 +150,14 @@ void ctrCompliance::layoutControl() {
 
 void ctrCompliance::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    if (target_)
+    if (m_target)
         p.fillRect(rect(), palette().color(QPalette::Highlight).lighter(170));
     // The handle: a triangle 360 wide and 960 high, its point outwards, centred on the height.
     const qreal w = width();
     const qreal t = (height() - px(960)) / 2.0;
     const qreal hw = px(360);
-    const qreal base = side_ == 3 ? w - hw : hw;
-    const qreal point = side_ == 3 ? w - 1 : 0;
+    const qreal base = m_side == 3 ? w - hw : hw;
+    const qreal point = m_side == 3 ? w - 1 : 0;
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rtbS->geometry().adjusted(-1, -1, 0, 0));
     p.setRenderHint(QPainter::Antialiasing);
@@ -167,19 +167,19 @@ void ctrCompliance::paintEvent(QPaintEvent *) {
 }
 
 void ctrCompliance::mousePressEvent(QMouseEvent *event) {
-    pressed_ = true;
+    m_pressed = true;
     emit MouseDown();
     event->accept();
 }
 
 void ctrCompliance::mouseMoveEvent(QMouseEvent *event) {
-    if (pressed_)
+    if (m_pressed)
         emit dragMoved(event->globalPosition().toPoint());
 }
 
 void ctrCompliance::mouseReleaseEvent(QMouseEvent *event) {
-    if (!pressed_)
+    if (!m_pressed)
         return;
-    pressed_ = false;
+    m_pressed = false;
     emit dragReleased(event->globalPosition().toPoint());
 }

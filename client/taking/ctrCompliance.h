@@ -19,20 +19,20 @@ public:
 
     // 3 puts the handle at the right edge (left column of a matching question); any other value
     // at the left edge.
-    int Side() const { return side_; }
+    int Side() const { return m_side; }
     void setSide(int side);
     void setText(const QString &rtf);
     void setBackColor(const QColor &color);
-    bool btnUpDown() const { return upDown_; }
+    bool btnUpDown() const { return m_upDown; }
     void setBtnUpDown(bool on);
     // The move target look, while another item is dragged over this one.
-    bool StateChange() const { return target_; }
+    bool StateChange() const { return m_target; }
     void setStateChange(bool on);
     QString Value() const;
     void setValue(const QString &value);
     // The row the host placed the item in; only stored.
-    int Position() const { return position_; }
-    void setPosition(int position) { position_ = position; }
+    int Position() const { return m_position; }
+    void setPosition(int position) { m_position = position; }
 
     qd::RichTextView *rtbS = nullptr;
     QLabel *lblNum = nullptr;
@@ -59,9 +59,9 @@ protected:
 private:
     void layoutControl();
 
-    int side_ = 0;
-    bool upDown_ = false;
-    bool target_ = false;
-    int position_ = 0;
-    bool pressed_ = false;
+    int m_side = 0;
+    bool m_upDown = false;
+    bool m_target = false;
+    int m_position = 0;
+    bool m_pressed = false;
 };

@@ -8,11 +8,11 @@
 #include "client/taking/review_marks.h"
 #include "client/taking/run_options.h"
 #include "client/taking/run_texts.h"
-#include "common/MsgBox.h"
-#include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
+#include "common/msg_box.h"
+#include "common/template_filler.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,9 +192,9 @@ void frmTest::buildControls() {
     // A typed answer is stored when its edit ends: Enter or the focus leaving the box.
     connect(Text1, &QLineEdit::editingFinished, this, &frmTest::Text1_Validate);
 
-    clock_ = new QTimer(this);
-    clock_->setInterval(kClockInterval);
-    connect(clock_, &QTimer::timeout, this, &frmTest::TimerProc);
+    m_clock = new QTimer(this);
+    m_clock->setInterval(kClockInterval);
+    connect(m_clock, &QTimer::timeout, this, &frmTest::TimerProc);
     tmrBl2min = new QTimer(this);
     tmrBlink = new QTimer(this);
     for (QTimer *blink : {tmrBl2min, tmrBlink})
@@ -221,9 +221,9 @@ void frmTest::Form_Load() {
     if (g_Mode == ModeReview)
         PrepareShowAnswer();
     else {
-        runClock_ = std::make_unique<QElapsedTimer>();
-        runClock_->start();
-        clock_->start();
+        m_runClock = std::make_unique<QElapsedTimer>();
+        m_runClock->start();
+        m_clock->start();
     }
     IsLoading = false;
 }
@@ -289,7 +289,7 @@ void frmTest::InitControl() {
     } else {
         leaveKiosk();
         setMinimumSize(kMinWidth, kMinHeight);
-        wheelZoom_ = true;
+        m_wheelZoom = true;
         qApp->installEventFilter(this);
     }
 
@@ -304,28 +304,28 @@ void frmTest::InitControl() {
 
 void frmTest::enterKiosk() {
     g_FullScreen = true;
-    wheelZoom_ = false;
+    m_wheelZoom = false;
     qApp->removeEventFilter(this);
     setMinimumSize(0, 0);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     qd::SetTopMost(this, true);
     setWindowState(Qt::WindowFullScreen);
-    if (!kiosk_)
-        kiosk_ = new qd::KioskGuard(this);
+    if (!m_kiosk)
+        m_kiosk = new qd::KioskGuard(this);
     if (isVisible())
-        kiosk_->grab();
+        m_kiosk->grab();
 }
 
 void frmTest::leaveKiosk() {
-    if (!kiosk_)
+    if (!m_kiosk)
         return;
-    kiosk_->release();
-    delete kiosk_;
-    kiosk_ = nullptr;
+    m_kiosk->release();
+    delete m_kiosk;
+    m_kiosk = nullptr;
 }
 
 bool frmTest::clockRunning() const {
-    return clock_ && clock_->isActive();
+    return m_clock && m_clock->isActive();
 }
 
 QTextDocument *frmTest::pageDocument() const {
@@ -333,9 +333,9 @@ QTextDocument *frmTest::pageDocument() const {
 }
 
 void frmTest::closeByProgram() {
-    closingByProgram_ = true;
+    m_closingByProgram = true;
     close();
-    closingByProgram_ = false;
+    m_closingByProgram = false;
     // Asked from inside the learner's close (finishing from the close box), the window system
     // swallows the nested close: end the run here all the same.
     if (isVisible()) {
@@ -345,14 +345,14 @@ void frmTest::closeByProgram() {
 }
 
 void frmTest::endRun() {
-    clock_->stop();
+    m_clock->stop();
     qApp->removeEventFilter(this);
-    wheelZoom_ = false;
+    m_wheelZoom = false;
     leaveKiosk();
 }
 
 void frmTest::closeEvent(QCloseEvent *event) {
-    if (closingByProgram_) {
+    if (m_closingByProgram) {
         endRun();
         event->accept();
         return;
@@ -372,12 +372,12 @@ void frmTest::closeEvent(QCloseEvent *event) {
 
 void frmTest::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !kiosk_)
+    if (event->type() != QEvent::WindowStateChange || !m_kiosk)
         return;
     // A kiosk is never minimised or restored to a window: back to full screen at once.
     if (windowState() & (Qt::WindowMinimized) || !(windowState() & Qt::WindowFullScreen)) {
         QTimer::singleShot(0, this, [this] {
-            if (!kiosk_)
+            if (!m_kiosk)
                 return;
             setWindowState(Qt::WindowFullScreen);
             show();
@@ -389,12 +389,12 @@ void frmTest::changeEvent(QEvent *event) {
 
 void frmTest::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (kiosk_)
-        kiosk_->grab();
+    if (m_kiosk)
+        m_kiosk->grab();
 }
 
 bool frmTest::eventFilter(QObject *watched, QEvent *event) {
-    if (wheelZoom_ && event->type() == QEvent::Wheel) {
+    if (m_wheelZoom && event->type() == QEvent::Wheel) {
         auto *widget = qobject_cast<QWidget *>(watched);
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (widget && widget->window() == this && wheel->modifiers() & Qt::ControlModifier) {

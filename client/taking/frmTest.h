@@ -95,10 +95,10 @@ public:
     // The clock of a run: started by the load outside review, stopped by the close handling.
     bool clockRunning() const;
     // Whether the window runs as a kiosk (full screen, on top, keys swallowed).
-    bool kioskActive() const { return kiosk_ != nullptr; }
-    qd::KioskGuard *kiosk() const { return kiosk_; }
+    bool kioskActive() const { return m_kiosk != nullptr; }
+    qd::KioskGuard *kiosk() const { return m_kiosk; }
     // Whether Ctrl with the mouse wheel zooms the question box (the window outside kiosk mode).
-    bool wheelZoomEnabled() const { return wheelZoom_; }
+    bool wheelZoomEnabled() const { return m_wheelZoom; }
 
     // The page as built for the question on screen.
     QTextDocument *pageDocument() const;
@@ -169,11 +169,11 @@ public:
     // The time is over: says so and finishes without asking.
     void EmergencyExit();
     // Whether one of the window's own message boxes is open (the hard limit waits for it).
-    bool boxOpen() const { return boxesOpen_ > 0; }
+    bool boxOpen() const { return m_boxesOpen > 0; }
     // Seconds of the run so far, from a monotonic clock (a changed system clock does not count).
     qint64 elapsedSeconds() const;
     // Tests drive the clock with a source of their own (seconds of the run).
-    void setElapsedSource(std::function<qint64()> source) { elapsedSource_ = std::move(source); }
+    void setElapsedSource(std::function<qint64()> source) { m_elapsedSource = std::move(source); }
 
 signals:
     // One tick of the run's clock (every 1000 ms), after the window has handled it.
@@ -245,30 +245,30 @@ private:
     void offerFinish();
     void writeSummary(int unanswered);
 
-    QTimer *clock_ = nullptr;
-    qd::KioskGuard *kiosk_ = nullptr;
-    std::unique_ptr<qd::TemplateFiller> page_;
-    bool wheelZoom_ = false;
-    bool closingByProgram_ = false;
-    bool resizing_ = false;
-    int boxesOpen_ = 0;
-    bool offerPending_ = false;
-    bool finishing_ = false;
+    QTimer *m_clock = nullptr;
+    qd::KioskGuard *m_kiosk = nullptr;
+    std::unique_ptr<qd::TemplateFiller> m_page;
+    bool m_wheelZoom = false;
+    bool m_closingByProgram = false;
+    bool m_resizing = false;
+    int m_boxesOpen = 0;
+    bool m_offerPending = false;
+    bool m_finishing = false;
     QTimer *tmrBl2min = nullptr;
     QTimer *tmrBlink = nullptr;
-    std::unique_ptr<QElapsedTimer> runClock_;
-    std::function<qint64()> elapsedSource_;
+    std::unique_ptr<QElapsedTimer> m_runClock;
+    std::function<qint64()> m_elapsedSource;
     // Items of earlier questions, hidden and kept for the next one (building hundreds of rich
     // text items anew for every question is slow).
-    std::vector<ctrCompliance *> spareLeft_, spareRight_, spareOrder_;
+    std::vector<ctrCompliance *> m_spareLeft, m_spareRight, m_spareOrder;
     ctrCompliance *takeItem(Column column);
-    qd::QuestionType typeOnScreen_ = qd::QuestionType::MultipleChoice;
-    int textRecord_ = 0; // asked position whose typed answer the text box holds, 0 for none
+    qd::QuestionType m_typeOnScreen = qd::QuestionType::MultipleChoice;
+    int m_textRecord = 0; // asked position whose typed answer the text box holds, 0 for none
     // A drag of an ordering or matching item in progress.
     struct Drag {
         bool active = false;
         Column column = Column::Order;
         int source = -1;
         int target = -1; // the item under the pointer, -1 for none
-    } drag_;
+    } m_drag;
 };

@@ -8,11 +8,11 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/review_marks.h"
 #include "client/taking/run_texts.h"
-#include "client/taking/test_layout.h"
-#include "common/AnswerRule.h"
+#include "client/taking/window_layout.h"
+#include "common/answer_rule.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -60,9 +60,9 @@ void frmTest::clearAnswerArea() {
         }
         items.clear();
     };
-    keep(sideA, spareLeft_);
-    keep(sideB, spareRight_);
-    keep(OrdeR, spareOrder_);
+    keep(sideA, m_spareLeft);
+    keep(sideB, m_spareRight);
+    keep(OrdeR, m_spareOrder);
     dropAll(pctOrderRes);
     dropAll(lblOrderNum);
     frmCompliance->setLines({});
@@ -86,7 +86,7 @@ void frmTest::LoadListAnswer(int QNum) {
     const qd::QuestionType type = GetTypeQuest(QNum);
     const bool review = g_Mode == ModeReview;
     clearAnswerArea();
-    textRecord_ = 0;
+    m_textRecord = 0;
     VScroll1->setEnabled(false);
 
     if (type == qd::QuestionType::MultipleChoice || type == qd::QuestionType::SingleChoice) {
@@ -113,7 +113,7 @@ void frmTest::LoadListAnswer(int QNum) {
             Text1->setPalette(colours);
             pA_T->setMark(found ? qd::Mark::Tick : qd::Mark::Cross);
         }
-        textRecord_ = g_CurIndex;
+        m_textRecord = g_CurIndex;
     } else if (type == qd::QuestionType::Matching || type == qd::QuestionType::Ordering) {
         buildItems(type, QNum);
     }
@@ -231,15 +231,15 @@ void frmTest::optAnswer_Click(int Index) {
 }
 
 void frmTest::Text1_Validate() {
-    if (g_Mode == ModeReview || textRecord_ < 1)
+    if (g_Mode == ModeReview || m_textRecord < 1)
         return;
     const QString text = Text1->text();
     const bool given = !text.trimmed().isEmpty();
     if (!IsLoading) {
-        const qd::xml::Node first = qd::questRecord(g_oResult, textRecord_).child(u"a");
+        const qd::xml::Node first = qd::questRecord(g_oResult, m_textRecord).child(u"a");
         first.child(u"sel").setText(given ? text : QString());
     }
-    if (textRecord_ == g_CurIndex) {
+    if (m_textRecord == g_CurIndex) {
         IsAnswered = given;
         ResizeProgress();
     }
@@ -252,7 +252,7 @@ void frmTest::Text1_Validate() {
 }
 
 void frmTest::commitPendingAnswer() {
-    if (textRecord_ >= 1 && Text1->isModified())
+    if (m_textRecord >= 1 && Text1->isModified())
         Text1_Validate();
 }
 

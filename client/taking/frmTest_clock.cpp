@@ -6,8 +6,8 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/run_flow.h"
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -16,9 +16,9 @@ using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 
 qint64 frmTest::elapsedSeconds() const {
-    if (elapsedSource_)
-        return elapsedSource_();
-    return runClock_ ? runClock_->elapsed() / 1000 : 0;
+    if (m_elapsedSource)
+        return m_elapsedSource();
+    return m_runClock ? m_runClock->elapsed() / 1000 : 0;
 }
 
 void frmTest::TimerProc() {
@@ -34,14 +34,14 @@ void frmTest::TimerProc() {
         tmrBlink->start();
         lblBlink->setText(GetLangString(1113));
     } else if (tick.limit == qd::LimitAction::Hard) {
-        clock_->stop();
+        m_clock->stop();
         // A box of the window is open: the run ends as soon as it closes.
         if (boxOpen())
             g_TimeOver = true;
         else
             QTimer::singleShot(0, this, &frmTest::EmergencyExit);
     }
-    if (g_FullScreen && clock_->isActive())
+    if (g_FullScreen && m_clock->isActive())
         qd::ForceForeground(this);
     emit clockTick();
 }
@@ -59,10 +59,10 @@ void frmTest::tmrBlink_Timer() {
 
 bool frmTest::runBox(const QString &title, const std::function<void()> &show) {
     MsgTitle = title;
-    ++boxesOpen_;
+    ++m_boxesOpen;
     show();
-    --boxesOpen_;
-    if (g_TimeOver && boxesOpen_ == 0) {
+    --m_boxesOpen;
+    if (g_TimeOver && m_boxesOpen == 0) {
         EmergencyExit();
         return true;
     }
@@ -70,7 +70,7 @@ bool frmTest::runBox(const QString &title, const std::function<void()> &show) {
 }
 
 void frmTest::EmergencyExit() {
-    if (finishing_)
+    if (m_finishing)
         return;
     emit emergencyExitRequested();
     qd::msgBox(1122, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, 1123, this);

@@ -5,7 +5,7 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/result_handover.h"
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
 
@@ -25,7 +25,7 @@ void frmTest::FinishTest(bool Ask) {
         qd::handOverToResultPage({this, true, true});
         return;
     }
-    if (finishing_)
+    if (m_finishing)
         return;
     commitPendingAnswer();
     // The seconds of the question on screen count too.
@@ -65,7 +65,7 @@ void frmTest::FinishTest(bool Ask) {
         writeSummary(unanswered);
     }
 
-    finishing_ = true;
+    m_finishing = true;
     cancelDrag();
     endRun();
     tmrBl2min->stop();

@@ -64,9 +64,9 @@ std::vector<ctrCompliance *> &frmTest::columnItems(Column column) {
 }
 
 ctrCompliance *frmTest::takeItem(Column column) {
-    auto &spare = column == Column::Left    ? spareLeft_
-                  : column == Column::Right ? spareRight_
-                                            : spareOrder_;
+    auto &spare = column == Column::Left    ? m_spareLeft
+                  : column == Column::Right ? m_spareRight
+                                            : m_spareOrder;
     if (!spare.empty()) {
         ctrCompliance *item = spare.back();
         spare.pop_back();
@@ -180,25 +180,25 @@ int frmTest::itemAt(Column column, QPoint global) const {
 void frmTest::itemMouseDown(Column column, int index) {
     if (!dragAllowed(column))
         return;
-    drag_ = {true, column, index, -1};
+    m_drag = {true, column, index, -1};
     setDragCursor(true);
     setStatusText(QString::fromUtf8(kDragHint));
 }
 
 void frmTest::itemDragMoved(Column column, int index, QPoint global) {
-    if (!drag_.active || drag_.column != column || drag_.source != index)
+    if (!m_drag.active || m_drag.column != column || m_drag.source != index)
         return;
     const int over = itemAt(column, global);
-    if (over == drag_.target)
+    if (over == m_drag.target)
         return;
     auto &items = columnItems(column);
     // Leaving the item that was under the pointer.
-    if (drag_.target >= 0) {
-        items[drag_.target]->setStateChange(false);
+    if (m_drag.target >= 0) {
+        items[m_drag.target]->setStateChange(false);
         setDragCursor(false);
         setStatusText(GetLangString(612));
     }
-    drag_.target = over;
+    m_drag.target = over;
     if (over < 0)
         return;
     if (over == index) {
@@ -213,17 +213,17 @@ void frmTest::itemDragMoved(Column column, int index, QPoint global) {
 }
 
 void frmTest::itemDragReleased(Column column, int index, QPoint global) {
-    if (!drag_.active || drag_.column != column || drag_.source != index)
+    if (!m_drag.active || m_drag.column != column || m_drag.source != index)
         return;
-    drag_.active = false;
+    m_drag.active = false;
     endDragCursor();
     // Released anywhere, the status bar shows its panels again.
     restoreStatusPanels();
     const int target = itemAt(column, global);
     auto &items = columnItems(column);
-    if (drag_.target >= 0 && drag_.target < static_cast<int>(items.size()))
-        items[drag_.target]->setStateChange(false);
-    drag_.target = -1;
+    if (m_drag.target >= 0 && m_drag.target < static_cast<int>(items.size()))
+        items[m_drag.target]->setStateChange(false);
+    m_drag.target = -1;
     if (target < 0)
         return;
     exchangeItems(column, index, target);
@@ -275,12 +275,12 @@ void frmTest::writeItemPosition(Column column, int index) {
 }
 
 void frmTest::cancelDrag() {
-    if (!drag_.active)
+    if (!m_drag.active)
         return;
-    auto &items = columnItems(drag_.column);
-    if (drag_.target >= 0 && drag_.target < static_cast<int>(items.size()))
-        items[drag_.target]->setStateChange(false);
-    drag_ = {};
+    auto &items = columnItems(m_drag.column);
+    if (m_drag.target >= 0 && m_drag.target < static_cast<int>(items.size()))
+        items[m_drag.target]->setStateChange(false);
+    m_drag = {};
     endDragCursor();
     restoreStatusPanels();
 }

@@ -8,9 +8,9 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/review_marks.h"
-#include "client/taking/test_layout.h"
-#include "common/twips.h"
+#include "client/taking/window_layout.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,7 +47,7 @@ qd::TestLayoutInput frmTest::layoutInput() const {
     qd::TestLayoutInput in;
     in.width = tw(width());
     in.height = tw(height());
-    in.type = typeOnScreen_;
+    in.type = m_typeOnScreen;
     const bool onScreen = g_CurIndex >= 1 && g_CurIndex <= static_cast<int>(g_QuestOrder.size());
     in.answerCount = onScreen ? GetAnswerCountOfTest(g_QuestOrder[g_CurIndex - 1]) : 0;
     // The rows are those of the record; a record of another length than the test's question
@@ -79,14 +79,14 @@ void frmTest::resizeEvent(QResizeEvent *event) {
 
 void frmTest::Form_Resize() {
     // Maximising from inside a resize would come back here.
-    if (resizing_)
+    if (m_resizing)
         return;
-    resizing_ = true;
+    m_resizing = true;
     if (g_FullScreen && isVisible() && !(windowState() & Qt::WindowFullScreen))
         setWindowState(windowState() | Qt::WindowFullScreen);
     if (!(windowState() & Qt::WindowMinimized))
         applyLayout();
-    resizing_ = false;
+    m_resizing = false;
 }
 
 void frmTest::applyLayout() {
@@ -128,9 +128,9 @@ void frmTest::applyLayout() {
     Label14->setGeometry(toPixels(l.replyListLabel));
     pA_T->setGeometry(toPixels(l.replyMark));
 
-    const bool matching = typeOnScreen_ == qd::QuestionType::Matching;
+    const bool matching = m_typeOnScreen == qd::QuestionType::Matching;
     QWidget *block = matching ? static_cast<QWidget *>(frmCompliance) : frmOrder;
-    if (matching || typeOnScreen_ == qd::QuestionType::Ordering) {
+    if (matching || m_typeOnScreen == qd::QuestionType::Ordering) {
         block->setGeometry(toPixels(l.itemBlock));
         const auto &left = matching ? sideA : OrdeR;
         for (size_t k = 0; k < left.size() && k < l.items.size(); ++k)

@@ -6,9 +6,9 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/run_flow.h"
-#include "common/AnswerRule.h"
-#include "common/MsgBox.h"
+#include "common/answer_rule.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/run_texts.h"
-#include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
-#include "common/twips.h"
+#include "common/template_filler.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -83,8 +83,8 @@ void frmTest::LoadQuestion(int QNum) {
     }
 
     rtbQ->hide();
-    page_ = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
-    const auto spans = qd::buildQuestionPage(*page_, page);
+    m_page = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
+    const auto spans = qd::buildQuestionPage(*m_page, page);
     AnswerSpans.assign(n, {0, 0});
     for (int k = 0; k < n && k < static_cast<int>(spans.size()); ++k)
         AnswerSpans[k] = spans[k];
@@ -103,7 +103,7 @@ void frmTest::LoadQuestion(int QNum) {
 
     rtbQ->show();
     rtbQ->scrollToTop();
-    typeOnScreen_ = type;
+    m_typeOnScreen = type;
     LoadListAnswer(QNum);
 
     stb1Panels[0]->setText(GetLangStringFormat(1111, "|1", question.child(u"point").text()));
@@ -146,9 +146,9 @@ void frmTest::LoadQuestion(int QNum) {
 }
 
 void frmTest::RepPre(const QString &Find, const QString &RTF) {
-    if (!page_)
-        page_ = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
-    page_->replace(Find, RTF);
+    if (!m_page)
+        m_page = std::make_unique<qd::TemplateFiller>(*rtbQ->document());
+    m_page->replace(Find, RTF);
 }
 
 void frmTest::HighLight(int Index, bool On) {

@@ -4,8 +4,8 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QTimer>
 
@@ -27,14 +27,14 @@ void frmTest::ResizeProgress() {
     const QString caption = review ? mdlLanguage::GetLangStringFormat(1272, "|1", percent)
                                    : mdlLanguage::GetLangStringFormat(1271, "|1", painted);
     pctPr->setCells(std::move(filled), g_CurIndex, caption);
-    if (review || finishing_ || LastPercent == 100)
+    if (review || m_finishing || LastPercent == 100)
         return;
     if (percent < 100) {
         LastPercent = percent;
-    } else if (!offerPending_) {
+    } else if (!m_offerPending) {
         // The offer opens after the event that caused it (never inside a paint, a resize or a
         // focus change).
-        offerPending_ = true;
+        m_offerPending = true;
         QTimer::singleShot(0, this, &frmTest::offerFinish);
     }
 }
@@ -42,8 +42,8 @@ void frmTest::ResizeProgress() {
 void frmTest::offerFinish() {
     // Asked once the event that completed the answers has returned; the answers may have
     // changed since.
-    if (g_Mode == ModeReview || finishing_ || LastPercent == 100) {
-        offerPending_ = false;
+    if (g_Mode == ModeReview || m_finishing || LastPercent == 100) {
+        m_offerPending = false;
         return;
     }
     int painted = 0;
@@ -51,7 +51,7 @@ void frmTest::offerFinish() {
     for (int i = 1; i <= n; ++i)
         painted += IsAnsweredAt(i) ? 1 : 0;
     if (qd::progressPercent(painted, n) != 100) {
-        offerPending_ = false;
+        m_offerPending = false;
         return;
     }
     const QString title = mdlLanguage::GetLangString(1129);
@@ -63,7 +63,7 @@ void frmTest::offerFinish() {
         answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title, this,
                                 1273, 1129);
     });
-    offerPending_ = false;
+    m_offerPending = false;
     if (timeOver)
         return;
     LastPercent = 100;

@@ -3,7 +3,7 @@
 #include "client/taking/frmTest.h"
 
 #include "client/taking/mdlCommonFunction.h"
-#include "common/AnswerRule.h"
+#include "common/answer_rule.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
 

@@ -50,12 +50,12 @@ bool ForceForeground(QWidget *window) {
     return window->isActiveWindow();
 }
 
-KioskGuard::KioskGuard(QWidget *window) : QObject(window), window_(window) {
+KioskGuard::KioskGuard(QWidget *window) : QObject(window), m_window(window) {
     qApp->installEventFilter(this);
-    installed_ = true;
-    regrab_ = new QTimer(this);
-    regrab_->setInterval(RegrabInterval);
-    connect(regrab_, &QTimer::timeout, this, &KioskGuard::retake);
+    m_installed = true;
+    m_regrab = new QTimer(this);
+    m_regrab->setInterval(RegrabInterval);
+    connect(m_regrab, &QTimer::timeout, this, &KioskGuard::retake);
 }
 
 KioskGuard::~KioskGuard() {
@@ -63,38 +63,38 @@ KioskGuard::~KioskGuard() {
 }
 
 void KioskGuard::grab() {
-    wantGrab_ = true;
+    m_wantGrab = true;
     // Only X11 lets a client take the keyboard from the desktop's shortcuts.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    regrab_->start();
+    m_regrab->start();
     retake();
 }
 
 void KioskGuard::retake() {
-    if (!wantGrab_)
+    if (!m_wantGrab)
         return;
-    QWindow *handle = window_ ? window_->windowHandle() : nullptr;
-    if (!handle || !window_->isVisible() || window_->isMinimized()) {
-        grabbed_ = false; // X let go of it when the window left the screen
+    QWindow *handle = m_window ? m_window->windowHandle() : nullptr;
+    if (!handle || !m_window->isVisible() || m_window->isMinimized()) {
+        m_grabbed = false; // X let go of it when the window left the screen
         return;
     }
     // The window's grab, not QWidget::grabKeyboard: that one would send every key to the window
     // itself, and no answer could be typed. Taking a grab we hold costs one round trip and
     // tells whether we still hold it: another client's grab makes it fail.
-    grabbed_ = handle->setKeyboardGrabEnabled(true);
+    m_grabbed = handle->setKeyboardGrabEnabled(true);
 }
 
 void KioskGuard::release() {
-    wantGrab_ = false;
-    if (regrab_)
-        regrab_->stop();
-    if (grabbed_ && window_ && window_->windowHandle())
-        window_->windowHandle()->setKeyboardGrabEnabled(false);
-    grabbed_ = false;
-    if (installed_ && qApp)
+    m_wantGrab = false;
+    if (m_regrab)
+        m_regrab->stop();
+    if (m_grabbed && m_window && m_window->windowHandle())
+        m_window->windowHandle()->setKeyboardGrabEnabled(false);
+    m_grabbed = false;
+    if (m_installed && qApp)
         qApp->removeEventFilter(this);
-    installed_ = false;
+    m_installed = false;
 }
 
 bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
@@ -104,7 +104,7 @@ bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::ShortcutOverride: {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isKioskBlockedKey(key->key(), key->modifiers(), key->nativeScanCode())) {
-            ++swallowed_;
+            ++m_swallowed;
             return true;
         }
         break;
@@ -118,7 +118,7 @@ bool KioskGuard::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Hide:
         // X refuses a grab for a window that is not mapped yet, and drops it when the window is
         // minimised or hidden or the focus goes elsewhere: look again once things settle.
-        if (wantGrab_ && window_ && (watched == window_ || watched == window_->windowHandle()))
+        if (m_wantGrab && m_window && (watched == m_window || watched == m_window->windowHandle()))
             QTimer::singleShot(0, this, &KioskGuard::retake);
         break;
     default:

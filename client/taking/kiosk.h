@@ -35,12 +35,12 @@ public:
     // RegrabInterval while it runs).
     void grab();
     // Whether the grab was held at the last look.
-    bool grabbed() const { return grabbed_; }
+    bool grabbed() const { return m_grabbed; }
     static constexpr int RegrabInterval = 500; // ms
     // Releases the grab and removes the filter.
     void release();
 
-    int swallowed() const { return swallowed_; }
+    int swallowed() const { return m_swallowed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,12 +49,12 @@ private:
     // Takes the keyboard (again) when it is wanted and the window is on screen.
     void retake();
 
-    QPointer<QWidget> window_;
-    QTimer *regrab_ = nullptr;
-    bool installed_ = false;
-    bool grabbed_ = false;
-    bool wantGrab_ = false;
-    int swallowed_ = 0;
+    QPointer<QWidget> m_window;
+    QTimer *m_regrab = nullptr;
+    bool m_installed = false;
+    bool m_grabbed = false;
+    bool m_wantGrab = false;
+    int m_swallowed = 0;
 };
 
 } // namespace qd

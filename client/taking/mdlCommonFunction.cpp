@@ -3,15 +3,15 @@
 #include "client/taking/answer_order.h"
 #include "client/taking/random_source.h"
 #include "client/taking/run_texts.h"
-#include "common/MsgBox.h"
-#include "common/TemplateFiller.h"
 #include "common/date_text.h"
 #include "common/file_format.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/option_keys.h"
+#include "common/template_filler.h"
 #include "common/testfile.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "client/taking/progress_strip.h"
 
-#include "client/taking/test_layout.h"
+#include "client/taking/window_layout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,33 +36,33 @@ ProgressStrip::ProgressStrip(QWidget *parent) : QWidget(parent) {
 }
 
 void ProgressStrip::setCells(std::vector<bool> filled, int current, const QString &caption) {
-    filled_ = std::move(filled);
-    current_ = current;
-    caption_ = caption;
+    m_filled = std::move(filled);
+    m_current = current;
+    m_caption = caption;
     update();
 }
 
 int ProgressStrip::cellAt(QPoint pos) const {
-    return progressCellAt(pos.x(), width(), static_cast<int>(filled_.size()));
+    return progressCellAt(pos.x(), width(), static_cast<int>(m_filled.size()));
 }
 
 bool ProgressStrip::filledAt(QPoint pos) const {
     const int c = cellAt(pos);
-    return c >= 1 && c <= static_cast<int>(filled_.size()) && filled_[c - 1];
+    return c >= 1 && c <= static_cast<int>(m_filled.size()) && m_filled[c - 1];
 }
 
 void ProgressStrip::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), backgroundColour());
-    const int n = static_cast<int>(filled_.size());
+    const int n = static_cast<int>(m_filled.size());
     const std::vector<int> edges = progressCellEdges(width(), n);
     for (int i = 0; i < n; ++i) {
-        if (filled_[i])
+        if (m_filled[i])
             p.fillRect(QRect(edges[i], 0, edges[i + 1] - edges[i], height()), answeredColour());
     }
-    if (current_ >= 1 && current_ <= n) {
+    if (m_current >= 1 && m_current <= n) {
         // A dotted double frame round the cell on screen.
-        QRect cell(edges[current_ - 1], 0, edges[current_] - edges[current_ - 1], height());
+        QRect cell(edges[m_current - 1], 0, edges[m_current] - edges[m_current - 1], height());
         QPen dots(QColor(64, 64, 64), 1, Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);
@@ -71,7 +71,7 @@ void ProgressStrip::paintEvent(QPaintEvent *) {
             p.drawRect(cell.adjusted(1, 1, -2, -2));
     }
     p.setPen(QColor(64, 64, 64));
-    p.drawText(rect().adjusted(2, 2, 0, 0), Qt::AlignHCenter | Qt::TextWordWrap, caption_);
+    p.drawText(rect().adjusted(2, 2, 0, 0), Qt::AlignHCenter | Qt::TextWordWrap, m_caption);
 }
 
 void ProgressStrip::mousePressEvent(QMouseEvent *event) {

@@ -25,9 +25,9 @@ public:
 
     // The state to draw: filled cells (entry i-1 for cell i), the framed cell and the caption.
     void setCells(std::vector<bool> filled, int current, const QString &caption);
-    const std::vector<bool> &cells() const { return filled_; }
-    int current() const { return current_; }
-    QString caption() const { return caption_; }
+    const std::vector<bool> &cells() const { return m_filled; }
+    int current() const { return m_current; }
+    QString caption() const { return m_caption; }
     // The cell under a point of the strip (see progressCellAt).
     int cellAt(QPoint pos) const;
     // Whether that cell is filled; a point outside every cell counts as not filled.
@@ -46,9 +46,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    std::vector<bool> filled_;
-    int current_ = 0;
-    QString caption_;
+    std::vector<bool> m_filled;
+    int m_current = 0;
+    QString m_caption;
 };
 
 } // namespace qd

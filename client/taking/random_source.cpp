@@ -19,11 +19,11 @@ int RandomSource::drawOver(int n) {
     return d;
 }
 
-LcgRandomSource::LcgRandomSource(uint32_t seed) : state_(seed & 0xFFFFFFu) {}
+LcgRandomSource::LcgRandomSource(uint32_t seed) : m_state(seed & 0xFFFFFFu) {}
 
 double LcgRandomSource::next() {
-    state_ = (state_ * 1140671485u + 12820163u) & 0xFFFFFFu;
-    return static_cast<double>(state_) / 16777216.0;
+    m_state = (m_state * 1140671485u + 12820163u) & 0xFFFFFFu;
+    return static_cast<double>(m_state) / 16777216.0;
 }
 
 void LcgRandomSource::randomize() {
@@ -32,17 +32,17 @@ void LcgRandomSource::randomize() {
 }
 
 void LcgRandomSource::seed(uint32_t seed) {
-    state_ = seed & 0xFFFFFFu;
+    m_state = seed & 0xFFFFFFu;
 }
 
-ScriptedRandomSource::ScriptedRandomSource(QList<double> values) : values_(std::move(values)) {}
+ScriptedRandomSource::ScriptedRandomSource(QList<double> values) : m_values(std::move(values)) {}
 
 double ScriptedRandomSource::next() {
-    ++calls_;
-    if (values_.isEmpty())
+    ++m_calls;
+    if (m_values.isEmpty())
         return 0.0;
-    const double v = values_.at(index_);
-    index_ = (index_ + 1) % values_.size();
+    const double v = m_values.at(m_index);
+    m_index = (m_index + 1) % m_values.size();
     return v;
 }
 

@@ -30,7 +30,7 @@ public:
     void seed(uint32_t seed);
 
 private:
-    uint32_t state_;
+    uint32_t m_state;
 };
 
 // Returns the given values in turn, then starts over; for tests that need exact draws.
@@ -39,12 +39,12 @@ public:
     explicit ScriptedRandomSource(QList<double> values);
     double next() override;
     void randomize() override {}
-    int calls() const { return calls_; }
+    int calls() const { return m_calls; }
 
 private:
-    QList<double> values_;
-    int index_ = 0;
-    int calls_ = 0;
+    QList<double> m_values;
+    int m_index = 0;
+    int m_calls = 0;
 };
 
 // The generator in use (an LcgRandomSource until replaced).

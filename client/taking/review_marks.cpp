@@ -41,28 +41,28 @@ ReviewMark::ReviewMark(QWidget *parent) : QWidget(parent) {
 }
 
 void ReviewMark::setMark(Mark mark) {
-    if (mark_ == mark)
+    if (m_mark == mark)
         return;
-    mark_ = mark;
+    m_mark = mark;
     update();
 }
 
 void ReviewMark::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    paintMark(p, mark_);
+    paintMark(p, m_mark);
 }
 
 LineCanvas::LineCanvas(QWidget *parent) : QWidget(parent) {}
 
 void LineCanvas::setLines(std::vector<Line> lines) {
-    lines_ = std::move(lines);
+    m_lines = std::move(lines);
     update();
 }
 
 void LineCanvas::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    for (const Line &l : lines_) {
+    for (const Line &l : m_lines) {
         p.setPen(QPen(l.colour, 2));
         p.drawLine(l.line);
     }

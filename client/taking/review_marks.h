@@ -17,14 +17,14 @@ class ReviewMark : public QWidget {
     Q_OBJECT
 public:
     explicit ReviewMark(QWidget *parent = nullptr);
-    Mark mark() const { return mark_; }
+    Mark mark() const { return m_mark; }
     void setMark(Mark mark);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Mark mark_ = Mark::None;
+    Mark m_mark = Mark::None;
 };
 
 // A surface that draws straight lines of given colours over its background (the review lines
@@ -37,14 +37,14 @@ public:
         QColor colour;
     };
     explicit LineCanvas(QWidget *parent = nullptr);
-    const std::vector<Line> &lines() const { return lines_; }
+    const std::vector<Line> &lines() const { return m_lines; }
     void setLines(std::vector<Line> lines);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::vector<Line> lines_;
+    std::vector<Line> m_lines;
 };
 
 } // namespace qd

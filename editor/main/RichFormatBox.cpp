@@ -1,12 +1,12 @@
 #include "editor/main/RichFormatBox.h"
 
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/frmFormatText.h"
 #include "editor/main/mdlFonts.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "platform/units/twips.h"
 
 #include <QComboBox>
 #include <QLayout>

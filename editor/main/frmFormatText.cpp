@@ -1,7 +1,7 @@
 #include "editor/main/frmFormatText.h"
 
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/richtext/richtext.h"

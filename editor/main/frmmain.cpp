@@ -1,12 +1,11 @@
 // The main window: its controls, menus, captions, layout, closing and file drops.
 #include "editor/main/frmmain.h"
 
-#include "common/MsgBox.h"
 #include "common/frmSplashScreen.h"
 #include "common/language_list.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
+#include "common/msg_box.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/cPicInMenu.h"
 #include "editor/main/editor_icons.h"
@@ -17,6 +16,7 @@
 #include "editor/main/shell_commands.h"
 #include "editor/settings/editor_windows.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +87,7 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmmain"));
     setAcceptDrops(true);
     setMinimumSize(qd::editor::MinWindowWidth, qd::editor::MinWindowHeight);
-    geometry_ = qd::editor::designGeometry();
+    m_geometry = qd::editor::designGeometry();
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -633,7 +633,7 @@ void frmmain::ShowAbout() {
 // --- Layout ---
 
 void frmmain::placeWidget(QWidget *w, const QString &name) {
-    const QRectF r = geometry_.value(name);
+    const QRectF r = m_geometry.value(name);
     w->setGeometry(qd::twipsToPixels(int(std::lround(r.left()))),
                    qd::twipsToPixels(int(std::lround(r.top()))),
                    qd::twipsToPixels(int(std::lround(r.width()))),
@@ -649,13 +649,13 @@ void frmmain::applyLayout() {
     in.statusBar = statusPx * 15.0;
     in.testOpen = TestIsOpen;
     in.minimised = isMinimized();
-    qd::editor::layoutMain(geometry_, in);
+    qd::editor::layoutMain(m_geometry, in);
 
     placeWidget(Label3[0], QStringLiteral("Label3_0"));
     placeWidget(Label3[1], QStringLiteral("Label3_1"));
-    QRectF toolbar = geometry_.value(QStringLiteral("Toolbar1"));
+    QRectF toolbar = m_geometry.value(QStringLiteral("Toolbar1"));
     toolbar.setWidth(in.width);
-    geometry_[QStringLiteral("Toolbar1")] = toolbar;
+    m_geometry[QStringLiteral("Toolbar1")] = toolbar;
     placeWidget(Toolbar1, QStringLiteral("Toolbar1"));
     if (!TestIsOpen || in.minimised)
         return;

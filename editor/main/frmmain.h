@@ -190,7 +190,7 @@ public:
     QString mnuExportTag; // "OO" for the word processor of the office suite
 
     // The last geometry the layout computed (twips), for tests.
-    qd::editor::MainGeometry geometry_;
+    qd::editor::MainGeometry m_geometry;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

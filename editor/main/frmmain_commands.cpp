@@ -1,9 +1,9 @@
 // The command hub (toolbar and the menu entries that press its buttons) and the file commands.
 #include "editor/main/frmmain.h"
 
-#include "common/MsgBox.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/testfile.h"
 #include "editor/exchange/frmSaveOld.h"
 #include "editor/main/RichFormatBox.h"

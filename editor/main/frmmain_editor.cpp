@@ -2,10 +2,10 @@
 // typed, the answer tabs, points and tip cost, the question/tip/theory tabs and the preview.
 #include "editor/main/frmmain.h"
 
-#include "common/MsgBox.h"
-#include "common/TemplateFiller.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/option_keys.h"
+#include "common/template_filler.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/mdlCommonFunction.h"

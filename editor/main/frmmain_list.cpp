@@ -1,8 +1,8 @@
 // The question list and its commands, the tip and theory commands, and the batch panel.
 #include "editor/main/frmmain.h"
 
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/frmDialog.h"

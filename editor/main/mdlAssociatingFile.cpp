@@ -1,8 +1,8 @@
 #include "editor/main/mdlAssociatingFile.h"
 
 #include "common/CryptAPI.h"
-#include "common/MsgBox.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "common/passwords.h"
 #include "editor/main/shell_commands.h"
 #include "platform/settings/settings.h"

@@ -280,10 +280,10 @@ void RichTextBox::focusOutEvent(QFocusEvent *event) {
 
 void RichTextBox::selectionMoved() {
     const QTextCursor cursor = textCursor();
-    if (cursor.anchor() == lastAnchor_ && cursor.position() == lastPosition_)
+    if (cursor.anchor() == m_lastAnchor && cursor.position() == m_lastPosition)
         return;
-    lastAnchor_ = cursor.anchor();
-    lastPosition_ = cursor.position();
+    m_lastAnchor = cursor.anchor();
+    m_lastPosition = cursor.position();
     emit SelChange();
 }
 

@@ -34,69 +34,69 @@ bool holdsLongWord(const QTextBlock &block) {
 } // namespace
 
 RichTextView::RichTextView(QWidget *parent)
-    : QAbstractScrollArea(parent), document_(new QTextDocument(this)) {
+    : QAbstractScrollArea(parent), m_document(new QTextDocument(this)) {
     setObjectName(QStringLiteral("RichTextBox"));
     // How windows that set one font on all their controls recognise a rich-text box.
     setProperty("RichTextBox", true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    QAbstractTextDocumentLayout *layout = m_document->documentLayout();
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &RichTextView::updateScrollBars);
     connect(layout, &QAbstractTextDocumentLayout::update, viewport(),
             [this](const QRectF &) { viewport()->update(); });
-    connect(document_, &QTextDocument::contentsChange, this, &RichTextView::checkLongWords);
+    connect(m_document, &QTextDocument::contentsChange, this, &RichTextView::checkLongWords);
     relayout();
 }
 
 void RichTextView::checkLongWords(int position, int, int added) {
-    const bool anywhere = document_->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere;
+    const bool anywhere = m_document->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere;
     bool found = false;
     if (anywhere) {
         // Whether the long word is still there: the whole text, but only on a page that had one.
-        for (QTextBlock b = document_->begin(); b.isValid() && !found; b = b.next())
+        for (QTextBlock b = m_document->begin(); b.isValid() && !found; b = b.next())
             found = holdsLongWord(b);
     } else {
-        for (QTextBlock b = document_->findBlock(position);
+        for (QTextBlock b = m_document->findBlock(position);
              b.isValid() && b.position() <= position + added && !found; b = b.next())
             found = holdsLongWord(b);
     }
     if (found == anywhere)
         return;
-    QTextOption option = document_->defaultTextOption();
+    QTextOption option = m_document->defaultTextOption();
     option.setWrapMode(found ? QTextOption::WrapAnywhere
                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document_->setDefaultTextOption(option);
+    m_document->setDefaultTextOption(option);
 }
 
 QString RichTextView::TextRTF() const {
-    return rtf::writeString(*document_);
+    return rtf::writeString(*m_document);
 }
 
 void RichTextView::setTextRTF(const QString &rtf) {
-    rtf::read(*document_, rtf);
-    document_->clearUndoRedoStacks();
+    rtf::read(*m_document, rtf);
+    m_document->clearUndoRedoStacks();
     viewport()->update();
 }
 
 bool RichTextView::setZoom(int numerator, int denominator) {
     if (numerator == 0 && denominator == 0) {
-        numerator_ = denominator_ = 0;
+        m_numerator = m_denominator = 0;
     } else {
         if (numerator <= 0 || denominator <= 0)
             return false;
         const double ratio = double(numerator) / double(denominator);
         if (!(ratio > 1.0 / 64.0 && ratio < 64.0))
             return false;
-        numerator_ = numerator;
-        denominator_ = denominator;
+        m_numerator = numerator;
+        m_denominator = denominator;
     }
     relayout();
     return true;
 }
 
 double RichTextView::zoomFactor() const {
-    return denominator_ == 0 ? 1.0 : double(numerator_) / double(denominator_);
+    return m_denominator == 0 ? 1.0 : double(m_numerator) / double(m_denominator);
 }
 
 void RichTextView::scrollToTop() {
@@ -117,13 +117,13 @@ void RichTextView::setBackColor(const QColor &color) {
 }
 
 QSizeF RichTextView::contentSize() const {
-    return document_->size() * zoomFactor();
+    return m_document->size() * zoomFactor();
 }
 
 void RichTextView::relayout() {
     // The text wraps at the window's edge at any zoom, so it is laid out at the unzoomed width.
     const double zoom = zoomFactor();
-    document_->setTextWidth(std::max(1.0, viewport()->width() / zoom));
+    m_document->setTextWidth(std::max(1.0, viewport()->width() / zoom));
     updateScrollBars();
     viewport()->update();
 }
@@ -156,7 +156,7 @@ void RichTextView::paintEvent(QPaintEvent *event) {
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.clip = clip;
-    document_->documentLayout()->draw(&painter, context);
+    m_document->documentLayout()->draw(&painter, context);
 }
 
 void RichTextView::resizeEvent(QResizeEvent *event) {

@@ -97,8 +97,8 @@ private:
     void selectionMoved();
     void applyToSelection(const rtf::RangeFormat &format);
 
-    int lastAnchor_ = 0;
-    int lastPosition_ = 0;
+    int m_lastAnchor = 0;
+    int m_lastPosition = 0;
 };
 
 // The read-only view of a page (question page, result sheet, preview). Its zoom scales the whole
@@ -110,7 +110,7 @@ class RichTextView : public QAbstractScrollArea {
 public:
     explicit RichTextView(QWidget *parent = nullptr);
 
-    QTextDocument *document() const { return document_; }
+    QTextDocument *document() const { return m_document; }
 
     QString TextRTF() const;
     void setTextRTF(const QString &rtf);
@@ -119,8 +119,8 @@ public:
     // otherwise both must be positive and the ratio lie strictly between 1/64 and 64. Returns
     // false and keeps the zoom for any other pair.
     bool setZoom(int numerator, int denominator);
-    int zoomNumerator() const { return numerator_; }
-    int zoomDenominator() const { return denominator_; }
+    int zoomNumerator() const { return m_numerator; }
+    int zoomDenominator() const { return m_denominator; }
     double zoomFactor() const;
 
     void scrollToTop();
@@ -141,9 +141,9 @@ private:
     void updateScrollBars();
     void checkLongWords(int position, int removed, int added);
 
-    QTextDocument *document_;
-    int numerator_ = 0;
-    int denominator_ = 0;
+    QTextDocument *m_document;
+    int m_numerator = 0;
+    int m_denominator = 0;
 };
 
 } // namespace qd

@@ -134,8 +134,8 @@ QSizeF displaySize(const PictureInfo &info, const QImage &decoded) {
     double w = 0, h = 0;
     const bool metafile = info.kind == PicEmf || info.kind == PicWmf || info.kind == PicOther;
     if (info.goalw > 0 && info.goalh > 0) {
-        w = info.goalw / kTwipsPerPixel;
-        h = info.goalh / kTwipsPerPixel;
+        w = qd::twipsToPixelsExact(info.goalw);
+        h = qd::twipsToPixelsExact(info.goalh);
     } else if (!metafile && info.picw > 0 && info.pich > 0) {
         w = info.picw;
         h = info.pich;
@@ -231,8 +231,8 @@ PictureInfo pngPicture(const QImage &image, int shownWidth, int shownHeight) {
     image.save(&buffer, "PNG");
     info.picw = image.width();
     info.pich = image.height();
-    info.goalw = int(shownWidth * kTwipsPerPixel);
-    info.goalh = int(shownHeight * kTwipsPerPixel);
+    info.goalw = int(qd::pixelsToTwipsExact(shownWidth));
+    info.goalh = int(qd::pixelsToTwipsExact(shownHeight));
     info.header = QStringLiteral("\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
                       .arg(info.picw)
                       .arg(info.pich)

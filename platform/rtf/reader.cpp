@@ -31,8 +31,8 @@ constexpr int kMaxUc = 1000;
 class Reader final : public Listener {
 public:
     explicit Reader(QTextDocument &doc)
-        : decoder_(fonts_), formats_(fonts_, colors_, decoder_, fields_.links()),
-          sink_(doc, formats_) {}
+        : m_decoder(m_fonts), m_formats(m_fonts, m_colors, m_decoder, m_fields.links()),
+          m_sink(doc, m_formats) {}
 
     // Closes what the input left open, so that a picture cut short still shows what came of it.
     void finish();
@@ -45,10 +45,10 @@ public:
     void hexBytes(std::string_view bytes) override { bytesOfText(bytes, true); }
     void text(std::string_view bytes) override { bytesOfText(bytes, false); }
     void binary(std::string_view bytes) override;
-    bool finished() const override { return done_; }
+    bool finished() const override { return m_done; }
 
 private:
-    GroupState &top() { return stack_.back(); }
+    GroupState &top() { return m_stack.back(); }
     void destination(const Keyword &k);
     void word(const Word &w);
     void unicode(int value);
@@ -56,82 +56,82 @@ private:
     void bytesOfText(std::string_view bytes, bool escaped);
     void endFontEntry() { text(";"); }
 
-    std::vector<GroupState> stack_;
-    int overflow_ = 0;
-    bool started_ = false;
-    bool done_ = false;
-    CharState endChr_;
-    ParaState endPara_;
+    std::vector<GroupState> m_stack;
+    int m_overflow = 0;
+    bool m_started = false;
+    bool m_done = false;
+    CharState m_endChr;
+    ParaState m_endPara;
 
-    UnicodeSkip skip_;
-    FontTable fonts_;
-    ColorTable colors_;
-    FieldTable fields_;
-    CharDecoder decoder_;
-    CharFormats formats_;
-    TextSink sink_;
-    PictureReader picture_;
-    ShapeReader shapes_;
+    UnicodeSkip m_skip;
+    FontTable m_fonts;
+    ColorTable m_colors;
+    FieldTable m_fields;
+    CharDecoder m_decoder;
+    CharFormats m_formats;
+    TextSink m_sink;
+    PictureReader m_picture;
+    ShapeReader m_shapes;
 };
 
 void Reader::finish() {
-    while (!done_ && (!stack_.empty() || overflow_ > 0))
+    while (!m_done && (!m_stack.empty() || m_overflow > 0))
         groupEnd();
-    sink_.finish(endPara_, endChr_);
+    m_sink.finish(m_endPara, m_endChr);
 }
 
 void Reader::groupStart() {
-    skip_.reset();
-    if (!started_) {
-        started_ = true;
-        stack_.emplace_back();
+    m_skip.reset();
+    if (!m_started) {
+        m_started = true;
+        m_stack.emplace_back();
         return;
     }
-    if (int(stack_.size()) >= kMaxDepth) {
-        ++overflow_;
+    if (int(m_stack.size()) >= kMaxDepth) {
+        ++m_overflow;
         return;
     }
     GroupState next = top();
     next.star = false;
     next.ownsPict = false;
     next.pairGroup = false;
-    stack_.push_back(next);
+    m_stack.push_back(next);
 }
 
 void Reader::groupEnd() {
-    skip_.reset();
-    if (overflow_ > 0) {
-        --overflow_;
+    m_skip.reset();
+    if (m_overflow > 0) {
+        --m_overflow;
         return;
     }
-    if (stack_.empty()) {
-        done_ = true;
+    if (m_stack.empty()) {
+        m_done = true;
         return;
     }
     const GroupState closing = top();
-    if (closing.dest == Dest::FontTable && fonts_.pending())
+    if (closing.dest == Dest::FontTable && m_fonts.pending())
         endFontEntry(); // an entry without its closing ';'
-    if (stack_.size() == 1) {
-        endChr_ = closing.chr;
-        endPara_ = closing.para;
-        stack_.pop_back();
-        done_ = true;
+    if (m_stack.size() == 1) {
+        m_endChr = closing.chr;
+        m_endPara = closing.para;
+        m_stack.pop_back();
+        m_done = true;
         return;
     }
-    stack_.pop_back();
+    m_stack.pop_back();
     if (closing.dest == Dest::FontTable || closing.dest == Dest::ColorTable) {
-        formats_.forget();
-        decoder_.fontsChanged();
+        m_formats.forget();
+        m_decoder.fontsChanged();
     }
     if (closing.ownsPict && top().dest == Dest::Text)
-        sink_.picture(picture_.take(), closing.chr);
-    shapes_.groupClosed(closing, sink_.contentMark());
+        m_sink.picture(m_picture.take(), closing.chr);
+    m_shapes.groupClosed(closing, m_sink.contentMark());
 }
 
 // The one dispatch of control words: on the group's destination where it takes words its own
 // way, then on the word's kind.
 void Reader::controlWord(std::string_view name, bool hasParam, int param) {
-    if (stack_.empty())
+    if (m_stack.empty())
         return;
     GroupState &g = top();
     const Keyword *k = findKeyword(name);
@@ -152,7 +152,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         if (k && k->kind == Kind::Destination)
             g.dest = Dest::Skip;
         else
-            picture_.word(name, hasParam, param, k);
+            m_picture.word(name, hasParam, param, k);
         return;
     }
     if (!k)
@@ -175,18 +175,18 @@ void Reader::word(const Word &w) {
     switch (g.dest) {
     case Dest::FontTable:
         if (w.id == Kw::F) {
-            if (fonts_.pending())
+            if (m_fonts.pending())
                 endFontEntry();
-            fonts_.number(w.value);
+            m_fonts.number(w.value);
         } else if (w.id == Kw::Fcharset) {
-            fonts_.charset(w.value);
+            m_fonts.charset(w.value);
         } else if (w.id == Kw::U) {
-            fonts_.unicode(unicodeParam(w.value), decoder_.codePage());
-            skip_.start(g.uc);
+            m_fonts.unicode(unicodeParam(w.value), m_decoder.codePage());
+            m_skip.start(g.uc);
         }
         return;
     case Dest::ColorTable:
-        colors_.component(w.id, w.value);
+        m_colors.component(w.id, w.value);
         return;
     default:
         break;
@@ -196,7 +196,7 @@ void Reader::word(const Word &w) {
         return;
     }
     // A word stands for one character of the fallback after \uN.
-    if (skip_.skipOne())
+    if (m_skip.skipOne())
         return;
     // Words of the document, wherever they stand.
     switch (w.id) {
@@ -204,16 +204,16 @@ void Reader::word(const Word &w) {
     case Kw::Mac:
     case Kw::Pc:
     case Kw::Pca:
-        decoder_.setCodePage(1252);
+        m_decoder.setCodePage(1252);
         break;
     case Kw::Ansicpg:
         if (codepage::isSupported(w.value))
-            decoder_.setCodePage(w.value);
+            m_decoder.setCodePage(w.value);
         break;
     case Kw::Deff:
-        sink_.flush();
-        decoder_.setDefaultFont(w.value);
-        formats_.forget();
+        m_sink.flush();
+        m_decoder.setDefaultFont(w.value);
+        m_formats.forget();
         break;
     case Kw::Uc:
         g.uc = std::clamp(w.value, 0, kMaxUc);
@@ -224,7 +224,7 @@ void Reader::word(const Word &w) {
     if (g.dest != Dest::Text)
         return;
     if (w.kind == Kind::Symbol) {
-        sink_.character(char32_t(w.value), g.chr);
+        m_sink.character(char32_t(w.value), g.chr);
         return;
     }
     if (applyFormatWord(g.chr, g.para, w))
@@ -232,14 +232,14 @@ void Reader::word(const Word &w) {
     switch (w.id) {
     case Kw::Par:
     case Kw::Cell:
-        sink_.endParagraph(g.para, g.chr);
+        m_sink.endParagraph(g.para, g.chr);
         break;
     case Kw::Row:
     case Kw::Sect:
-        sink_.endNonEmptyParagraph(g.para, g.chr);
+        m_sink.endNonEmptyParagraph(g.para, g.chr);
         break;
     case Kw::Line:
-        sink_.character(QChar::LineSeparator, g.chr);
+        m_sink.character(QChar::LineSeparator, g.chr);
         break;
     default:
         break;
@@ -250,15 +250,15 @@ void Reader::destination(const Keyword &k) {
     GroupState &g = top();
     switch (k.id) {
     case Kw::Fonttbl:
-        sink_.flush(); // pending text keeps the fonts it was written in
+        m_sink.flush(); // pending text keeps the fonts it was written in
         g.dest = Dest::FontTable;
-        fonts_.begin();
+        m_fonts.begin();
         break;
     case Kw::Colortbl:
-        sink_.flush();
+        m_sink.flush();
         g.dest = Dest::ColorTable;
-        colors_.begin();
-        formats_.forget();
+        m_colors.begin();
+        m_formats.forget();
         break;
     case Kw::Pict:
         if (g.dest != Dest::Text) {
@@ -267,16 +267,16 @@ void Reader::destination(const Keyword &k) {
         }
         g.dest = Dest::Pict;
         g.ownsPict = true;
-        picture_.begin();
+        m_picture.begin();
         break;
     case Kw::Field:
-        g.field = fields_.open();
+        g.field = m_fields.open();
         break;
     case Kw::Fldinst:
         g.dest = g.field >= 0 ? Dest::FieldInst : Dest::Skip;
         break;
     case Kw::Fldrslt:
-        if (const int link = fields_.resultLink(g.field); link >= 0)
+        if (const int link = m_fields.resultLink(g.field); link >= 0)
             g.chr.link = link;
         break;
     case Kw::Shppict:
@@ -286,7 +286,7 @@ void Reader::destination(const Keyword &k) {
     case Kw::Shprslt:
     case Kw::Sn:
     case Kw::Sv:
-        shapes_.destination(g, k.id, sink_.contentMark());
+        m_shapes.destination(g, k.id, m_sink.contentMark());
         break;
     case Kw::Upr:
         startUpr(g);
@@ -305,15 +305,15 @@ void Reader::unicode(int value) {
     GroupState &g = top();
     if (value > 0 && value <= 0xFFFF) {
         if (g.dest == Dest::FieldInst)
-            fields_.append(g.field, QChar(char16_t(value)));
+            m_fields.append(g.field, QChar(char16_t(value)));
         else if (g.dest == Dest::Text)
-            sink_.character(char32_t(value), g.chr);
+            m_sink.character(char32_t(value), g.chr);
     }
-    skip_.start(g.uc);
+    m_skip.start(g.uc);
 }
 
 void Reader::controlSymbol(char symbol) {
-    if (stack_.empty())
+    if (m_stack.empty())
         return;
     GroupState &g = top();
     if (symbol == '*') {
@@ -321,7 +321,7 @@ void Reader::controlSymbol(char symbol) {
         return;
     }
     g.star = false;
-    if (skip_.skipOne())
+    if (m_skip.skipOne())
         return;
     switch (symbol) {
     case '\\':
@@ -344,14 +344,14 @@ void Reader::character(char32_t c) {
     GroupState &g = top();
     switch (g.dest) {
     case Dest::Text:
-        sink_.character(c, g.chr);
+        m_sink.character(c, g.chr);
         break;
     case Dest::FieldInst:
-        fields_.append(g.field, QChar(char16_t(c)));
+        m_fields.append(g.field, QChar(char16_t(c)));
         break;
     case Dest::FontTable: {
         const char byte = char(c);
-        fonts_.nameBytes(std::string_view(&byte, 1));
+        m_fonts.nameBytes(std::string_view(&byte, 1));
         break;
     }
     default:
@@ -360,38 +360,38 @@ void Reader::character(char32_t c) {
 }
 
 void Reader::bytesOfText(std::string_view bytes, bool escaped) {
-    if (stack_.empty())
+    if (m_stack.empty())
         return;
     GroupState &g = top();
     g.star = false;
-    skip_.drop(bytes);
+    m_skip.drop(bytes);
     if (bytes.empty())
         return;
     switch (g.dest) {
     case Dest::Text:
-        sink_.decoded(bytes, decoder_.table(g.chr.font), g.chr);
+        m_sink.decoded(bytes, m_decoder.table(g.chr.font), g.chr);
         break;
     case Dest::FieldInst:
-        fields_.append(g.field, bytes, decoder_.table(g.chr.font));
+        m_fields.append(g.field, bytes, m_decoder.table(g.chr.font));
         break;
     case Dest::FontTable:
         // An escaped ';' is part of the name.
         if (escaped)
-            fonts_.nameBytes(bytes);
+            m_fonts.nameBytes(bytes);
         else
-            fonts_.text(bytes, decoder_.codePage());
+            m_fonts.text(bytes, m_decoder.codePage());
         break;
     case Dest::Pict:
         if (!escaped)
-            picture_.hex(bytes);
+            m_picture.hex(bytes);
         break;
     case Dest::ShapeName:
         if (!escaped)
-            shapes_.name(bytes);
+            m_shapes.name(bytes);
         break;
     case Dest::ColorTable:
         if (!escaped)
-            colors_.text(bytes);
+            m_colors.text(bytes);
         break;
     default:
         break;
@@ -399,12 +399,12 @@ void Reader::bytesOfText(std::string_view bytes, bool escaped) {
 }
 
 void Reader::binary(std::string_view bytes) {
-    if (stack_.empty())
+    if (m_stack.empty())
         return;
-    if (skip_.skipOne())
+    if (m_skip.skipOne())
         return;
     if (top().dest == Dest::Pict)
-        picture_.binary(bytes);
+        m_picture.binary(bytes);
 }
 
 QString normalisedPlainText(const QString &text) {

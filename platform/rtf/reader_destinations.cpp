@@ -118,18 +118,18 @@ bool applyFormatWord(CharState &c, ParaState &p, const Word &w) {
 // Unicode
 
 bool UnicodeSkip::skipOne() {
-    if (left_ <= 0)
+    if (m_left <= 0)
         return false;
-    --left_;
+    --m_left;
     return true;
 }
 
 void UnicodeSkip::drop(std::string_view &bytes) {
-    if (left_ <= 0)
+    if (m_left <= 0)
         return;
-    const std::size_t n = std::min<std::size_t>(std::size_t(left_), bytes.size());
+    const std::size_t n = std::min<std::size_t>(std::size_t(m_left), bytes.size());
     bytes.remove_prefix(n);
-    left_ -= int(n);
+    m_left -= int(n);
 }
 
 void startUpr(GroupState &g) {
@@ -151,31 +151,31 @@ bool reopensSkipped(const GroupState &g, Kw id) {
 // Fields
 
 int FieldTable::open() {
-    instructions_.emplace_back();
-    return int(instructions_.size()) - 1;
+    m_instructions.emplace_back();
+    return int(m_instructions.size()) - 1;
 }
 
 void FieldTable::append(int field, QChar c) {
-    if (field >= 0 && field < int(instructions_.size()))
-        instructions_[std::size_t(field)].append(c);
+    if (field >= 0 && field < int(m_instructions.size()))
+        m_instructions[std::size_t(field)].append(c);
 }
 
 void FieldTable::append(int field, std::string_view bytes, const std::array<char16_t, 256> &table) {
-    if (field < 0 || field >= int(instructions_.size()))
+    if (field < 0 || field >= int(m_instructions.size()))
         return;
-    QString &instruction = instructions_[std::size_t(field)];
+    QString &instruction = m_instructions[std::size_t(field)];
     for (const char ch : bytes)
         instruction.append(QChar(table[static_cast<unsigned char>(ch)]));
 }
 
 int FieldTable::resultLink(int field) {
-    if (field < 0 || field >= int(instructions_.size()))
+    if (field < 0 || field >= int(m_instructions.size()))
         return -1;
-    const QString address = hyperlinkOf(instructions_[std::size_t(field)]);
+    const QString address = hyperlinkOf(m_instructions[std::size_t(field)]);
     if (address.isEmpty())
         return -1;
-    links_.push_back(address);
-    return int(links_.size()) - 1;
+    m_links.push_back(address);
+    return int(m_links.size()) - 1;
 }
 
 QString FieldTable::hyperlinkOf(const QString &instruction) {
@@ -222,43 +222,43 @@ QString FieldTable::hyperlinkOf(const QString &instruction) {
 // Pictures
 
 void PictureReader::begin() {
-    info_ = PictureInfo{};
-    nibble_ = -1;
+    m_info = PictureInfo{};
+    m_nibble = -1;
 }
 
 void PictureReader::word(std::string_view name, bool hasParam, int param, const Keyword *k) {
-    info_.header += QLatin1Char('\\') + QLatin1String(name.data(), qsizetype(name.size()));
+    m_info.header += QLatin1Char('\\') + QLatin1String(name.data(), qsizetype(name.size()));
     if (hasParam)
-        info_.header += QString::number(param);
+        m_info.header += QString::number(param);
     if (!k)
         return;
     switch (k->id) {
     case Kw::Blip:
-        info_.kind = k->arg;
+        m_info.kind = k->arg;
         break;
     case Kw::Picw:
-        info_.picw = param;
+        m_info.picw = param;
         break;
     case Kw::Pich:
-        info_.pich = param;
+        m_info.pich = param;
         break;
     case Kw::Picwgoal:
-        info_.goalw = param;
+        m_info.goalw = param;
         break;
     case Kw::Pichgoal:
-        info_.goalh = param;
+        m_info.goalh = param;
         break;
     case Kw::Picscalex:
-        info_.scalex = param;
+        m_info.scalex = param;
         break;
     case Kw::Picscaley:
-        info_.scaley = param;
+        m_info.scaley = param;
         break;
     case Kw::Wbmbitspixel:
-        info_.bitsPixel = param;
+        m_info.bitsPixel = param;
         break;
     case Kw::Wbmwidthbytes:
-        info_.widthBytes = param;
+        m_info.widthBytes = param;
         break;
     default:
         break;
@@ -266,7 +266,7 @@ void PictureReader::word(std::string_view name, bool hasParam, int param, const 
 }
 
 void PictureReader::hex(std::string_view text) {
-    QByteArray &data = info_.data;
+    QByteArray &data = m_info.data;
     const qsizetype base = data.size();
     data.resize(base + qsizetype(text.size() / 2) + 1);
     char *out = data.data() + base;
@@ -274,19 +274,19 @@ void PictureReader::hex(std::string_view text) {
         const int v = hexDigit(ch);
         if (v < 0)
             continue;
-        if (nibble_ < 0) {
-            nibble_ = v;
+        if (m_nibble < 0) {
+            m_nibble = v;
         } else {
-            *out++ = char(nibble_ * 16 + v);
-            nibble_ = -1;
+            *out++ = char(m_nibble * 16 + v);
+            m_nibble = -1;
         }
     }
     data.resize(out - data.data());
 }
 
 PictureInfo PictureReader::take() {
-    PictureInfo out = std::move(info_);
-    info_ = PictureInfo{};
+    PictureInfo out = std::move(m_info);
+    m_info = PictureInfo{};
     return out;
 }
 
@@ -308,25 +308,25 @@ void ShapeReader::destination(GroupState &g, Kw id, quint64 contentMark) {
         break;
     }
     case Kw::Shp:
-        picture_ = false;
+        m_picture = false;
         break;
     case Kw::Shpinst:
         g.inShape = g.dest == Dest::Text;
         g.dest = Dest::Skip;
         break;
     case Kw::Shprslt:
-        if (picture_)
+        if (m_picture)
             g.dest = Dest::Skip;
         break;
     case Kw::Sn:
         g.dest = g.inShape ? Dest::ShapeName : Dest::Skip;
-        name_.clear();
+        m_name.clear();
         break;
     case Kw::Sv:
         // The picture of a shape is its "pib" property.
-        g.dest = g.inShape && name_ == "pib" ? Dest::Text : Dest::Skip;
+        g.dest = g.inShape && m_name == "pib" ? Dest::Text : Dest::Skip;
         if (g.dest == Dest::Text)
-            picture_ = true;
+            m_picture = true;
         break;
     default:
         break;
@@ -335,8 +335,8 @@ void ShapeReader::destination(GroupState &g, Kw id, quint64 contentMark) {
 
 void ShapeReader::groupClosed(const GroupState &closing, quint64 contentMark) {
     if (closing.pairGroup) {
-        taken_ = closing.pairKind;
-        takenAt_ = contentMark;
+        m_taken = closing.pairKind;
+        m_takenAt = contentMark;
     }
 }
 

@@ -40,16 +40,16 @@ inline int unicodeParam(int param) {
 
 class UnicodeSkip {
 public:
-    void start(int count) { left_ = count; }
+    void start(int count) { m_left = count; }
     // A group starts or ends: nothing more is skipped.
-    void reset() { left_ = 0; }
+    void reset() { m_left = 0; }
     // Takes one character of the fallback; false when none is left to skip.
     bool skipOne();
     // Drops from the front of bytes what is still to be skipped.
     void drop(std::string_view &bytes);
 
 private:
-    int left_ = 0;
+    int m_left = 0;
 };
 
 void startUpr(GroupState &g);
@@ -67,14 +67,14 @@ public:
     void append(int field, std::string_view bytes, const std::array<char16_t, 256> &table);
     // \fldrslt: the index of the address the result links to; -1 when the field is no link.
     int resultLink(int field);
-    const std::vector<QString> &links() const { return links_; }
+    const std::vector<QString> &links() const { return m_links; }
 
     // The address of a HYPERLINK instruction ("#anchor" appended for \l); empty for others.
     static QString hyperlinkOf(const QString &instruction);
 
 private:
-    std::vector<QString> instructions_;
-    std::vector<QString> links_;
+    std::vector<QString> m_instructions;
+    std::vector<QString> m_links;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -89,14 +89,14 @@ public:
     // Hexadecimal data; other bytes are ignored, and a digit pair may span two calls.
     void hex(std::string_view text);
     void binary(std::string_view bytes) {
-        info_.data.append(bytes.data(), qsizetype(bytes.size()));
+        m_info.data.append(bytes.data(), qsizetype(bytes.size()));
     }
-    const PictureInfo &info() const { return info_; }
+    const PictureInfo &info() const { return m_info; }
     PictureInfo take();
 
 private:
-    PictureInfo info_;
-    int nibble_ = -1;
+    PictureInfo m_info;
+    int m_nibble = -1;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -110,17 +110,17 @@ public:
     // count of content, which tells whether anything came since an alternative closed.
     void destination(GroupState &g, Kw id, quint64 contentMark);
     // Text of a \sn group: the property's name.
-    void name(std::string_view bytes) { name_.append(bytes.data(), qsizetype(bytes.size())); }
+    void name(std::string_view bytes) { m_name.append(bytes.data(), qsizetype(bytes.size())); }
     // A group closes (the alternatives remember which was shown).
     void groupClosed(const GroupState &closing, quint64 contentMark);
 
 private:
-    int pairTaken(quint64 contentMark) const { return contentMark == takenAt_ ? taken_ : 0; }
+    int pairTaken(quint64 contentMark) const { return contentMark == m_takenAt ? m_taken : 0; }
 
-    QByteArray name_;      // name of the shape property being read
-    bool picture_ = false; // the shape's own picture was shown; its result is not
-    int taken_ = 0;        // 1 \shppict, 2 \nonshppict: the alternative last shown
-    quint64 takenAt_ = 0;
+    QByteArray m_name;      // name of the shape property being read
+    bool m_picture = false; // the shape's own picture was shown; its result is not
+    int m_taken = 0;        // 1 \shppict, 2 \nonshppict: the alternative last shown
+    quint64 m_takenAt = 0;
 };
 
 // Destinations that show content again inside a skipped group: \ud inside \upr, a shape's

@@ -36,19 +36,19 @@ public:
     void finish(const ParaState &para, const CharState &chr);
 
     // Grows with every piece of content; equal marks mean nothing came between them.
-    quint64 contentMark() const { return content_; }
+    quint64 contentMark() const { return m_content; }
 
 private:
-    void noteContent() { ++content_; }
+    void noteContent() { ++m_content; }
 
-    QTextDocument &doc_;
-    QTextCursor cursor_;
-    CharFormats &formats_;
-    QString pending_;
-    CharState pendingState_;
-    bool paraHasContent_ = false;
-    ParaState blockPara_; // what the current block's format already is
-    quint64 content_ = 0;
+    QTextDocument &m_doc;
+    QTextCursor m_cursor;
+    CharFormats &m_formats;
+    QString m_pending;
+    CharState m_pendingState;
+    bool m_paraHasContent = false;
+    ParaState m_blockPara; // what the current block's format already is
+    quint64 m_content = 0;
 };
 
 } // namespace qd::rtf::detail

@@ -46,76 +46,76 @@ constexpr int kSymbolCodePage = -2;
 // Fonts
 
 void FontTable::begin() {
-    name_.clear();
-    nameUnicode_.clear();
-    charset_ = -1;
+    m_name.clear();
+    m_nameUnicode.clear();
+    m_charset = -1;
 }
 
 QString FontTable::decodedName(int codePage) const {
-    return codepage::toUnicode(name_, codePageOfCharset(charset_, codePage));
+    return codepage::toUnicode(m_name, codePageOfCharset(m_charset, codePage));
 }
 
 void FontTable::unicode(int value, int codePage) {
     // A name the code page cannot hold, as we write it too.
-    nameUnicode_ += decodedName(codePage);
-    name_.clear();
+    m_nameUnicode += decodedName(codePage);
+    m_name.clear();
     if (value > 0 && value <= 0xFFFF)
-        nameUnicode_.append(QChar(char16_t(value)));
+        m_nameUnicode.append(QChar(char16_t(value)));
 }
 
 void FontTable::text(std::string_view bytes, int codePage) {
     for (const char ch : bytes) {
         if (ch == ';') {
-            const QString name = (nameUnicode_ + decodedName(codePage)).trimmed();
+            const QString name = (m_nameUnicode + decodedName(codePage)).trimmed();
             // An entry without a name does not wipe out the one of the same number.
-            if (!name.isEmpty() || !fonts_.count(number_))
-                fonts_[number_] = Font{name, charset_};
-            name_.clear();
-            nameUnicode_.clear();
+            if (!name.isEmpty() || !m_fonts.count(m_number))
+                m_fonts[m_number] = Font{name, m_charset};
+            m_name.clear();
+            m_nameUnicode.clear();
         } else {
-            name_.append(ch);
+            m_name.append(ch);
         }
     }
 }
 
 const Font *FontTable::find(int number) const {
-    const auto it = fonts_.find(number);
-    return it == fonts_.end() ? nullptr : &it->second;
+    const auto it = m_fonts.find(number);
+    return it == m_fonts.end() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Colours
 
 void ColorTable::begin() {
-    colors_.clear();
-    red_ = green_ = blue_ = 0;
-    set_ = false;
+    m_colors.clear();
+    m_red = m_green = m_blue = 0;
+    m_set = false;
 }
 
 void ColorTable::component(Kw id, int value) {
     const int v = std::clamp(value, 0, 255);
     if (id == Kw::Red)
-        red_ = v, set_ = true;
+        m_red = v, m_set = true;
     else if (id == Kw::Green)
-        green_ = v, set_ = true;
+        m_green = v, m_set = true;
     else if (id == Kw::Blue)
-        blue_ = v, set_ = true;
+        m_blue = v, m_set = true;
 }
 
 void ColorTable::text(std::string_view bytes) {
     for (const char ch : bytes) {
         if (ch == ';') {
-            colors_.push_back(set_ ? QColor(red_, green_, blue_) : QColor());
-            red_ = green_ = blue_ = 0;
-            set_ = false;
+            m_colors.push_back(m_set ? QColor(m_red, m_green, m_blue) : QColor());
+            m_red = m_green = m_blue = 0;
+            m_set = false;
         }
     }
 }
 
 QColor ColorTable::at(int index) const {
-    if (index <= 0 || index >= int(colors_.size()))
+    if (index <= 0 || index >= int(m_colors.size()))
         return {};
-    return colors_[std::size_t(index)];
+    return m_colors[std::size_t(index)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,16 +123,16 @@ QColor ColorTable::at(int index) const {
 
 const CharDecoder::Table &CharDecoder::table(int font) {
     if (font < 0)
-        font = deff_;
-    if (cached_ && font == cachedFont_)
-        return *cached_;
-    int cp = codePage_;
-    if (const Font *f = fonts_.find(font)) {
-        cp = codePageOfCharset(f->charset, codePage_);
+        font = m_deff;
+    if (m_cached && font == m_cachedFont)
+        return *m_cached;
+    int cp = m_codePage;
+    if (const Font *f = m_fonts.find(font)) {
+        cp = codePageOfCharset(f->charset, m_codePage);
         if (f->charset == 2 && f->name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
             cp = kSymbolCodePage;
     }
-    auto [slot, fresh] = tables_.try_emplace(cp);
+    auto [slot, fresh] = m_tables.try_emplace(cp);
     if (fresh && cp == kSymbolCodePage) {
         std::copy(std::begin(kSymbolFont), std::end(kSymbolFont), slot->second.begin());
     } else if (fresh) {
@@ -143,20 +143,20 @@ const CharDecoder::Table &CharDecoder::table(int font) {
         for (int b = 0; b < 256; ++b)
             slot->second[std::size_t(b)] = chars.at(b).unicode();
     }
-    cachedFont_ = font;
-    cached_ = &slot->second;
-    return *cached_;
+    m_cachedFont = font;
+    m_cached = &slot->second;
+    return *m_cached;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Formats
 
 QTextCharFormat CharFormats::format(const CharState &s) {
-    for (const auto &[state, format] : made_)
+    for (const auto &[state, format] : m_made)
         if (state == s)
             return format;
     QTextCharFormat f;
-    const Font *font = fonts_.find(s.font >= 0 ? s.font : decoder_.defaultFont());
+    const Font *font = m_fonts.find(s.font >= 0 ? s.font : m_decoder.defaultFont());
     if (font && !font->name.isEmpty())
         f.setFontFamilies(QStringList{font->name});
     f.setFontPointSize(s.fs > 0 ? s.fs / 2.0 : 12.0);
@@ -170,21 +170,21 @@ QTextCharFormat CharFormats::format(const CharState &s) {
         if (s.underline != 1)
             f.setProperty(PropUnderlineKind, s.underline);
     }
-    if (const QColor fg = colors_.at(s.fg); fg.isValid())
+    if (const QColor fg = m_colors.at(s.fg); fg.isValid())
         f.setForeground(fg);
-    if (const QColor bg = colors_.at(s.bg); bg.isValid())
+    if (const QColor bg = m_colors.at(s.bg); bg.isValid())
         f.setBackground(bg);
     if (s.vertical > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (s.vertical < 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (s.link >= 0 && s.link < int(links_.size())) {
+    if (s.link >= 0 && s.link < int(m_links.size())) {
         f.setAnchor(true);
-        f.setAnchorHref(links_[std::size_t(s.link)]);
+        f.setAnchorHref(m_links[std::size_t(s.link)]);
     }
-    if (made_.size() >= 64)
-        made_.clear();
-    made_.emplace_back(s, f);
+    if (m_made.size() >= 64)
+        m_made.clear();
+    m_made.emplace_back(s, f);
     return f;
 }
 
@@ -192,22 +192,22 @@ QTextBlockFormat blockFormatOf(const ParaState &p) {
     QTextBlockFormat f;
     f.setAlignment(alignmentToQt(Alignment(p.align)));
     if (p.li)
-        f.setLeftMargin(p.li / kTwipsPerPixel);
+        f.setLeftMargin(qd::twipsToPixelsExact(p.li));
     if (p.ri)
-        f.setRightMargin(p.ri / kTwipsPerPixel);
+        f.setRightMargin(qd::twipsToPixelsExact(p.ri));
     if (p.fi)
-        f.setTextIndent(p.fi / kTwipsPerPixel);
+        f.setTextIndent(qd::twipsToPixelsExact(p.fi));
     if (p.sb)
-        f.setTopMargin(p.sb / kTwipsPerPixel);
+        f.setTopMargin(qd::twipsToPixelsExact(p.sb));
     if (p.sa)
-        f.setBottomMargin(p.sa / kTwipsPerPixel);
+        f.setBottomMargin(qd::twipsToPixelsExact(p.sa));
     if (p.sl != 0) {
         if (p.slmult)
             f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
         else if (p.sl < 0)
-            f.setLineHeight(-p.sl / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+            f.setLineHeight(qd::twipsToPixelsExact(-p.sl), QTextBlockFormat::FixedHeight);
         else
-            f.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+            f.setLineHeight(qd::twipsToPixelsExact(p.sl), QTextBlockFormat::MinimumHeight);
     }
     return f;
 }

@@ -28,27 +28,27 @@ public:
     // A table starts: the entry being read is dropped (the fonts read so far stay).
     void begin();
     // \fN starts an entry; \fcharsetC sets its character set.
-    void number(int n) { number_ = n, charset_ = -1; }
-    void charset(int c) { charset_ = c; }
+    void number(int n) { m_number = n, m_charset = -1; }
+    void charset(int c) { m_charset = c; }
     // \uN: a character of the name the code page cannot hold.
     void unicode(int value, int codePage);
     // Text: ';' ends an entry. codePage decodes the name when the entry names no character set.
     void text(std::string_view bytes, int codePage);
     // Bytes of the name that cannot end it (\'hh, \{).
-    void nameBytes(std::string_view bytes) { name_.append(bytes.data(), qsizetype(bytes.size())); }
+    void nameBytes(std::string_view bytes) { m_name.append(bytes.data(), qsizetype(bytes.size())); }
     // Whether an entry has a name not yet ended by ';'.
-    bool pending() const { return !name_.isEmpty() || !nameUnicode_.isEmpty(); }
+    bool pending() const { return !m_name.isEmpty() || !m_nameUnicode.isEmpty(); }
 
     const Font *find(int number) const;
 
 private:
     QString decodedName(int codePage) const;
 
-    std::map<int, Font> fonts_;
-    int number_ = 0;
-    int charset_ = -1;
-    QByteArray name_;
-    QString nameUnicode_; // the name up to its last \uN, already decoded
+    std::map<int, Font> m_fonts;
+    int m_number = 0;
+    int m_charset = -1;
+    QByteArray m_name;
+    QString m_nameUnicode; // the name up to its last \uN, already decoded
 };
 
 // \colortbl: entries "\redR\greenG\blueB;"; an entry without components is the automatic colour.
@@ -64,9 +64,9 @@ public:
     QColor at(int index) const;
 
 private:
-    std::vector<QColor> colors_;
-    int red_ = 0, green_ = 0, blue_ = 0;
-    bool set_ = false;
+    std::vector<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_set = false;
 };
 
 // How a byte of text decodes: by the code page of the font's character set, the document's code
@@ -74,25 +74,25 @@ private:
 class CharDecoder {
 public:
     using Table = std::array<char16_t, 256>;
-    explicit CharDecoder(const FontTable &fonts) : fonts_(fonts) {}
+    explicit CharDecoder(const FontTable &fonts) : m_fonts(fonts) {}
 
-    void setCodePage(int codePage) { codePage_ = codePage, cached_ = nullptr; }
-    int codePage() const { return codePage_; }
-    void setDefaultFont(int font) { deff_ = font, cached_ = nullptr; }
-    int defaultFont() const { return deff_; }
+    void setCodePage(int codePage) { m_codePage = codePage, m_cached = nullptr; }
+    int codePage() const { return m_codePage; }
+    void setDefaultFont(int font) { m_deff = font, m_cached = nullptr; }
+    int defaultFont() const { return m_deff; }
     // The font table changed.
-    void fontsChanged() { cached_ = nullptr; }
+    void fontsChanged() { m_cached = nullptr; }
 
     // The table for text in font (-1: the default font).
     const Table &table(int font);
 
 private:
-    const FontTable &fonts_;
-    int codePage_ = 1252;
-    int deff_ = 0;
-    int cachedFont_ = 0;
-    const Table *cached_ = nullptr; // the table of cachedFont_; nullptr: to be looked up again
-    std::map<int, Table> tables_;   // by code page
+    const FontTable &m_fonts;
+    int m_codePage = 1252;
+    int m_deff = 0;
+    int m_cachedFont = 0;
+    const Table *m_cached = nullptr; // the table of m_cachedFont; nullptr: to be looked up again
+    std::map<int, Table> m_tables;   // by code page
 };
 
 // The character formats of runs, from their group state. Recently made formats are kept, since
@@ -101,18 +101,18 @@ class CharFormats {
 public:
     CharFormats(const FontTable &fonts, const ColorTable &colors, const CharDecoder &decoder,
                 const std::vector<QString> &links)
-        : fonts_(fonts), colors_(colors), decoder_(decoder), links_(links) {}
+        : m_fonts(fonts), m_colors(colors), m_decoder(decoder), m_links(links) {}
 
     QTextCharFormat format(const CharState &state);
     // The tables changed: formats made so far may be wrong.
-    void forget() { made_.clear(); }
+    void forget() { m_made.clear(); }
 
 private:
-    const FontTable &fonts_;
-    const ColorTable &colors_;
-    const CharDecoder &decoder_;
-    const std::vector<QString> &links_;
-    std::vector<std::pair<CharState, QTextCharFormat>> made_;
+    const FontTable &m_fonts;
+    const ColorTable &m_colors;
+    const CharDecoder &m_decoder;
+    const std::vector<QString> &m_links;
+    std::vector<std::pair<CharState, QTextCharFormat>> m_made;
 };
 
 QTextBlockFormat blockFormatOf(const ParaState &state);

@@ -1,5 +1,6 @@
 #pragma once
 // Pieces shared by the reader, the writer and the operations.
+#include "platform/units/twips.h"
 #include "rtf.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 class QTextDocument;
 
 namespace qd::rtf::detail {
-
-constexpr double kTwipsPerPixel = 15.0;
 
 // Characters a text run never holds: controls other than TAB, and those that would change the
 // document's structure (paragraph separator, table frame marks, a picture's placeholder).

@@ -43,7 +43,7 @@ struct WPara {
 
 // Pixels to twips, kept inside what RTF readers accept (and what an int holds).
 int twips(double px) {
-    return int(std::lround(std::clamp(px * kTwipsPerPixel, -31680.0, 31680.0)));
+    return int(std::lround(std::clamp(qd::pixelsToTwipsExact(px), -31680.0, 31680.0)));
 }
 
 // A header of picture words we wrote or read ourselves: nothing but control words.
@@ -60,7 +60,7 @@ bool plausibleHeader(const QString &header) {
 
 class Writer {
 public:
-    Writer(const QTextDocument &doc) : doc_(doc), cp_(codepage::current()) {
+    Writer(const QTextDocument &doc) : m_doc(doc), m_cp(codepage::current()) {
         fontIndex(doc.defaultFont().family());
     }
     QByteArray run(int from, int to);
@@ -71,13 +71,13 @@ private:
     WChar charOf(const QTextCharFormat &f);
     WPara paraOf(const QTextBlockFormat &f) const;
     void word(const char *w) {
-        out_.append(w);
-        delim_ = true;
+        m_out.append(w);
+        m_delim = true;
     }
     void word(const char *w, int n) {
-        out_.append(w);
-        out_.append(QByteArray::number(n));
-        delim_ = true;
+        m_out.append(w);
+        m_out.append(QByteArray::number(n));
+        m_delim = true;
     }
     void emitPara(const QTextBlockFormat &f);
     void emitChar(const QTextCharFormat &f);
@@ -86,46 +86,46 @@ private:
     void closeField();
     void escaped(QStringView text, QByteArray &to, bool inFontName);
 
-    const QTextDocument &doc_;
-    const int cp_;
-    QByteArray out_;
-    bool delim_ = false;
-    QStringList fonts_;
-    QHash<QString, int> fontIndex_;
-    std::vector<QRgb> colors_;
-    QHash<QRgb, int> colorIndex_;
-    WChar cur_;
-    bool firstPara_ = true;
-    WPara para_;
-    QString href_;
-    WChar beforeField_;
+    const QTextDocument &m_doc;
+    const int m_cp;
+    QByteArray m_out;
+    bool m_delim = false;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    std::vector<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    WChar m_cur;
+    bool m_firstPara = true;
+    WPara m_para;
+    QString m_href;
+    WChar m_beforeField;
 };
 
 int Writer::fontIndex(const QString &name) {
-    const auto it = fontIndex_.constFind(name);
-    if (it != fontIndex_.constEnd())
+    const auto it = m_fontIndex.constFind(name);
+    if (it != m_fontIndex.constEnd())
         return *it;
-    const int n = int(fonts_.size());
-    fonts_.append(name);
-    fontIndex_.insert(name, n);
+    const int n = int(m_fonts.size());
+    m_fonts.append(name);
+    m_fontIndex.insert(name, n);
     return n;
 }
 
 int Writer::colorIndex(const QColor &color) {
     const QRgb rgb = color.rgb() & 0xFFFFFF;
-    const auto it = colorIndex_.constFind(rgb);
-    if (it != colorIndex_.constEnd())
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
         return *it;
-    colors_.push_back(rgb);
-    const int n = int(colors_.size()); // index 0 is the automatic colour
-    colorIndex_.insert(rgb, n);
+    m_colors.push_back(rgb);
+    const int n = int(m_colors.size()); // index 0 is the automatic colour
+    m_colorIndex.insert(rgb, n);
     return n;
 }
 
 WChar Writer::charOf(const QTextCharFormat &f) {
     WChar c;
-    c.font = fontIndex(fontNameOf(f, doc_));
-    c.fs = int(std::lround(std::clamp(fontSizeOf(f, doc_) * 2, 1.0, 3276.0)));
+    c.font = fontIndex(fontNameOf(f, m_doc));
+    c.fs = int(std::lround(std::clamp(fontSizeOf(f, m_doc) * 2, 1.0, 3276.0)));
     c.bold = f.fontWeight() >= QFont::DemiBold;
     c.italic = f.fontItalic();
     c.strike = f.fontStrikeOut();
@@ -197,10 +197,10 @@ WPara Writer::paraOf(const QTextBlockFormat &f) const {
 
 void Writer::emitPara(const QTextBlockFormat &f) {
     const WPara p = paraOf(f);
-    if (!firstPara_ && p == para_)
+    if (!m_firstPara && p == m_para)
         return;
-    firstPara_ = false;
-    para_ = p;
+    m_firstPara = false;
+    m_para = p;
     word("\\pard");
     switch (p.align) {
     case Alignment::Right:
@@ -232,61 +232,61 @@ void Writer::emitPara(const QTextBlockFormat &f) {
 }
 
 void Writer::closeField() {
-    if (href_.isEmpty())
+    if (m_href.isEmpty())
         return;
-    out_.append("}}}");
-    delim_ = false;
-    cur_ = beforeField_;
-    href_.clear();
+    m_out.append("}}}");
+    m_delim = false;
+    m_cur = m_beforeField;
+    m_href.clear();
 }
 
 void Writer::emitChar(const QTextCharFormat &f) {
     const QString href = f.isAnchor() ? f.anchorHref() : QString();
-    if (href != href_) {
+    if (href != m_href) {
         closeField();
         if (!href.isEmpty()) {
             QString address = href;
             address.replace(QLatin1Char('"'), QLatin1String("%22"));
-            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
-            escaped(address, out_, false);
-            out_.append("\"}}{\\fldrslt{");
-            delim_ = false;
-            beforeField_ = cur_;
-            href_ = href;
+            m_out.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            escaped(address, m_out, false);
+            m_out.append("\"}}{\\fldrslt{");
+            m_delim = false;
+            m_beforeField = m_cur;
+            m_href = href;
         }
     }
     const WChar n = charOf(f);
-    if (n.font != cur_.font)
+    if (n.font != m_cur.font)
         word("\\f", n.font);
-    if (n.fs != cur_.fs)
+    if (n.fs != m_cur.fs)
         word("\\fs", n.fs);
-    if (n.bold != cur_.bold)
+    if (n.bold != m_cur.bold)
         word(n.bold ? "\\b" : "\\b0");
-    if (n.italic != cur_.italic)
+    if (n.italic != m_cur.italic)
         word(n.italic ? "\\i" : "\\i0");
-    if (n.underline != cur_.underline) {
+    if (n.underline != m_cur.underline) {
         if (n.underline) {
-            out_.append('\\');
+            m_out.append('\\');
             const std::string_view name = underlineName(n.underline);
-            out_.append(name.data(), qsizetype(name.size()));
-            delim_ = true;
+            m_out.append(name.data(), qsizetype(name.size()));
+            m_delim = true;
         } else {
             word("\\ulnone");
         }
     }
-    if (n.strike != cur_.strike)
+    if (n.strike != m_cur.strike)
         word(n.strike ? "\\strike" : "\\strike0");
-    if (n.fg != cur_.fg)
+    if (n.fg != m_cur.fg)
         word("\\cf", n.fg);
-    if (n.bg != cur_.bg)
+    if (n.bg != m_cur.bg)
         word("\\highlight", n.bg);
-    if (n.vertical != cur_.vertical)
+    if (n.vertical != m_cur.vertical)
         word(n.vertical > 0 ? "\\super" : n.vertical < 0 ? "\\sub" : "\\nosupersub");
-    cur_ = n;
+    m_cur = n;
 }
 
 void Writer::escaped(QStringView text, QByteArray &to, bool inFontName) {
-    const QByteArray bytes = codepage::fromUnicode(text, cp_, '\0');
+    const QByteArray bytes = codepage::fromUnicode(text, m_cp, '\0');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == '\\' || c == '{' || c == '}') {
@@ -315,15 +315,15 @@ void Writer::escaped(QStringView text, QByteArray &to, bool inFontName) {
 void Writer::emitText(QStringView text) {
     if (text.isEmpty())
         return;
-    if (delim_) {
+    if (m_delim) {
         const char16_t first = text[0].unicode();
         // A literal character right after a control word needs the space that ends the word.
         if (first < 0x80 && first != '\\' && first != '{' && first != '}' && first != '\t' &&
             first != QChar::LineSeparator)
-            out_.append(' ');
+            m_out.append(' ');
     }
-    escaped(text, out_, false);
-    delim_ = false;
+    escaped(text, m_out, false);
+    m_delim = false;
 }
 
 void Writer::emitPicture(const QTextImageFormat &f) {
@@ -331,22 +331,22 @@ void Writer::emitPicture(const QTextImageFormat &f) {
     QString header = f.property(PropPicHeader).toString();
     // A picture read without any bytes goes out as it came, not as a picture of its placeholder.
     if (!f.hasProperty(PropPicData) || !plausibleHeader(header)) {
-        const QImage image = resourceImage(doc_, f.name());
+        const QImage image = resourceImage(m_doc, f.name());
         if (image.isNull())
             return;
-        const int w = f.width() > 0 ? twips(f.width()) / 15 : image.width();
-        const int h = f.height() > 0 ? twips(f.height()) / 15 : image.height();
+        const int w = f.width() > 0 ? twips(f.width()) / qd::kTwipsPerPixel : image.width();
+        const int h = f.height() > 0 ? twips(f.height()) / qd::kTwipsPerPixel : image.height();
         PictureInfo png = pngPicture(image, w, h);
         data = std::move(png.data);
         header = png.header;
     }
-    out_.append("{\\pict");
-    out_.append(header.toLatin1());
-    out_.append("\r\n");
+    m_out.append("{\\pict");
+    m_out.append(header.toLatin1());
+    m_out.append("\r\n");
     const qsizetype n = data.size();
-    const qsizetype start = out_.size();
-    out_.resize(start + n * 2 + (n / 64) * 2);
-    char *o = out_.data() + start;
+    const qsizetype start = m_out.size();
+    m_out.resize(start + n * 2 + (n / 64) * 2);
+    char *o = m_out.data() + start;
     const auto *d = reinterpret_cast<const unsigned char *>(data.constData());
     for (qsizetype i = 0; i < n; ++i) {
         *o++ = hex[d[i] >> 4];
@@ -356,17 +356,17 @@ void Writer::emitPicture(const QTextImageFormat &f) {
             *o++ = '\n';
         }
     }
-    out_.append('}');
-    delim_ = false;
+    m_out.append('}');
+    m_delim = false;
 }
 
 QByteArray Writer::run(int from, int to) {
-    const int last = doc_.characterCount() - 1;
+    const int last = m_doc.characterCount() - 1;
     if (to < 0 || to > last)
         to = last;
     from = qBound(0, from, last);
     if (from < to) {
-        for (QTextBlock block = doc_.findBlock(from); block.isValid() && block.position() < to;
+        for (QTextBlock block = m_doc.findBlock(from); block.isValid() && block.position() < to;
              block = block.next()) {
             const int bpos = block.position();
             const int separator = bpos + block.length() - 1;
@@ -394,39 +394,39 @@ QByteArray Writer::run(int from, int to) {
                 emitChar(block.charFormat());
             if (separator < to) {
                 closeField();
-                out_.append("\\par\r\n");
-                delim_ = false;
+                m_out.append("\\par\r\n");
+                m_delim = false;
             }
         }
         // Whoever takes the fragment in drops its last paragraph mark (the one a whole document
         // ends with); a range that ends with a mark of its own inside the text keeps that one.
-        if (to < last && doc_.findBlock(to).position() == to)
-            out_.append("\\par\r\n");
+        if (to < last && m_doc.findBlock(to).position() == to)
+            m_out.append("\\par\r\n");
     }
     closeField();
 
     QByteArray head("{\\rtf1\\ansi\\ansicpg");
-    head.append(QByteArray::number(cp_));
+    head.append(QByteArray::number(m_cp));
     head.append("\\deff0\\deflang1049{\\fonttbl");
-    const int charset = charsetOfCodePage(cp_);
-    for (int i = 0; i < int(fonts_.size()); ++i) {
+    const int charset = charsetOfCodePage(m_cp);
+    for (int i = 0; i < int(m_fonts.size()); ++i) {
         head.append("{\\f");
         head.append(QByteArray::number(i));
         head.append("\\fnil\\fcharset");
         head.append(QByteArray::number(charset));
         head.append(' ');
-        escaped(fonts_.at(i), head, true);
+        escaped(m_fonts.at(i), head, true);
         head.append(";}");
     }
     head.append("}\r\n{\\colortbl ;");
-    for (const QRgb rgb : colors_) {
+    for (const QRgb rgb : m_colors) {
         head.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
                     QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
                     ";");
     }
     head.append("}\r\n\\viewkind4\\uc1");
-    head.reserve(head.size() + out_.size() + 1);
-    head.append(out_);
+    head.reserve(head.size() + m_out.size() + 1);
+    head.append(m_out);
     head.append('}');
     return head;
 }

@@ -13,9 +13,9 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/result_handover.h"
-#include "common/AnswerRule.h"
+#include "common/answer_rule.h"
 #include "common/CryptAPI.h"
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 #include "common/file_format.h"
 #include "common/option_keys.h"
 #include "common/passwords.h"
@@ -48,8 +48,8 @@ const QString kDemoName = QStringLiteral("Общие знания");
 // to the finish button), the finish confirmation is accepted. Anything else fails the test.
 class RoadPrompter : public qd::Prompter {
 public:
-    RoadPrompter() : previous_(qd::setPrompter(this)) {}
-    ~RoadPrompter() override { qd::setPrompter(previous_); }
+    RoadPrompter() : m_previous(qd::setPrompter(this)) {}
+    ~RoadPrompter() override { qd::setPrompter(m_previous); }
     QList<int> seen;
     QStringList unexpected;
 
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    qd::Prompter *previous_;
+    qd::Prompter *m_previous;
 };
 
 // Runs `act` on the first visible top-level window of class T once it shows (a modal window
@@ -185,16 +185,16 @@ class TestRoad : public QObject {
     Q_OBJECT
 
     // The program folder of these runs; the viewer's part of the road reads its result.rst.
-    QDir home_{QStringLiteral(QD_E2E_FOLDER)};
+    QDir m_home{QStringLiteral(QD_E2E_FOLDER)};
 
 private slots:
     void initTestCase() {
-        QVERIFY(home_.removeRecursively());
-        QVERIFY(QDir().mkpath(home_.path()));
+        QVERIFY(m_home.removeRecursively());
+        QVERIFY(QDir().mkpath(m_home.path()));
         // A program folder of its own, with the demo test a new user finds beside the client.
         QVERIFY(QFile::copy(QStringLiteral(QD_BINARY_DIR "/bin/") + kDemoName + ".tst",
-                            home_.filePath(kDemoName + ".tst")));
-        qputenv("QUADRELL_HOME", QFile::encodeName(home_.path()));
+                            m_home.filePath(kDemoName + ".tst")));
+        qputenv("QUADRELL_HOME", QFile::encodeName(m_home.path()));
         qd::settings::saveSetting("Language", "Language", "Russian");
         qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
         // The client's main() connects the test window to the result page; leaving the page
@@ -353,7 +353,7 @@ void TestRoad::learnerTakesTheDemoTest() {
 
     // result.rst in the program folder, read back through the result-file cipher.
     QTRY_VERIFY_WITH_TIMEOUT(page->ResultSaved, 20000);
-    const QString resultFile = home_.filePath(QStringLiteral("result.rst"));
+    const QString resultFile = m_home.filePath(QStringLiteral("result.rst"));
     QCOMPARE(QDir::cleanPath(page->resultPath()), QDir::cleanPath(resultFile));
     const std::optional<QString> text =
         CryptAPI().DecryptFile(resultFile, qd::resultFilePassword());
@@ -408,12 +408,12 @@ void TestRoad::learnerTakesTheDemoTest() {
 // review mode, and from its finish back to the same result page, which stores the run once.
 void TestRoad::backToTheAnswersAndReturn() {
     qd::xml::Document test;
-    QVERIFY(OpenTestFile(test, home_.filePath(kDemoName + ".tst")));
+    QVERIFY(OpenTestFile(test, m_home.filePath(kDemoName + ".tst")));
     qd::testoptions::setValue(test, QStringLiteral("show_answer"), QStringLiteral("1"));
     AddSoftHash(test);
     const QString name = QStringLiteral("С просмотром");
     QVERIFY(
-        CryptAPI().EncryptFile(test.xml(), home_.filePath(name + ".tst"), qd::testFilePassword()));
+        CryptAPI().EncryptFile(test.xml(), m_home.filePath(name + ".tst"), qd::testFilePassword()));
 
     RoadPrompter prompter;
     QPointer<frmTest> w = logIn(name);
@@ -442,7 +442,7 @@ void TestRoad::backToTheAnswersAndReturn() {
 
     // The first case's attempt and this one, each once.
     const std::optional<QString> text =
-        CryptAPI().DecryptFile(home_.filePath("result.rst"), qd::resultFilePassword());
+        CryptAPI().DecryptFile(m_home.filePath("result.rst"), qd::resultFilePassword());
     QVERIFY(text);
     qd::xml::Document stored;
     QVERIFY(stored.loadXml(*text));

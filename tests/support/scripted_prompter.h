@@ -7,7 +7,7 @@
 //     QCOMPARE(prompter.messages.size(), 1);
 // A box asked for when its queue is empty gets what pressing Enter would give (the box's first
 // button; the input box's default text) and is counted in `unscripted`.
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 
 #include <QList>
 #include <QString>

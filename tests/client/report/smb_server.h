@@ -28,15 +28,15 @@ public:
             QStandardPaths::findExecutable(QStringLiteral("pdbedit"), {"/usr/bin", "/usr/sbin"});
         if (smbd.isEmpty() || pdbedit.isEmpty())
             return QStringLiteral("smbd or pdbedit is not installed (scripts/install-deps)");
-        if (!dir_.isValid())
+        if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
-        const QString d = dir_.path();
+        const QString d = m_dir.path();
         for (const char *sub : {"private", "lock", "state", "cache", "pid", "share", "ncalrpc"})
             QDir(d).mkpath(QString::fromLatin1(sub));
         // The account of the share is an unprivileged one: it must reach its folder.
         chmod(QFile::encodeName(d).constData(), 0755);
         chmod(QFile::encodeName(sharePath()).constData(), 0777);
-        port_ = freePort();
+        m_port = freePort();
         QFile conf(d + QStringLiteral("/smb.conf"));
         conf.open(QIODevice::WriteOnly);
         conf.write(QStringLiteral("[global]\n"
@@ -68,7 +68,7 @@ public:
                                   "guest ok = no\n"
                                   "valid users = nobody\n")
                        .arg(d)
-                       .arg(port_)
+                       .arg(m_port)
                        .toUtf8());
         conf.close();
         QFile map(d + QStringLiteral("/users.map"));
@@ -83,46 +83,46 @@ public:
         if (!add.waitForFinished(30000) || add.exitCode() != 0)
             return QStringLiteral("pdbedit failed: ") + add.readAllStandardError();
 
-        server_.setProgram(smbd);
-        server_.setArguments(
+        m_server.setProgram(smbd);
+        m_server.setArguments(
             {"--foreground", "--no-process-group", "--configfile=" + conf.fileName()});
-        server_.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
         // smbd signals its whole process group when it stops: a group of its own.
-        server_.setChildProcessModifier([] { setsid(); });
-        server_.start();
-        if (!server_.waitForStarted(10000))
+        m_server.setChildProcessModifier([] { setsid(); });
+        m_server.start();
+        if (!m_server.waitForStarted(10000))
             return QStringLiteral("smbd did not start");
         // Ready once it accepts connections (bounded: 30 s).
         for (int i = 0; i < 300; ++i) {
             QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), port_);
+            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
             if (probe.waitForConnected(100))
                 return {};
-            if (server_.state() != QProcess::Running)
-                return QStringLiteral("smbd ended: ") + server_.readAll();
+            if (m_server.state() != QProcess::Running)
+                return QStringLiteral("smbd ended: ") + m_server.readAll();
             QThread::msleep(100);
         }
         return QStringLiteral("smbd does not accept connections");
     }
 
     void stop() {
-        if (server_.state() == QProcess::Running) {
-            server_.terminate();
-            if (!server_.waitForFinished(10000)) {
-                server_.kill();
-                server_.waitForFinished(5000);
+        if (m_server.state() == QProcess::Running) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000)) {
+                m_server.kill();
+                m_server.waitForFinished(5000);
             }
         }
     }
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return m_port; }
     // The share's folder on this machine.
-    QString sharePath() const { return dir_.path() + QStringLiteral("/share"); }
+    QString sharePath() const { return m_dir.path() + QStringLiteral("/share"); }
     // A path on the share in the backslash form a test holds.
     QString uncPath(const QString &relative) const {
         QString r = relative;
         r.replace(u'/', u'\\');
-        return QStringLiteral("\\\\127.0.0.1:%1\\results\\").arg(port_) + r;
+        return QStringLiteral("\\\\127.0.0.1:%1\\results\\").arg(m_port) + r;
     }
     static QString account() { return QStringLiteral("%1@WORKGROUP").arg(QLatin1String(User)); }
 
@@ -133,7 +133,7 @@ private:
         return s.serverPort();
     }
 
-    QTemporaryDir dir_;
-    QProcess server_;
-    quint16 port_ = 0;
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    quint16 m_port = 0;
 };

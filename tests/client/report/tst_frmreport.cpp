@@ -7,9 +7,9 @@
 #include "client/shell/cPrnDlg.h"
 #include "client/shell/frmReport.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/twips.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 
 #include <QLabel>
 #include <QPrinter>

@@ -2,7 +2,7 @@
 #include "common/answers/answer_cases.h"
 
 #include "client/shell/result_sheet.h"
-#include "common/GradeRule.h"
+#include "common/grade_rule.h"
 #include "platform/codepage/codepage.h"
 #include "platform/xml/xml.h"
 

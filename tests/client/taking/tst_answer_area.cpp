@@ -8,8 +8,8 @@
 #include "client/taking/result_handover.h"
 #include "client/taking/review_marks.h"
 #include "common/mdlLanguage.h"
-#include "common/twips.h"
 #include "platform/richtext/richtext.h"
+#include "platform/units/twips.h"
 #include "taking_fixture.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // item exchanges, the window layout with its designed numbers, and the progress strip's cells.
 #include "client/taking/answer_record.h"
 #include "client/taking/progress_strip.h"
-#include "client/taking/test_layout.h"
+#include "client/taking/window_layout.h"
 
 #include <QtTest>
 

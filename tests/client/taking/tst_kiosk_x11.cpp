@@ -102,11 +102,11 @@ void stopChildren() {
 // would, and asks the window manager to minimise a window as a taskbar does.
 class OtherClient {
 public:
-    OtherClient() : c_(xcb_connect(g_display.constData(), nullptr)) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    OtherClient() : m_c(xcb_connect(g_display.constData(), nullptr)) {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
     }
-    ~OtherClient() { xcb_disconnect(c_); }
-    bool ok() const { return !xcb_connection_has_error(c_); }
+    ~OtherClient() { xcb_disconnect(m_c); }
+    bool ok() const { return !xcb_connection_has_error(m_c); }
 
     // Whether the keyboard was free; a grab that succeeds is let go again at once.
     bool canGrabKeyboard() {
@@ -117,8 +117,8 @@ public:
     }
     bool holdKeyboard() {
         xcb_grab_keyboard_reply_t *r =
-            xcb_grab_keyboard_reply(c_,
-                                    xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME,
+            xcb_grab_keyboard_reply(m_c,
+                                    xcb_grab_keyboard(m_c, 0, m_screen->root, XCB_CURRENT_TIME,
                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                     nullptr);
         const bool success = r && r->status == XCB_GRAB_STATUS_SUCCESS;
@@ -126,15 +126,15 @@ public:
         return success;
     }
     void letGo() {
-        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-        xcb_flush(c_);
+        xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
     }
 
     // The ICCCM request to iconify a top-level window.
     void requestMinimise(xcb_window_t window) {
         const char name[] = "WM_CHANGE_STATE";
         xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr);
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(name), name), nullptr);
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -142,15 +142,15 @@ public:
         event.type = atom ? atom->atom : XCB_NONE;
         event.data.data32[0] = 3; // IconicState
         free(atom);
-        xcb_send_event(c_, 0, screen_->root,
+        xcb_send_event(m_c, 0, m_screen->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
-        xcb_flush(c_);
+        xcb_flush(m_c);
     }
 
 private:
-    xcb_connection_t *c_;
-    const xcb_screen_t *screen_ = nullptr;
+    xcb_connection_t *m_c;
+    const xcb_screen_t *m_screen = nullptr;
 };
 
 // Watches the window for being minimised.

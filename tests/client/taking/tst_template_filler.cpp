@@ -1,6 +1,6 @@
 // The page builder's token rules: first remaining occurrence, tokens split across formatting runs,
 // and values put in never searched again.
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/rtf_fixture.h"
 
@@ -163,6 +163,53 @@ private slots:
         QCOMPARE(lines(doc), (QStringList{"Q", "No 1", "No 2", "end alpha", ""}));
         QCOMPARE(textAt(doc, spans[0]), QStringLiteral("alpha"));
         QCOMPARE(spans[1], (std::pair<int, int>{0, 0}));
+    }
+
+    // Answer lines at the edges of the token rules. The block's last paragraph keeps its mark
+    // whatever answer fills it (an empty one, or one ending in a paragraph mark, must not let the
+    // page's text run into the last row), and every span lies in the page over its own answer.
+    void unusualAnswerLines_data() {
+        QTest::addColumn<QString>("answerTemplate");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("atSpans");
+        const QString lastParagraph = rtfOf(QStringLiteral("?01?\\par ?02?"));
+        QTest::newRow("empty answers in the last paragraph")
+            << lastParagraph << QStringList{"", ""} << QStringList{"Q", "1", "2", " end"}
+            << QStringList{"", ""};
+        QTest::newRow("answers ending in a paragraph mark")
+            << lastParagraph << rtfAnswers({"a\\par\\par", "b\\par\\par"})
+            << QStringList{"Q", "1", "a", "2", "b", " end"} << QStringList{"a\r\n", "b\r\n"};
+        QTest::newRow("one-paragraph line")
+            << rtfOf(QStringLiteral("?02?")) << QStringList{rtfOf("a\\par\\par"), QString()}
+            << QStringList{"Q", "a", " end"} << QStringList{"a\r\n", ""};
+        QTest::newRow("overlapping tokens: the first is taken")
+            << rtfOf(QStringLiteral("?01?02? ?02?\\par")) << rtfAnswers({"a", "b"})
+            << QStringList{"Q", "102? a", "202? b end"} << QStringList{"a", "b"};
+        QTest::newRow("overlapping tokens, answer first")
+            << rtfOf(QStringLiteral("?02?01?\\par")) << rtfAnswers({"a", "b"})
+            << QStringList{"Q", "a01?", "b01? end"} << QStringList{"a", "b"};
+        // The last brace is an escaped one: the splice cuts it, and the lone backslash left does
+        // not swallow the next copy's header.
+        QTest::newRow("template ending in an escaped brace")
+            << QStringLiteral("{\\rtf1 ?01? ?02?\\par\\}") << rtfAnswers({"a", "b"})
+            << QStringList{"Q", "1 a", "2 b", "} end"} << QStringList{"a", "b"};
+    }
+    void unusualAnswerLines() {
+        QFETCH(QString, answerTemplate);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, atSpans);
+        QTextDocument doc;
+        const auto spans = buildQuestionPage(doc, {rtfOf(QStringLiteral("?01?\\par ?02? end")),
+                                                   answerTemplate, rtfOf("Q"), answers, true});
+        QCOMPARE(lines(doc), expected);
+        const int length = int(rtf::storyText(doc).size());
+        QCOMPARE(int(spans.size()), int(atSpans.size()));
+        for (int k = 0; k < atSpans.size(); ++k) {
+            QVERIFY(spans[k].first >= 0 && spans[k].first + spans[k].second <= length);
+            QCOMPARE(textAt(doc, spans[k]), atSpans[k]);
+        }
     }
 
     void tokenSplitAcrossFormattingRuns() {

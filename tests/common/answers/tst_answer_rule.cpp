@@ -1,7 +1,7 @@
 // The right-answer rule, the partner lookup of matching rows, item labels and the minutes spent.
 #include "answer_cases.h"
 
-#include "common/AnswerRule.h"
+#include "common/answer_rule.h"
 #include "platform/codepage/codepage.h"
 #include "platform/xml/xml.h"
 

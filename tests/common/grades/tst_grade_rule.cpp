@@ -1,6 +1,6 @@
 // The grade rule over a grading scale, in the client's fixed-point form and the editor's whole
 // points, and the condition captions.
-#include "common/GradeRule.h"
+#include "common/grade_rule.h"
 #include "common/mdlLanguage.h"
 #include "platform/xml/xml.h"
 

@@ -1,5 +1,5 @@
 // Real message boxes (no prompter): where they open and whom they stay with.
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

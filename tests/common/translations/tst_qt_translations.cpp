@@ -1,5 +1,5 @@
-#include "common/QtTranslations.h"
 #include "common/mdlLanguage.h"
+#include "common/qt_translations.h"
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
 

@@ -960,6 +960,13 @@ private slots:
         for (int pos : {2, 5, 9})
             QCOMPARE(bg(pos), QStringLiteral("auto"));
         QCOMPARE(rtf::write(*doc).contains("\\highlight"), false);
+        // A range running past the end marks up to the end; one wholly past it marks nothing.
+        rtf::setBackground(*doc, 10, 1000, QColor(255, 255, 128));
+        QCOMPARE(bg(12), QStringLiteral("#ffff80"));
+        QCOMPARE(bg(9), QStringLiteral("auto"));
+        rtf::setBackground(*doc, 500, 600, QColor(1, 2, 3));
+        rtf::clearBackground(*doc, 500, 600);
+        QCOMPARE(bg(12), QStringLiteral("#ffff80"));
     }
 
     // ---- colours ---------------------------------------------------------------------------

@@ -29,7 +29,7 @@ class TemplateFiller {
 public:
     explicit TemplateFiller(QTextDocument &doc);
 
-    QTextDocument &document() { return doc_; }
+    QTextDocument &document() { return m_doc; }
 
     // Replaces the whole document by the template (RTF, or plain text when it is not RTF).
     void load(const QString &templateText);
@@ -41,13 +41,13 @@ public:
     std::pair<int, int> replace(const QString &token, const QString &value, bool protect = true);
 
     // Values put in by a page built at once (in document order, after the template was loaded).
-    void setValues(std::vector<std::pair<int, int>> values) { values_ = std::move(values); }
+    void setValues(std::vector<std::pair<int, int>> values) { m_values = std::move(values); }
 
 private:
     bool insideValue(int from, int to) const;
 
-    QTextDocument &doc_;
-    std::vector<std::pair<int, int>> values_; // [start, end) of protected values, ascending
+    QTextDocument &m_doc;
+    std::vector<std::pair<int, int>> m_values; // [start, end) of protected values, ascending
 };
 
 struct QuestionPage {

@@ -1,4 +1,4 @@
-#include "common/MsgBox.h"
+#include "common/msg_box.h"
 
 #include "common/mdlLanguage.h"
 

@@ -1,4 +1,4 @@
-#include "client/taking/test_layout.h"
+#include "client/taking/window_layout.h"
 
 #include "client/taking/answer_record.h"
 

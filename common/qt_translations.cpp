@@ -1,4 +1,4 @@
-#include "common/QtTranslations.h"
+#include "common/qt_translations.h"
 
 #include "common/mdlLanguage.h"
 

@@ -1,4 +1,4 @@
-#include "common/AnswerRule.h"
+#include "common/answer_rule.h"
 
 #include "common/mdlCommonFunction.h"
 #include "platform/codepage/codepage.h"

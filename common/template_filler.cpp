@@ -1,8 +1,9 @@
-#include "common/TemplateFiller.h"
+#include "common/template_filler.h"
 
 #include "common/file_format.h"
 #include "platform/rtf/rtf.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -98,15 +99,15 @@ void readAnswerBlock(QTextDocument &doc, const QString &answerTemplate, int n) {
     rtf::read(doc, std::span<const QByteArrayView>(pieces));
 }
 
-TemplateFiller::TemplateFiller(QTextDocument &doc) : doc_(doc) {}
+TemplateFiller::TemplateFiller(QTextDocument &doc) : m_doc(doc) {}
 
 void TemplateFiller::load(const QString &templateText) {
-    rtf::read(doc_, templateText);
-    values_.clear();
+    rtf::read(m_doc, templateText);
+    m_values.clear();
 }
 
 bool TemplateFiller::insideValue(int from, int to) const {
-    for (const auto &[start, end] : values_) {
+    for (const auto &[start, end] : m_values) {
         if (start >= to)
             break;
         if (end > from)
@@ -122,7 +123,7 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
     int from = 0;
     int at = -1;
     for (;;) {
-        at = rtf::find(doc_, token, from, -1, rtf::FindOption::MatchCase);
+        at = rtf::find(m_doc, token, from, -1, rtf::FindOption::MatchCase);
         if (at < 0)
             return {-1, 0};
         if (!insideValue(at, at + static_cast<int>(token.size())))
@@ -130,22 +131,22 @@ std::pair<int, int> TemplateFiller::replace(const QString &token, const QString 
         from = at + 1;
     }
     const int tokenEnd = at + static_cast<int>(token.size());
-    const int before = doc_.characterCount();
+    const int before = m_doc.characterCount();
     int end;
     if (!value.isEmpty() && rtf::isRtf(QStringView(value)))
-        end = rtf::replaceRtf(doc_, at, tokenEnd, value);
+        end = rtf::replaceRtf(m_doc, at, tokenEnd, value);
     else
-        end = rtf::replaceText(doc_, at, tokenEnd, value);
-    const int delta = doc_.characterCount() - before;
-    for (auto &range : values_) {
+        end = rtf::replaceText(m_doc, at, tokenEnd, value);
+    const int delta = m_doc.characterCount() - before;
+    for (auto &range : m_values) {
         if (range.first >= tokenEnd) {
             range.first += delta;
             range.second += delta;
         }
     }
     if (protect && end > at) {
-        values_.emplace_back(at, end);
-        std::sort(values_.begin(), values_.end());
+        m_values.emplace_back(at, end);
+        std::sort(m_values.begin(), m_values.end());
     }
     return {at, end - at};
 }
@@ -233,12 +234,21 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
 
     QTextDocument block;
     std::vector<Token> blockTokens;
+    // Inserting the block drops its last paragraph mark, or the whole last paragraph when that is
+    // empty. Whether it is empty must be judged on the block as written, as when its tokens were
+    // replaced in the page: the tokens of the last paragraph (an empty answer, or one ending in a
+    // paragraph mark, could empty it) take their values only once the block is in the page.
+    std::size_t lateTokens = 0;
     if (withBlock && blockAt >= 0) {
         rtf::chargePicturesTo(block, doc);
         block.setDefaultFont(doc.defaultFont());
         block.setUndoRedoEnabled(false);
         readAnswerBlock(block, page.answerTemplate, n);
         blockTokens = tokensOf(block);
+        const int lastParagraph = block.lastBlock().position();
+        lateTokens =
+            std::size_t(std::count_if(blockTokens.begin(), blockTokens.end(),
+                                      [&](const Token &t) { return t.pos >= lastParagraph; }));
     }
 
     // Values: the row numbers and answers in the order their tokens stand.
@@ -273,11 +283,14 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
             values.emplace_back(base + pos, base + pos + length);
         return length;
     };
-    auto fill = [&](QTextDocument &target, const std::vector<Token> &tokens, int base) {
-        int shift = 0;
-        for (const Token &t : tokens)
-            if (t.value >= 0)
-                shift += putToken(target, t, t.pos + shift, base) - kTokenLength;
+    // Fills tokens [from, to) of target, each standing at its pos plus shift; returns the shift
+    // after them.
+    auto fill = [&](QTextDocument &target, const std::vector<Token> &tokens, std::size_t from,
+                    std::size_t to, int shift, int base) {
+        for (std::size_t k = from; k < to; ++k)
+            if (tokens[k].value >= 0)
+                shift += putToken(target, tokens[k], tokens[k].pos + shift, base) - kTokenLength;
+        return shift;
     };
 
     // The page's own tokens from the front; the block is filled on its own when its turn comes,
@@ -293,12 +306,15 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
                 values.emplace_back(pos, pos + length);
         } else if (i == blockAt) {
             if (withBlock) {
-                fill(block, blockTokens, pos);
+                const std::size_t early = blockTokens.size() - lateTokens;
+                const int blockShift = fill(block, blockTokens, 0, early, 0, pos);
                 QTextCursor at(&doc);
                 at.setPosition(pos);
                 at.setPosition(pos + kTokenLength, QTextCursor::KeepAnchor);
                 rtf::insert(at, block);
                 length = at.position() - pos;
+                length += fill(doc, blockTokens, early, blockTokens.size(), pos + blockShift, 0) -
+                          (pos + blockShift);
             } else {
                 length = putValue(doc, pos, QString());
             }

@@ -1,8 +1,8 @@
-#include "common/GradeRule.h"
+#include "common/grade_rule.h"
 
-#include "common/AnswerRule.h"
-#include "common/mdlLanguage.h"
+#include "common/answer_rule.h"
 #include "common/file_format.h"
+#include "common/mdlLanguage.h"
 
 #include <cmath>
 #include <optional>
