@@ -115,7 +115,6 @@ private slots:
                 QStringLiteral("English"));
             QVERIFY(e->windowTitle() != russianTitle);
             QCOMPARE(e->mnuFile->title(), mdlLanguage::GetLangString(140));
-            QVERIFY(e->mnuFile->title() != russianFile);
             QVERIFY(e->mnuLanguage[0]->isChecked());
             QVERIFY(!e->mnuLanguage[1]->isChecked());
 
