@@ -370,11 +370,65 @@ void frmReport::Form_Resize() {
     placeControls();
 }
 
+namespace {
+
+constexpr qreal kStepTextPoints = 9;
+constexpr qreal kSmallestStepText = 7;
+
+// Our default font runs larger than the one the window was drawn for. A step text takes the
+// height it needs where `room` allows; where it does not, its font steps down until it fits.
+// Returns the height the text takes (more than `room` only when even the smallest size needs it).
+int fitStepText(QLabel *label, QRect room) {
+    QFont f = label->font();
+    f.setPointSizeF(kStepTextPoints);
+    label->setFont(f);
+    while (label->heightForWidth(room.width()) > room.height() &&
+           f.pointSizeF() > kSmallestStepText) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        label->setFont(f);
+    }
+    const int need = label->heightForWidth(room.width());
+    if (need > 0)
+        room.setHeight(need);
+    label->setGeometry(room);
+    return room.height();
+}
+
+// A button as wide as its caption needs, never narrower than drawn.
+void widenToCaption(QRect &r, const QPushButton *b) {
+    r.setWidth(std::max(r.width(), b->sizeHint().width()));
+}
+
+// A text beside a button starts clear of it and keeps its right edge.
+void clearOf(QRect &text, const QRect &button) {
+    const int right = text.right();
+    text.setLeft(std::max(text.left(), button.right() + 1 + 15));
+    text.setRight(std::max(right, text.left()));
+}
+
+} // namespace
+
 void frmReport::placeControls() {
-    const qd::viewer::ReportLayout &l = m_layout;
+    qd::viewer::ReportLayout l = m_layout;
+    const int H = height();
+    widenToCaption(l.cmdExtendedView, cmdExtendedView);
+    widenToCaption(l.cmdExportCSV, cmdExportCSV);
+    clearOf(l.Label2[3], l.cmdExtendedView);
+    clearOf(l.Label2[2], l.cmdExportCSV);
+    // Each step text's room ends where the next control starts; the second one may run to the
+    // table's right edge and, when even its smallest size needs more lines, pushes the table down.
+    l.Label2[0].setBottom(l.lstResult.top() - 3);
+    l.Label2[1].setRight(std::max(l.Label2[1].right(), l.lvR.right()));
+    l.Label2[1].setBottom(l.lvR.top() - 3);
+    l.Label2[3].setBottom(l.Label2[2].top() - 2);
+    l.Label2[2].setBottom(H - 3);
+    for (int i = 0; i < 4; ++i)
+        l.Label2[i].setHeight(fitStepText(Label2[i], l.Label2[i]));
+    const int tableTop = l.Label2[1].bottom() + 3;
+    if (tableTop > l.lvR.top())
+        l.lvR.setTop(tableTop);
     for (int i = 0; i < 4; ++i) {
         Label1[i]->setGeometry(l.Label1[i]);
-        Label2[i]->setGeometry(l.Label2[i]);
     }
     cmdAddFile->setGeometry(l.cmdAddFile);
     lstResult->setGeometry(l.lstResult);

@@ -105,7 +105,14 @@ void frmTest::applyLayout() {
     }
     Command1->adjustSize();
     Command1->setGeometry(x + px(90), rowTop, Command1->sizeHint().width() + px(120), rowHeight);
-    lblBlink->setGeometry(toPixels(l.blink.adjusted(0, -60, -120, 60)));
+    // The time text keeps clear of the refresh button, whose width follows its caption; where
+    // the row is too short for it, its start stays readable.
+    QRect blink = toPixels(l.blink.adjusted(0, -60, -120, 60));
+    blink.setLeft(std::max(blink.left(), Command1->geometry().right() + 1 + px(120)));
+    lblBlink->setGeometry(blink);
+    lblBlink->setAlignment(
+        (lblBlink->sizeHint().width() <= blink.width() ? Qt::AlignRight : Qt::AlignLeft) |
+        Qt::AlignVCenter);
 
     TabStrip1->setGeometry(toPixels(QRect(l.tabStrip.left(), l.tabStrip.top(), sw, 390)));
     tabPages->setGeometry(toPixels(l.page));

@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef QD_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace qd {
 
 bool isKioskBlockedKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
@@ -50,6 +54,19 @@ bool ForceForeground(QWidget *window) {
     return window->isActiveWindow();
 }
 
+namespace {
+
+// Qt queues an ungrab without sending it: until the next X request of this program goes out,
+// which may be long after a test ends, the desktop still has no keyboard.
+void sendToDisplay() {
+#ifdef QD_HAVE_XCB
+    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+#endif
+}
+
+} // namespace
+
 KioskGuard::KioskGuard(QWidget *window) : QObject(window), m_window(window) {
     qApp->installEventFilter(this);
     m_installed = true;
@@ -89,8 +106,10 @@ void KioskGuard::release() {
     m_wantGrab = false;
     if (m_regrab)
         m_regrab->stop();
-    if (m_grabbed && m_window && m_window->windowHandle())
+    if (m_grabbed && m_window && m_window->windowHandle()) {
         m_window->windowHandle()->setKeyboardGrabEnabled(false);
+        sendToDisplay();
+    }
     m_grabbed = false;
     if (m_installed && qApp)
         qApp->removeEventFilter(this);

@@ -25,6 +25,10 @@ using namespace mdlCommonFunction;
 
 namespace {
 
+// Every wait on the X server, the window manager or the kiosk's regrab: a loaded machine (the
+// whole suite in parallel, a sanitizer build) can take seconds for what is instant when idle.
+constexpr int kXWait = 60000; // ms
+
 pid_t g_server = 0;
 pid_t g_windowManager = 0;
 QByteArray g_display; // ":N" when our server runs
@@ -59,7 +63,7 @@ bool startServer() {
     // The server writes its display number once it accepts clients.
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
+    while (poll(&p, 1, kXWait) > 0) {
         char c = 0;
         if (read(fds[0], &c, 1) != 1 || c == '\n')
             break;
@@ -121,9 +125,39 @@ public:
                                     xcb_grab_keyboard(m_c, 0, m_screen->root, XCB_CURRENT_TIME,
                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                     nullptr);
-        const bool success = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        m_lastStatus = r ? r->status : -1;
         free(r);
-        return success;
+        return m_lastStatus == XCB_GRAB_STATUS_SUCCESS;
+    }
+    bool alreadyGrabbed() const { return m_lastStatus == XCB_GRAB_STATUS_ALREADY_GRABBED; }
+    // Why the last grab failed, for the failure message: "already grabbed" means another client
+    // holds the keyboard; anything else means the grab went wrong for another reason.
+    const char *lastStatus() const {
+        switch (m_lastStatus) {
+        case XCB_GRAB_STATUS_SUCCESS:
+            return "success";
+        case XCB_GRAB_STATUS_ALREADY_GRABBED:
+            return "already grabbed";
+        case XCB_GRAB_STATUS_INVALID_TIME:
+            return "invalid time";
+        case XCB_GRAB_STATUS_NOT_VIEWABLE:
+            return "not viewable";
+        case XCB_GRAB_STATUS_FROZEN:
+            return "frozen";
+        default:
+            return "no reply (connection lost)";
+        }
+    }
+    // Polls for the keyboard without running this program's event loop, so that a release the
+    // kiosk left queued in its connection never arrives: it must have been sent at once.
+    bool holdKeyboardWithin(int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!holdKeyboard()) {
+            if (deadline.hasExpired())
+                return false;
+            usleep(10000);
+        }
+        return true;
     }
     void letGo() {
         xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
@@ -151,6 +185,7 @@ public:
 private:
     xcb_connection_t *m_c;
     const xcb_screen_t *m_screen = nullptr;
+    int m_lastStatus = -1;
 };
 
 // Watches the window for being minimised.
@@ -198,29 +233,28 @@ private slots:
     void cleanup() { qd::setRng(nullptr); }
 
     // A client that took the keyboard while the kiosk had let go: the kiosk takes it back as
-    // soon as that client lets go, and gives it back when it ends. (First, while the window
-    // manager has seen no minimising: after one it may take the keyboard itself whenever the
-    // kiosk lets go.)
+    // soon as that client lets go, and gives it back when it ends.
     void grabTakenBack() {
         frmTest w;
         QVERIFY(w.kioskActive());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
         OtherClient other;
         QVERIFY(other.ok());
-        QVERIFY(!other.canGrabKeyboard());
+        QVERIFY2(refused(other), other.lastStatus());
 
         w.kiosk()->release();
-        QTRY_VERIFY(other.holdKeyboard());
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
         w.kiosk()->grab();
         QVERIFY(!w.kiosk()->grabbed());
         other.letGo();
-        QTRY_VERIFY(w.kiosk()->grabbed());
-        QVERIFY(!other.canGrabKeyboard());
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
+        QVERIFY2(refused(other), other.lastStatus());
 
         w.closeByProgram();
-        QTRY_VERIFY(other.canGrabKeyboard());
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
+        other.letGo();
     }
 
     void grabHeldBeforeAndAfterMinimiseRequest() {
@@ -229,20 +263,34 @@ private slots:
         MinimiseWatch watch;
         w.installEventFilter(&watch);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(w.kiosk()->grabbed());
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
 
         OtherClient other;
         QVERIFY(other.ok());
-        QVERIFY2(!other.canGrabKeyboard(), "another client took the keyboard from the kiosk");
+        QVERIFY2(refused(other), QByteArray("another client took the keyboard from the kiosk: ") +
+                                     other.lastStatus());
 
         other.requestMinimise(static_cast<xcb_window_t>(w.winId()));
-        QTRY_VERIFY(watch.seen); // the window manager did minimise it
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen, kXWait); // the window manager did minimise it
         // The kiosk comes back at once, full screen, and takes the keyboard again.
-        QTRY_VERIFY(!w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen));
-        QTRY_VERIFY(w.kiosk()->grabbed());
-        QVERIFY2(!other.canGrabKeyboard(), "after a minimise request the keyboard was free");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !w.isMinimized() && w.isVisible() && (w.windowState() & Qt::WindowFullScreen), kXWait);
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->grabbed(), kXWait);
+        QVERIFY2(refused(other), QByteArray("after a minimise request the keyboard was free: ") +
+                                     other.lastStatus());
+        // It was the kiosk that held it: once it lets go, the keyboard is free.
+        w.kiosk()->release();
+        QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
+        other.letGo();
         w.closeByProgram();
+    }
+
+private:
+    // The other client's grab was refused because someone holds the keyboard (not for a
+    // reason of its own, such as a frozen keyboard).
+    static bool refused(OtherClient &other) {
+        return !other.canGrabKeyboard() && other.alreadyGrabbed();
     }
 };
 
@@ -255,7 +303,7 @@ int main(int argc, char **argv) {
         // A grab and a minimise need a window manager that has taken over the screen.
         xcb_connection_t *c = xcb_connect(g_display.constData(), nullptr);
         bool up = false;
-        for (int i = 0; i < 400 && !up && !xcb_connection_has_error(c); ++i) {
+        for (int i = 0; i < kXWait / 50 && !up && !xcb_connection_has_error(c); ++i) {
             up = windowManagerRunning(c);
             if (!up)
                 usleep(50000);
