@@ -2,6 +2,7 @@
 #include "editor/main/frmmain.h"
 
 #include "common/frmSplashScreen.h"
+#include "common/language_list.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
@@ -210,10 +211,6 @@ void frmmain::buildMenus() {
 
     mnuLang = bar->addMenu(QString());
     mnuLang->menuAction()->setVisible(false);
-    QAction *russian = mnuLang->addAction(QStringLiteral("Русский"));
-    russian->setCheckable(true);
-    connect(russian, &QAction::triggered, this, [this] { ChooseLanguage(0); });
-    mnuLanguage.push_back(russian);
 
     mnuAboutProg = bar->addMenu(QString());
     mnuHelp = mnuAboutProg->addAction(QString(), this, [this] { Toolbar1_ButtonClick(8); });
@@ -439,44 +436,50 @@ void frmmain::buildControls() {
 
 void frmmain::LoadMenuLang() {
     const QString folder = mdlLanguage::LanguageFolder();
-    QStringList files;
-    if (mdlBrowse::FileExists(folder))
-        files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) {
-        // Only the built-in language.
-        while (mnuLanguage.size() > 1) {
-            delete mnuLanguage.back();
-            mnuLanguage.pop_back();
-        }
-        mnuLanguage[0]->setVisible(true);
-        return;
+    QStringList names;
+    if (mdlBrowse::FileExists(folder)) {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
+                                                         QDir::Name | QDir::IgnoreCase);
+        for (const QString &file : files)
+            names.append(cf::StripExtension(file));
     }
-    mnuLanguage[0]->setVisible(true);
-    while (mnuLanguage.size() > 1) {
-        delete mnuLanguage.back();
-        mnuLanguage.pop_back();
+    // The client's and viewer's rule: the built-in language stays in the menu beside the
+    // libraries, so that an author who chose another one can return to it.
+    const qd::language::LanguageList list =
+        qd::language::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
+                                   mdlLanguage::g_hLangDll != 0);
+    QStringList entries = list.entries;
+    int current = list.current;
+    if (entries.isEmpty()) {
+        // No libraries: the built-in language alone, in use.
+        entries.append(mdlLanguage::BuiltinLanguage());
+        current = 0;
     }
-    for (const QString &file : files) {
-        QAction *a = mnuLang->addAction(cf::StripExtension(file));
+    // Called from an item's own trigger too, so the old items go once that has returned.
+    for (QAction *old : mnuLanguage) {
+        mnuLang->removeAction(old);
+        old->deleteLater();
+    }
+    mnuLanguage.clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &name = entries.at(i);
+        QAction *a = mnuLang->addAction(
+            mdlLanguage::IsBuiltinLanguage(name) ? QStringLiteral("Русский") : name);
+        a->setData(name);
         a->setCheckable(true);
-        const int index = int(mnuLanguage.size());
-        connect(a, &QAction::triggered, this, [this, index] { ChooseLanguage(index); });
+        a->setChecked(i == current);
+        connect(a, &QAction::triggered, this, [this, i] { ChooseLanguage(i); });
         mnuLanguage.push_back(a);
     }
-    mnuLanguage[0]->setVisible(false);
-    for (std::size_t i = 1; i < mnuLanguage.size(); ++i)
-        mnuLanguage[i]->setChecked(mnuLanguage[i]->text().toUpper() ==
-                                   mdlLanguage::g_Language.toUpper());
 }
 
 void frmmain::ChooseLanguage(int Index) {
     if (Index < 0 || Index >= int(mnuLanguage.size()))
         return;
-    const QString name = mnuLanguage[std::size_t(Index)]->text();
-    const QString path = mdlLanguage::LanguageFile(name);
-    if (!mdlBrowse::FileExists(path)) {
-        // Nothing changes; the item keeps the tick it had.
-        mnuLanguage[std::size_t(Index)]->setChecked(false);
+    const QString name = mnuLanguage[std::size_t(Index)]->data().toString();
+    if (!mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) &&
+        !mdlLanguage::IsBuiltinLanguage(name)) {
+        // A library deleted meanwhile: nothing changes but the list.
         LoadMenuLang();
         return;
     }

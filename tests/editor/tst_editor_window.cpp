@@ -87,6 +87,7 @@ private slots:
         QCOMPARE(e.prompter.messages.size(), 0);
     }
 
+    // The built-in language stays in the menu beside the libraries, so the author can go back.
     void languageMenu() {
         QTemporaryDir home;
         QDir().mkpath(home.filePath(QStringLiteral("language")));
@@ -94,32 +95,57 @@ private slots:
                             home.filePath(QStringLiteral("language/English.dll"))));
         qputenv("QUADRELL_HOME", home.path().toUtf8());
         mdlLanguage::g_Language = QStringLiteral("english");
+        const auto language = [](const QAction *a) { return a->data().toString(); };
         {
             Editor e;
             QCOMPARE(int(e->mnuLanguage.size()), 2);
-            QVERIFY(!e->mnuLanguage[0]->isVisible());
-            QCOMPARE(e->mnuLanguage[1]->text(), QStringLiteral("English"));
-            QVERIFY(e->mnuLanguage[1]->isChecked()); // the stored name, case ignored
+            QCOMPARE(language(e->mnuLanguage[0]), QStringLiteral("English"));
+            QCOMPARE(e->mnuLanguage[0]->text(), QStringLiteral("English"));
+            QVERIFY(e->mnuLanguage[0]->isChecked()); // the stored name, case ignored
+            QCOMPARE(language(e->mnuLanguage[1]), mdlLanguage::BuiltinLanguage());
+            QCOMPARE(e->mnuLanguage[1]->text(), QStringLiteral("Русский"));
+            QVERIFY(e->mnuLanguage[1]->isVisible());
+            QVERIFY(!e->mnuLanguage[1]->isChecked());
             const QString russianTitle = e->windowTitle();
-            e->ChooseLanguage(1);
+            const QString russianFile = e->mnuFile->title();
+
+            e->ChooseLanguage(0);
             QCOMPARE(
                 qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
                 QStringLiteral("English"));
             QVERIFY(e->windowTitle() != russianTitle);
             QCOMPARE(e->mnuFile->title(), mdlLanguage::GetLangString(140));
-            // A library deleted meanwhile: nothing happens.
-            QFile::remove(home.filePath(QStringLiteral("language/English.dll")));
+            QVERIFY(e->mnuLanguage[0]->isChecked());
+            QVERIFY(!e->mnuLanguage[1]->isChecked());
+
+            // Back to the built-in texts, though it has no library.
             e->ChooseLanguage(1);
             QCOMPARE(
                 qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
-                QStringLiteral("English"));
+                mdlLanguage::BuiltinLanguage());
+            QCOMPARE(mdlLanguage::g_hLangDll, 0L);
+            QCOMPARE(e->windowTitle(), russianTitle);
+            QCOMPARE(e->mnuFile->title(), russianFile);
+            QCOMPARE(int(e->mnuLanguage.size()), 2);
+            QVERIFY(!e->mnuLanguage[0]->isChecked());
+            QVERIFY(e->mnuLanguage[1]->isChecked());
+
+            // A library deleted meanwhile: nothing happens but the list.
+            QFile::remove(home.filePath(QStringLiteral("language/English.dll")));
+            e->ChooseLanguage(0);
+            QCOMPARE(
+                qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
+                mdlLanguage::BuiltinLanguage());
+            QCOMPARE(e->windowTitle(), russianTitle);
+            QCOMPARE(int(e->mnuLanguage.size()), 1);
         }
         mdlLanguage::FreeLanguageDll();
         mdlLanguage::g_Language = QStringLiteral("Russian");
         qunsetenv("QUADRELL_HOME");
         Editor plain;
         QCOMPARE(int(plain->mnuLanguage.size()), 1);
-        QVERIFY(plain->mnuLanguage[0]->isVisible());
+        QCOMPARE(plain->mnuLanguage[0]->text(), QStringLiteral("Русский"));
+        QVERIFY(plain->mnuLanguage[0]->isChecked());
     }
 
     void newTestShowsThePanes() {
