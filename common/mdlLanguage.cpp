@@ -256,4 +256,27 @@ void SetFormFont(QWidget *Frm) {
     }
 }
 
+QStringList LibraryNames() {
+    const QString folder = LanguageFolder();
+    QStringList names;
+    if (!mdlBrowse::FileExists(folder))
+        return names;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
+                                                     QDir::Name | QDir::IgnoreCase);
+    for (const QString &file : files)
+        names.append(mdlCommonFunction::StripExtension(file));
+    return names;
+}
+
+bool SwitchLanguage(const QString &Language) {
+    // The built-in language needs no library: choosing it drops the one loaded.
+    if (Language.isEmpty() ||
+        (!mdlBrowse::FileExists(LanguageFile(Language)) && !IsBuiltinLanguage(Language)))
+        return false;
+    SaveLanguageSetting(Language);
+    g_Language = Language;
+    InitLanguage();
+    return true;
+}
+
 } // namespace mdlLanguage

@@ -58,6 +58,12 @@ void InitLanguage();
 // without regard to case (the exact spelling when there is none).
 QString LanguageFolder();
 QString LanguageFile(const QString &Language);
+// Names of the libraries in the language folder (file names without ".dll"), by name without
+// regard to case; empty when there is no folder.
+QStringList LibraryNames();
+// Makes Language the interface language (setting saved, library loaded) when it is the built-in
+// language or has a library in the language folder. False, with nothing changed, otherwise.
+bool SwitchLanguage(const QString &Language);
 
 // The text with each placeholder replaced by its value. Pairs: placeholder, value, placeholder,
 // value...; a missing value of an odd last pair is ignored. The text is scanned once from left to

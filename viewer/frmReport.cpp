@@ -207,16 +207,9 @@ void frmReport::UpdateCaptions() {
 }
 
 void frmReport::LoadMenuLang() {
-    const QString folder = mdlLanguage::LanguageFolder();
-    if (!mdlBrowse::FileExists(folder))
+    const QStringList names = mdlLanguage::LibraryNames();
+    if (names.isEmpty())
         return;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
-    if (files.isEmpty())
-        return;
-    QStringList names;
-    for (const QString &file : files)
-        names.append(mdlCommonFunction::StripExtension(file));
     // The built-in language has no library but must stay in the list, to be shown and chosen.
     const qd::language::LanguageList list =
         qd::language::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
@@ -232,11 +225,7 @@ void frmReport::cmbLang_Click() {
     if (m_langListBusy)
         return;
     const QString name = cmbLang->currentText();
-    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
-                            mdlLanguage::IsBuiltinLanguage(name))) {
-        mdlLanguage::SaveLanguageSetting(name);
-        mdlLanguage::g_Language = name;
-        mdlLanguage::InitLanguage();
+    if (mdlLanguage::SwitchLanguage(name)) {
         LoadMenuLang();
         UpdateCaptions();
         return;

@@ -352,16 +352,9 @@ void frmLogin::UpdateLang() {
 }
 
 void frmLogin::LoadMenuLang() {
-    const QString folder = mdlLanguage::LanguageFolder();
-    if (!mdlBrowse::FileExists(folder))
+    const QStringList names = mdlLanguage::LibraryNames();
+    if (names.isEmpty())
         return;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
-    if (files.isEmpty())
-        return;
-    QStringList names;
-    for (const QString &file : files)
-        names.append(mdlCommonFunction::StripExtension(file));
     // Qt selects the first entry of a refilled list by itself; the list must show the language
     // in use, the built-in one included.
     const qd::login::LanguageList list =
@@ -378,12 +371,7 @@ void frmLogin::cmbLang_Click() {
     if (LangListBusy)
         return;
     const QString name = cmbLang->currentText();
-    // The built-in language needs no library: choosing it drops the one loaded.
-    if (!name.isEmpty() && (mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) ||
-                            mdlLanguage::IsBuiltinLanguage(name))) {
-        mdlLanguage::SaveLanguageSetting(name);
-        mdlLanguage::g_Language = name;
-        mdlLanguage::InitLanguage();
+    if (mdlLanguage::SwitchLanguage(name)) {
         LoadMenuLang();
         UpdateLang();
         return;

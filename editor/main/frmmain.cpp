@@ -435,14 +435,7 @@ void frmmain::buildControls() {
 }
 
 void frmmain::LoadMenuLang() {
-    const QString folder = mdlLanguage::LanguageFolder();
-    QStringList names;
-    if (mdlBrowse::FileExists(folder)) {
-        const QStringList files = QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files,
-                                                         QDir::Name | QDir::IgnoreCase);
-        for (const QString &file : files)
-            names.append(cf::StripExtension(file));
-    }
+    const QStringList names = mdlLanguage::LibraryNames();
     // The client's and viewer's rule: the built-in language stays in the menu beside the
     // libraries, so that an author who chose another one can return to it.
     const qd::language::LanguageList list =
@@ -477,16 +470,10 @@ void frmmain::ChooseLanguage(int Index) {
     if (Index < 0 || Index >= int(mnuLanguage.size()))
         return;
     const QString name = mnuLanguage[std::size_t(Index)]->data().toString();
-    if (!mdlBrowse::FileExists(mdlLanguage::LanguageFile(name)) &&
-        !mdlLanguage::IsBuiltinLanguage(name)) {
-        // A library deleted meanwhile: nothing changes but the list.
-        LoadMenuLang();
-        return;
-    }
-    mdlLanguage::SaveLanguageSetting(name);
-    mdlLanguage::g_Language = name;
-    mdlLanguage::InitLanguage();
+    const bool switched = mdlLanguage::SwitchLanguage(name);
     LoadMenuLang();
+    if (!switched)
+        return; // a library deleted meanwhile: nothing changes but the list
     UpdateCaptions();
 }
 
