@@ -66,4 +66,24 @@ inline std::vector<Question> questionsOfPoints(const QStringList &points) {
     return out;
 }
 
+// A small RTF body in the code page of the test files.
+inline QString rtfOf(const QString &body) {
+    return QStringLiteral(
+               "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}") +
+           body + u'}';
+}
+
+// A question of the type with numbered answers (typed replies for text input) and partners.
+inline Question questionOf(int type, int answers) {
+    Question q;
+    q.type = type;
+    q.text = rtfOf(QStringLiteral("Question of type %1").arg(type));
+    for (int i = 1; i <= answers; ++i) {
+        q.answers << (type == 2 ? QStringLiteral("Reply%1").arg(i)
+                                : rtfOf(QStringLiteral("Answer %1").arg(i)));
+        q.partners << rtfOf(QStringLiteral("Partner %1").arg(i));
+    }
+    return q;
+}
+
 } // namespace fixture

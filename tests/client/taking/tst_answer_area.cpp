@@ -25,26 +25,10 @@
 
 using namespace mdlCommonFunction;
 using fixture::Question;
+using fixture::questionOf;
+using fixture::rtfOf;
 
 namespace {
-
-const QString kHeader =
-    QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}");
-QString rtfOf(const QString &body) {
-    return kHeader + body + u'}';
-}
-
-Question questionOf(int type, int answers) {
-    Question q;
-    q.type = type;
-    q.text = rtfOf(QStringLiteral("Question of type %1").arg(type));
-    for (int i = 1; i <= answers; ++i) {
-        q.answers << (type == 2 ? QStringLiteral("Reply%1").arg(i)
-                                : rtfOf(QStringLiteral("Answer %1").arg(i)));
-        q.partners << rtfOf(QStringLiteral("Partner %1").arg(i));
-    }
-    return q;
-}
 
 QStringList baseOptions() {
     return {"randomquest",       "0", "randomansw",        "0", "button_previos",  "1",
