@@ -20,19 +20,31 @@ QByteArray CryptAPI::DeriveKey(const QString &Password) {
 }
 
 void CryptAPI::Rc4(char *data, qsizetype size, const QByteArray &key) {
-    if (key.isEmpty())
+    Stream(key).apply(data, size);
+}
+
+CryptAPI::Stream::Stream(const QByteArray &key) {
+    if (key.isEmpty()) {
+        m_none = true;
         return;
-    std::array<std::uint8_t, 256> s;
+    }
     for (int i = 0; i < 256; ++i)
-        s[size_t(i)] = std::uint8_t(i);
+        m_s[size_t(i)] = std::uint8_t(i);
     const auto *k = reinterpret_cast<const std::uint8_t *>(key.constData());
     const qsizetype klen = key.size();
     std::uint8_t j = 0;
     for (int i = 0; i < 256; ++i) {
-        j = std::uint8_t(j + s[size_t(i)] + k[i % klen]);
-        std::swap(s[size_t(i)], s[j]);
+        j = std::uint8_t(j + m_s[size_t(i)] + k[i % klen]);
+        std::swap(m_s[size_t(i)], m_s[j]);
     }
-    std::uint8_t x = 0, y = 0;
+}
+
+void CryptAPI::Stream::apply(char *data, qsizetype size) {
+    m_offset += size;
+    if (m_none)
+        return;
+    std::uint8_t x = m_x, y = m_y;
+    std::uint8_t *s = m_s.data();
     auto *p = reinterpret_cast<std::uint8_t *>(data);
     for (qsizetype n = 0; n < size; ++n) {
         x = std::uint8_t(x + 1);
@@ -43,6 +55,27 @@ void CryptAPI::Rc4(char *data, qsizetype size, const QByteArray &key) {
         s[y] = sx;
         p[n] ^= s[std::uint8_t(sx + sy)];
     }
+    m_x = x;
+    m_y = y;
+}
+
+void CryptAPI::Stream::skip(qint64 count) {
+    if (count <= 0)
+        return;
+    m_offset += count;
+    if (m_none)
+        return;
+    std::uint8_t x = m_x, y = m_y;
+    std::uint8_t *s = m_s.data();
+    for (qint64 n = 0; n < count; ++n) {
+        x = std::uint8_t(x + 1);
+        const std::uint8_t sx = s[x];
+        y = std::uint8_t(y + sx);
+        s[x] = s[y];
+        s[y] = sx;
+    }
+    m_x = x;
+    m_y = y;
 }
 
 void CryptAPI::setKey(const QString &Key) {

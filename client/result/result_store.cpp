@@ -2,8 +2,10 @@
 
 #include "common/CryptAPI.h"
 #include "common/mdlLanguage.h"
+#include "common/resultfile.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
+#include "platform/xml/splice.h"
 #include "platform/xml/xml.h"
 
 #include <QCoreApplication>
@@ -13,8 +15,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
-
-#include <pugixml.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -114,20 +114,11 @@ QString folderOf(const QString &path) {
 }
 
 // The attempt's `result` as the writer lays it out one level below the root, with its line end.
-std::optional<QByteArray> attemptBlock(const AttemptText &attempt) {
+std::optional<QByteArray> attemptLines(const AttemptText &attempt) {
     qd::xml::Document one;
     if (!one.loadXml(attempt.result) || one.documentElement().isNull())
         return std::nullopt;
-    qd::xml::Document wrapper;
-    qd::xml::Node root = wrapper.appendChild(wrapper.createElement(QStringLiteral("results")));
-    root.appendChild(one.documentElement());
-    const QByteArray text = wrapper.xmlAnsi();
-    const QByteArray open = "<results>\r\n";
-    const qsizetype from = text.indexOf(open);
-    const qsizetype to = text.lastIndexOf("</results>");
-    if (from < 0 || to < from + open.size())
-        return std::nullopt;
-    return text.mid(from + open.size(), to - from - open.size());
+    return qd::xml::childLines(one.documentElement());
 }
 
 } // namespace
@@ -146,7 +137,7 @@ bool FileStore::staleByAge(const QString &lockPath, const QByteArray &content) {
 FileStore::ReadStatus LocalFileStore::readAll(const QString &path, QByteArray &bytes,
                                               QString *error) {
     // A result file the viewer would refuse is not made bigger still: the attempt goes elsewhere.
-    qd::files::ReadResult read = qd::files::readFile(path, qd::files::kMaxDocumentSize);
+    qd::files::ReadResult read = qd::files::readFile(path, qd::kMaxResultFileSize);
     if (read.status == qd::files::ReadStatus::Missing)
         return ReadStatus::Missing;
     if (!read.ok()) {
@@ -262,47 +253,28 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
     if (bytes.isEmpty())
         return write(qd::codepage::fromUnicode(attempt.document), AppendOutcome::Created);
 
-    crypt.DecryptByte(bytes, password);
-    // Only a well-formed document whose root is `results` takes the attempt.
-    {
-        pugi::xml_document check;
-        const pugi::xml_parse_result parsed =
-            check.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                              pugi::parse_default, pugi::encoding_latin1);
-        if (!parsed || std::strcmp(check.document_element().name(), "results") != 0) {
-            result.outcome = AppendOutcome::NotAResultFile;
-            result.error = mdlLanguage::GetLangString(5005);
-            return result;
-        }
-    }
-    const std::optional<QByteArray> block = attemptBlock(attempt);
-    if (!block) {
+    const std::optional<QByteArray> lines = attemptLines(attempt);
+    if (!lines) {
         result.outcome = AppendOutcome::WriteFailed;
         result.error = mdlLanguage::GetLangString(5006);
         return result;
     }
-    // The attempt goes in as the root's last child: its lines before the closing tag, as the
-    // writer lays out a root whose children are all elements. A root written without a closing
-    // tag of its own (<results/>) is written anew through the document.
-    const qsizetype close = bytes.lastIndexOf("</results>");
-    if (close < 0) {
-        qd::xml::Document doc;
-        doc.loadAnsi(bytes);
-        qd::xml::Document one;
-        one.loadXml(attempt.result);
-        qd::xml::Node root = doc.documentElement();
-        root.appendChild(one.documentElement());
-        return write(doc.xmlAnsi(), AppendOutcome::Appended);
+    // Only a file that starts with the root `results` and ends with its closing tag takes the
+    // attempt, written before that tag: the bytes before it stay as they are.
+    const qsizetype tailFrom = std::max<qsizetype>(0, bytes.size() - qd::kResultTailSize);
+    qd::ResultAppendPlan plan = qd::planResultAppend(
+        QByteArrayView(bytes).first(std::min(bytes.size(), qd::kResultHeadSize)),
+        QByteArrayView(bytes).sliced(tailFrom), tailFrom, bytes.size(), *lines, password);
+    if (!plan.ok()) {
+        result.outcome = AppendOutcome::NotAResultFile;
+        result.error = mdlLanguage::GetLangString(5005);
+        return result;
     }
-    QByteArray out;
-    out.reserve(bytes.size() + block->size() + 2);
-    out.append(bytes.constData(), close);
-    if (close > 0 && bytes.at(close - 1) != '\n')
-        out.append("\r\n");
-    out.append(*block);
-    out.append(bytes.constData() + close, bytes.size() - close);
-    bytes = QByteArray();
-    return write(std::move(out), AppendOutcome::Appended);
+    bytes.truncate(plan.offset);
+    bytes.append(plan.enciphered);
+    result.outcome = store.writeWhole(path, bytes, &result.error) ? AppendOutcome::Appended
+                                                                  : AppendOutcome::WriteFailed;
+    return result;
 }
 
 bool isSharePath(const QString &path) {

@@ -11,8 +11,9 @@
 
 namespace qd::files {
 
-// The largest test or result file that is read. Real ones stay far below it; a bigger one is
-// refused before it is read, so a damaged or hostile file cannot eat the machine's memory.
+// The largest test file that is read (result files have their own, higher limit). Real ones
+// stay far below it; a bigger one is refused before it is read, so a damaged or hostile file
+// cannot eat the machine's memory.
 inline constexpr qint64 kMaxDocumentSize = 128LL * 1024 * 1024;
 
 enum class ReadStatus {

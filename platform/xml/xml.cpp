@@ -348,8 +348,8 @@ template <class W> void writeAttributes(W &w, pugi::xml_node n) {
     }
 }
 
-// Writes one node and its subtree without recursion.
-template <class W> void writeTree(W &w, pugi::xml_node top) {
+// Writes one node and its subtree without recursion, as if it stood `startDepth` levels down.
+template <class W> void writeTree(W &w, pugi::xml_node top, int startDepth = 0) {
     struct Frame {
         pugi::xml_node element;
         pugi::xml_node next; // next child to look at
@@ -415,7 +415,7 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
         stack.push_back({n, n.first_child(), depth, !insideInline && !text});
     };
 
-    open(top, 0, false);
+    open(top, startDepth, false);
     while (!stack.empty()) {
         Frame &f = stack.back();
         while (f.next && !isWritten(f.next))
@@ -904,6 +904,15 @@ QByteArray Node::xmlAnsi() const {
         return {};
     AnsiWriter w(tablesFor(codepage::current()), nullptr);
     writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    return w.take();
+}
+
+QByteArray Node::xmlAnsiAt(int depth) const {
+    if (isNull() || type() == NodeType::Document)
+        return xmlAnsi();
+    AnsiWriter w(tablesFor(codepage::current()), nullptr);
+    if (isWritten(NodeAccess::raw(*this)))
+        writeTree(w, NodeAccess::raw(*this), depth);
     return w.take();
 }
 

@@ -112,6 +112,9 @@ public:
     // The same text as bytes of the ANSI code page (never lossy: unencodable characters are
     // references already), i.e. codepage::fromUnicode(xml()).
     QByteArray xmlAnsi() const;
+    // xmlAnsi() of the node as it is written `depth` levels below the top (its inner lines get
+    // that many more TABs); the first line carries no indent of its own.
+    QByteArray xmlAnsiAt(int depth) const;
     void writeAnsi(const ByteSink &sink) const;
 
     friend bool operator==(const Node &a, const Node &b);

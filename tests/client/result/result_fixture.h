@@ -3,6 +3,7 @@
 #include "client/result/result_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
+#include "common/resultfile.h"
 #include "platform/xml/xml.h"
 
 #include <QString>
@@ -25,13 +26,10 @@ inline qd::report::AttemptText attempt(const QString &name) {
 // The user names of the attempts in the file, oldest first; nullopt when the file does not read
 // as a result file.
 inline std::optional<QStringList> names(const QString &path) {
-    CryptAPI crypt;
-    const std::optional<QByteArray> bytes = crypt.DecryptFileBytes(path, qd::resultFilePassword());
-    if (!bytes)
+    const qd::ResultFileRead read = qd::readResultFile(path);
+    if (!read.status.ok())
         return std::nullopt;
-    qd::xml::Document doc;
-    if (!doc.loadAnsi(*bytes) || doc.documentElement().nodeName() != u"results")
-        return std::nullopt;
+    const qd::xml::Document &doc = read.document;
     QStringList out;
     for (const qd::xml::Node &r : doc.documentElement().children(u"result"))
         out << r.child(u"info").child(u"username").text();
