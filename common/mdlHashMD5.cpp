@@ -38,6 +38,12 @@ private:
     std::unique_ptr<EVP_MD_CTX, Free> m_ctx;
 };
 
+QString digestOf(const qd::xml::Node &node, qd::xml::TextLineEnd lineEnd) {
+    Md5 md5;
+    node.writeAnsi([&md5](const char *data, qsizetype size) { md5.add(data, size); }, lineEnd);
+    return md5.hex();
+}
+
 } // namespace
 
 QString HashMD5Bytes(QByteArrayView Bytes) {
@@ -51,13 +57,31 @@ QString HashMD5(const QString &Text) {
 }
 
 QString HashMD5(const qd::xml::Node &Node) {
-    Md5 md5;
-    Node.writeAnsi([&md5](const char *data, qsizetype size) { md5.add(data, size); });
-    return md5.hex();
+    return digestOf(Node, qd::xml::TextLineEnd::Kept);
 }
 
 QString HashMD5(const qd::xml::Document &Doc) {
     return HashMD5(Doc.node());
+}
+
+DocumentDigest::DocumentDigest(qd::xml::Node node) : m_node(std::move(node)) {}
+
+const QString &DocumentDigest::ours() const {
+    if (!m_ours)
+        m_ours = m_node.isNull() ? QString() : HashMD5(m_node);
+    return *m_ours;
+}
+
+const QString &DocumentDigest::withoutTextLineEnds() const {
+    if (!m_other)
+        m_other = m_node.isNull() ? QString() : digestOf(m_node, qd::xml::TextLineEnd::Dropped);
+    return *m_other;
+}
+
+bool DocumentDigest::matches(const QString &stored) const {
+    if (stored.isEmpty() || m_node.isNull())
+        return false;
+    return stored == ours() || stored == withoutTextLineEnds();
 }
 
 } // namespace mdlHashMD5

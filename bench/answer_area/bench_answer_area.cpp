@@ -10,8 +10,8 @@
 #include "platform/rtf/rtf.h"
 
 #include "bench/support/bench_support.h"
+#include "client/result/result_handover.h"
 #include "client/taking/ctrCompliance.h"
-#include "client/taking/result_handover.h"
 
 #include <QApplication>
 #include <QCheckBox>
