@@ -4,78 +4,68 @@
 #include "platform/files/files.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 
-#include <array>
-#include <cstdint>
+#include <algorithm>
+
+// The RC4 of libcrypto's low-level interface: the EVP one needs the legacy provider loaded.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/rc4.h>
 
 QByteArray CryptAPI::DeriveKey(const QString &Password) {
     // What the Windows base provider derives for RC4 from an MD5 hash: a 40-bit key taken from
     // the start of the hash, followed by its default salt of 11 zero bytes.
-    const QByteArray digest =
-        QCryptographicHash::hash(qd::codepage::fromUnicode(Password), QCryptographicHash::Md5);
-    QByteArray key = digest.left(5);
+    const QByteArray bytes = qd::codepage::fromUnicode(Password);
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()), digest);
+    QByteArray key(reinterpret_cast<const char *>(digest), 5);
     key.append(11, '\0');
     return key;
 }
 
 void CryptAPI::Rc4(char *data, qsizetype size, const QByteArray &key) {
-    Stream(key).apply(data, size);
+    if (key.isEmpty() || size <= 0)
+        return;
+    RC4_KEY state;
+    RC4_set_key(&state, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
+    auto *p = reinterpret_cast<unsigned char *>(data);
+    RC4(&state, size_t(size), p, p);
 }
 
 CryptAPI::Stream::Stream(const QByteArray &key) {
+    static_assert(sizeof(RC4_KEY) <= sizeof(m_state), "the stream's state holds libcrypto's");
     if (key.isEmpty()) {
         m_none = true;
         return;
     }
-    for (int i = 0; i < 256; ++i)
-        m_s[size_t(i)] = std::uint8_t(i);
-    const auto *k = reinterpret_cast<const std::uint8_t *>(key.constData());
-    const qsizetype klen = key.size();
-    std::uint8_t j = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = std::uint8_t(j + m_s[size_t(i)] + k[i % klen]);
-        std::swap(m_s[size_t(i)], m_s[j]);
-    }
+    RC4_set_key(reinterpret_cast<RC4_KEY *>(m_state), int(key.size()),
+                reinterpret_cast<const unsigned char *>(key.constData()));
 }
 
 void CryptAPI::Stream::apply(char *data, qsizetype size) {
+    if (size <= 0)
+        return;
     m_offset += size;
     if (m_none)
         return;
-    std::uint8_t x = m_x, y = m_y;
-    std::uint8_t *s = m_s.data();
-    auto *p = reinterpret_cast<std::uint8_t *>(data);
-    for (qsizetype n = 0; n < size; ++n) {
-        x = std::uint8_t(x + 1);
-        const std::uint8_t sx = s[x];
-        y = std::uint8_t(y + sx);
-        const std::uint8_t sy = s[y];
-        s[x] = sy;
-        s[y] = sx;
-        p[n] ^= s[std::uint8_t(sx + sy)];
-    }
-    m_x = x;
-    m_y = y;
+    auto *p = reinterpret_cast<unsigned char *>(data);
+    RC4(reinterpret_cast<RC4_KEY *>(m_state), size_t(size), p, p);
 }
 
 void CryptAPI::Stream::skip(qint64 count) {
     if (count <= 0)
         return;
-    m_offset += count;
-    if (m_none)
+    if (m_none) {
+        m_offset += count;
         return;
-    std::uint8_t x = m_x, y = m_y;
-    std::uint8_t *s = m_s.data();
-    for (qint64 n = 0; n < count; ++n) {
-        x = std::uint8_t(x + 1);
-        const std::uint8_t sx = s[x];
-        y = std::uint8_t(y + sx);
-        s[x] = s[y];
-        s[y] = sx;
     }
-    m_x = x;
-    m_y = y;
+    // The key stream is made over a scratch buffer that stays in the cache.
+    alignas(64) static thread_local unsigned char scratch[16384];
+    while (count > 0) {
+        const qint64 n = std::min<qint64>(count, qint64(sizeof scratch));
+        apply(reinterpret_cast<char *>(scratch), qsizetype(n));
+        count -= n;
+    }
 }
 
 void CryptAPI::setKey(const QString &Key) {

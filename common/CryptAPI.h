@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <optional>
 
 class CryptAPI {
@@ -58,8 +56,7 @@ public:
         qint64 offset() const { return m_offset; }
 
     private:
-        std::array<std::uint8_t, 256> m_s{};
-        std::uint8_t m_x = 0, m_y = 0;
+        alignas(8) unsigned char m_state[1040]{}; // libcrypto's RC4 state
         bool m_none = false; // the empty key: data passes unchanged
         qint64 m_offset = 0;
     };

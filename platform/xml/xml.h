@@ -43,6 +43,11 @@ enum class NodeType { Null, Document, Element, Text, CData, Comment, ProcessingI
 // Receives serialised bytes in pieces (for digests and files of any size without one big buffer).
 using ByteSink = std::function<void(const char *data, qsizetype size)>;
 
+// What the serialiser does with the line break (CR LF or LF) that ends a text node. Files and our
+// own digests keep it; the other form is how another serialiser of this format writes RTF texts
+// (`}` CR LF at the end of an element), and only ever feeds a digest compared with stored ones.
+enum class TextLineEnd { Kept, Dropped };
+
 struct ParseError {
     bool ok = true;
     QString reason;       // empty when ok
@@ -115,7 +120,7 @@ public:
     // xmlAnsi() of the node as it is written `depth` levels below the top (its inner lines get
     // that many more TABs); the first line carries no indent of its own.
     QByteArray xmlAnsiAt(int depth) const;
-    void writeAnsi(const ByteSink &sink) const;
+    void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const;
 
     friend bool operator==(const Node &a, const Node &b);
     friend bool operator!=(const Node &a, const Node &b) { return !(a == b); }
@@ -159,7 +164,9 @@ public:
 
     QString xml() const { return node().xml(); }
     QByteArray xmlAnsi() const { return node().xmlAnsi(); }
-    void writeAnsi(const ByteSink &sink) const { node().writeAnsi(sink); }
+    void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const {
+        node().writeAnsi(sink, lineEnd);
+    }
 
     bool isSame(const Document &other) const { return m_state == other.m_state; }
 
