@@ -84,6 +84,7 @@ ResultAppendPlan planResultAppend(QByteArrayView head, QByteArrayView tail, qint
         plan.error = splice.error;
         return plan;
     }
+    plan.kept = std::max<qsizetype>(0, splice.bytes.lastIndexOf("</"));
     CryptAPI::Stream at = splice.offset >= tailOffset ? atTail : start;
     at.skip(splice.offset - at.offset());
     at.apply(splice.bytes.data(), splice.bytes.size());

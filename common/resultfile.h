@@ -55,6 +55,8 @@ inline constexpr qsizetype kResultTailSize = 65536;
 struct ResultAppendPlan {
     qint64 offset = -1;
     QByteArray enciphered;
+    // How many of those bytes stay when the next attempt is appended (all before the closing tag).
+    qsizetype kept = 0;
     QString error; // why the file cannot take it (not a result file), when offset < 0
     bool ok() const { return offset >= 0; }
 };

@@ -4,10 +4,12 @@
 #include "common/qt_translations.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/grading_windows.h"
+#include "platform/files/files.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    qd::files::writeErrorsForSizeLimits();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quadrell - admin"));
     QApplication::setApplicationVersion(QStringLiteral(QD_EDITOR_VERSION));

@@ -38,4 +38,8 @@ ReadResult readFile(const QString &path, qint64 maxSize = -1);
 // the system's reason (a full disk says so, also when it let part of the data through).
 bool writeFile(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 
+// A file size limit (ulimit -f) makes a write that goes beyond it fail with EFBIG, reported like
+// a full disk, instead of ending the program with SIGXFSZ. Each program calls it first thing.
+void writeErrorsForSizeLimits();
+
 } // namespace qd::files
