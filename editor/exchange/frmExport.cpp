@@ -5,6 +5,8 @@
 #include "common/msg_box.h"
 #include "editor/exchange/word_processor.h"
 #include "editor/main/shell_commands.h"
+#include "editor/model/test_model.h"
+#include "editor/settings/editor_windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -214,6 +216,13 @@ void frmExport::showFor(QWidget *owner, const qd::xml::Document &test, bool offi
                                  : qd::exchange::ExportTarget::WordProcessor,
                      owner);
     window.exec();
+}
+
+void frmExport::install() {
+    qd::editor::editorWindows().exportTest = [](QWidget *owner, qd::editor::TestModel &test,
+                                                bool officeSuite) {
+        showFor(owner, test.document(), officeSuite);
+    };
 }
 
 } // namespace editor

@@ -46,6 +46,8 @@ public:
 
     // Shows the dialog modally over `owner` for the test.
     static void showFor(QWidget *owner, const qd::xml::Document &test, bool officeSuite);
+    // Installs the dialog as the main window's export.
+    static void install();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -3,7 +3,6 @@
 #include "common/frmSplashScreen.h"
 #include "common/mdlLanguage.h"
 #include "editor/main/frmmain.h"
-#include "editor/settings/editor_windows.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -48,7 +47,6 @@ frmmain *ShowMainWindow() {
 
 void Main() {
     mdlLanguage::InitLanguage();
-    qd::editor::installEditorWindows();
     if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Admin)) {
         ShowMainWindow();
         return;

@@ -45,7 +45,5 @@ struct EditorWindows {
 
 // The installed windows (all empty until their code installs them).
 EditorWindows &editorWindows();
-// Installs every window that is built; the program's start calls it, tests install their own.
-void installEditorWindows();
 
 } // namespace qd::editor

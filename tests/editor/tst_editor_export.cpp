@@ -4,6 +4,8 @@
 #include "editor/exchange/frmExport.h"
 #include "editor/exchange/test_export.h"
 #include "editor/exchange/word_processor.h"
+#include "editor/main/frmmain.h"
+#include "editor/settings/editor_windows.h"
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/rtf.h"
 #include "support/scripted_prompter.h"
@@ -152,6 +154,7 @@ private slots:
     void closingWhileRunningAborts();
     void noWordProcessorOffersASave();
     void exportFolderIsPrivate();
+    void mainWindowOpensTheExport();
 
     void libreOfficeReadsTheDocument_data();
     void libreOfficeReadsTheDocument();
@@ -505,6 +508,32 @@ void TestEditorExport::exportFolderIsPrivate() {
     QVERIFY(second.isEmpty() || second.startsWith(cache));
     QFile::remove(ours);
     QFile::remove(second);
+}
+
+// The main window's two export entries open the dialog for their word processor.
+void TestEditorExport::mainWindowOpensTheExport() {
+    qd::ScriptedPrompter prompter;
+    const qd::editor::EditorWindows before = qd::editor::editorWindows();
+    editor::frmExport::install();
+    {
+        frmmain window;
+        window.TestIsOpen = false;
+        QCOMPARE(int(window.mnuExportWord.size()), 2);
+        QStringList captions;
+        for (QAction *entry : window.mnuExportWord) {
+            QVERIFY(entry->isEnabled());
+            QTimer::singleShot(0, &window, [&] {
+                auto *dialog = qobject_cast<editor::frmExport *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                captions << dialog->windowTitle();
+                dialog->close();
+            });
+            entry->trigger();
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("Экспорт в Microsoft Word"),
+                                        QStringLiteral("Экспорт в OpenOffice Writer")}));
+    }
+    qd::editor::editorWindows() = before;
 }
 
 void TestEditorExport::libreOfficeReadsTheDocument_data() {
