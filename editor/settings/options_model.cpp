@@ -101,6 +101,19 @@ PathCheck checkMirrorPath(const QString &path) {
     return check;
 }
 
+Node ensureOptions(qd::xml::Document test) {
+    Node root = test.documentElement();
+    if (root.isNull())
+        return {};
+    Node o = root.child(u"options");
+    if (o.isNull()) {
+        // Where the format puts the settings: before the grading scale.
+        o = test.createElement(QStringLiteral("options"));
+        root.insertBefore(o, root.child(u"category"));
+    }
+    return o;
+}
+
 QString withResultExtension(const QString &name, bool *added) {
     const bool has = name.right(4).toUpper() == u".RST";
     if (added)
@@ -405,15 +418,9 @@ OptionsModel::AcceptResult OptionsModel::accept() {
     if (m_pathCheck.textId != 0)
         return AcceptResult::BadPath;
 
-    Node root = m_test.documentElement();
-    if (root.isNull())
+    Node o = ensureOptions(m_test);
+    if (o.isNull())
         return AcceptResult::Written; // no test open: nothing to write into
-    Node o = options();
-    if (o.isNull()) {
-        // A test without settings gets them where the format puts them: before the grading scale.
-        o = m_test.createElement(QStringLiteral("options"));
-        root.insertBefore(o, root.child(u"category"));
-    }
     auto set = [&](const char *key, const QString &value) {
         opt::setValue(o, QString::fromLatin1(key), value);
     };

@@ -107,6 +107,9 @@ struct PathCheck {
 // * ? " < > |, a colon only where a drive letter stands, and one of the forms the client can
 // write: an absolute path, \\host\share\... or smb://host[:port]/share/...
 PathCheck checkMirrorPath(const QString &path);
+// `options` of the test, created before the grading scale when the test lacks it (null when no
+// test is open).
+qd::xml::Node ensureOptions(qd::xml::Document test);
 // A name chosen in the save dialog: ".rst" appended when it lacks that extension.
 QString withResultExtension(const QString &name, bool *added = nullptr);
 
