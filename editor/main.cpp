@@ -4,6 +4,7 @@
 #include "common/qt_translations.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/frmOptions.h"
+#include "editor/settings/grading_windows.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv) {
     qd::installQtTranslations();
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
+    editor::installGradingWindows();
     editor::installOptionsWindow();
     mdlCommonFunction::Main();
     return app.exec();
