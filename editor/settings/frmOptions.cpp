@@ -6,7 +6,7 @@
 #include "common/mdlNtAutorise.h"
 #include "common/msg_box.h"
 #include "editor/main/frmmain.h"
-#include "editor/main/mdlCommonFunction.h"
+#include "editor/model/test_model.h"
 #include "editor/main/mdlFonts.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmTemplateEditors.h"
@@ -866,17 +866,20 @@ void frmOptions::connectControls() {
     connect(cmdVerifyNT, &QPushButton::clicked, this, &frmOptions::cmdVerifyNT_Click);
     auto openResult = [this] {
         frmEditResult window(m_test, this);
-        window.exec();
+        if (window.exec() == QDialog::Accepted)
+            m_changed = true;
     };
     connect(cmdEditTemplateResult, &QPushButton::clicked, this, openResult);
     connect(Command1, &QPushButton::clicked, this, openResult);
     connect(cmdEditCommonTemplate, &QPushButton::clicked, this, [this] {
         frmTemplateCommon window(m_test, this);
-        window.exec();
+        if (window.exec() == QDialog::Accepted)
+            m_changed = true;
     });
     connect(cmdEditTemplateAnswer, &QPushButton::clicked, this, [this] {
         frmTemplateAnswer window(m_test, this);
-        window.exec();
+        if (window.exec() == QDialog::Accepted)
+            m_changed = true;
     });
     connect(cmdEditDescription, &QPushButton::clicked, this, [this] {
         frmEditDescr window(
@@ -1037,6 +1040,7 @@ bool frmOptions::cmdAccept_Click() {
     case OptionsModel::AcceptResult::Written:
         break;
     }
+    m_changed = true;
     accept();
     return true;
 }
@@ -1175,17 +1179,19 @@ bool frmOptions::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void installOptionsWindow() {
-    qd::editor::editorWindows().options = [](QWidget *owner, int page) {
-        namespace cf = mdlCommonFunction;
+    qd::editor::editorWindows().options = [](QWidget *owner, qd::editor::TestModel &test,
+                                             int page) {
         OptionsModel::Environment env;
-        env.questionCount = cf::GetQuestionCount();
+        env.questionCount = test.questionCount();
         env.libraries = mdlLanguage::LibraryNames();
         if (auto *main = qobject_cast<frmmain *>(owner); main && main->rtbView)
             env.previewBackColour = qd::rtf::colorToOle(main->rtbView->BackColor());
-        frmOptions window(cf::g_TestDoc, env, owner);
+        frmOptions window(test.document(), env, owner);
         if (page >= 0)
             window.selectTab(page + 1);
         window.exec();
+        if (window.changedTest())
+            test.markChanged(qd::editor::Change::Options);
     };
 }
 

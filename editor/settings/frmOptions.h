@@ -76,6 +76,8 @@ public:
     bool cmdAccept_Click();
     void cmdCancel_Click();
     void UpdateLang();
+    // Accept wrote the options, or a template editor wrote its template.
+    bool changedTest() const { return m_changed; }
 
     OptionsTabStrip *tbs1 = nullptr;
     std::vector<QWidget *> frmTab;
@@ -158,6 +160,7 @@ private:
     qd::xml::Document m_test;
     bool m_refreshing = false;
     bool m_checkingPath = false;
+    bool m_changed = false;
 };
 
 // Installs the settings dialog into the main window's seam.

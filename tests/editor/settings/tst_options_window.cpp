@@ -7,7 +7,7 @@
 #include "common/option_keys.h"
 #include "common/testdoc.h"
 #include "editor/main/RichFormatBox.h"
-#include "editor/main/mdlCommonFunction.h"
+#include "editor/model/test_model.h"
 #include "editor/main/mdlFonts.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmOptions.h"
@@ -415,19 +415,36 @@ private slots:
         const auto previous = windows.options;
         editor::installOptionsWindow();
         QVERIFY(bool(windows.options));
-        mdlCommonFunction::g_TestDoc = newTest();
+        qd::editor::TestModel test;
+        test.newTest();
+        QList<qd::editor::Change> changes;
+        test.subscribe([&](const qd::editor::ChangeEvent &e) { changes << e.what; });
         int shown = 0;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (auto *w = qobject_cast<frmOptions *>(t); w && w->isVisible()) {
-                    shown = w->selectedTab();
-                    w->cmdCancel_Click();
-                }
-        });
-        windows.options(nullptr, 4);
+        auto answer = [&](bool accept) {
+            QTimer::singleShot(0, [&, accept] {
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (auto *w = qobject_cast<frmOptions *>(t); w && w->isVisible()) {
+                        shown = w->selectedTab();
+                        w->txtPassView->setText(QStringLiteral("v"));
+                        w->model.s.txtPassView = QStringLiteral("v");
+                        if (accept)
+                            w->cmdAccept_Click();
+                        else
+                            w->cmdCancel_Click();
+                    }
+            });
+        };
+        answer(false);
+        windows.options(nullptr, test, 4);
         QCOMPARE(shown, 5);
-        // Opening alone added the dialog's keys.
-        QCOMPARE(option(mdlCommonFunction::g_TestDoc, "order_button_ud"), QStringLiteral("1"));
+        // Opening alone added the dialog's keys; a Cancel announces nothing.
+        QCOMPARE(option(test.document(), "order_button_ud"), QStringLiteral("1"));
+        QVERIFY(changes.isEmpty());
+        answer(true);
+        windows.options(nullptr, test, -1);
+        QCOMPARE(shown, 1);
+        QCOMPARE(changes, QList<qd::editor::Change>{qd::editor::Change::Options});
+        QCOMPARE(option(test.document(), "pass_view"), QStringLiteral("v"));
         windows.options = previous;
     }
 
