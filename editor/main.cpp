@@ -2,6 +2,7 @@
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
 #include "common/qt_translations.h"
+#include "editor/exchange/frmExport.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/frmOptions.h"
 #include "editor/settings/grading_windows.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv) {
     qd::applyCodePageSetting();
     editor::installGradingWindows();
     editor::installOptionsWindow();
+    editor::frmExport::install();
     mdlCommonFunction::Main();
     return app.exec();
 }
