@@ -52,6 +52,34 @@ void setChildText(Node parent, const QString &name, const QString &text) {
         child.setText(text);
 }
 
+// Changes many answer tabs with one layout of the bar at the end instead of one per tab (a
+// question may hold thousands of answers): a hidden tab bar defers its layout until it is shown.
+// The bar's signals are blocked meanwhile, as every rebuild of the tabs does.
+class TabBatch {
+public:
+    explicit TabBatch(QTabBar *bar)
+        : m_bar(bar), m_wasHidden(bar->isHidden()), m_hadFocus(bar->hasFocus()),
+          m_signalsWereBlocked(bar->blockSignals(true)) {
+        if (!m_wasHidden)
+            m_bar->hide();
+    }
+    ~TabBatch() {
+        if (!m_wasHidden)
+            m_bar->show();
+        if (m_hadFocus)
+            m_bar->setFocus();
+        m_bar->blockSignals(m_signalsWereBlocked);
+    }
+    TabBatch(const TabBatch &) = delete;
+    TabBatch &operator=(const TabBatch &) = delete;
+
+private:
+    QTabBar *m_bar;
+    bool m_wasHidden;
+    bool m_hadFocus;
+    bool m_signalsWereBlocked;
+};
+
 QString childText(int index, const char16_t *name) {
     return questNode(index).child(name).text();
 }
@@ -107,12 +135,13 @@ void frmmain::LoadQuestion(int Index) {
     if (Index < 1 || Index > cf::GetQuestionCount())
         return;
     m_loading = true;
-    tbs1->blockSignals(true);
-    while (tbs1->count() > 1)
-        tbs1->removeTab(tbs1->count() - 1);
-    if (tbs1->count() == 0)
-        tbs1->addTab(QString());
-    tbs1->blockSignals(false);
+    {
+        const TabBatch batch(tbs1);
+        while (tbs1->count() > 1)
+            tbs1->removeTab(tbs1->count() - 1);
+        if (tbs1->count() == 0)
+            tbs1->addTab(QString());
+    }
     rtbQ->setTextRTF(cf::GetQuestionText(Index));
     rtbQ->IsChange = false;
     // The editors still hold the question shown before; the callers stored it already.
@@ -135,15 +164,18 @@ void frmmain::LoadQuestion(int Index) {
                            type != cf::QuestOrder);
 
     const int answers = m_test.answerCount(m_test.currentQuestion());
-    tbs1->blockSignals(true);
-    tbs1->setCurrentIndex(0);
-    tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
-    for (int m = 2; m <= answers; ++m)
-        tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", m));
-    tbs1->blockSignals(false);
-    for (int m = 1; m <= std::max(1, answers); ++m) {
-        setAnswerTabImage(m, answerNode(Index, m).child(u"is_right").text().trimmed() != u"0" &&
-                                 !answerNode(Index, m).isNull());
+    const qd::xml::NodeList answerNodes = m_test.question(Index).children(u"answer");
+    {
+        const TabBatch batch(tbs1);
+        tbs1->setCurrentIndex(0);
+        tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
+        for (int m = 2; m <= answers; ++m)
+            tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", m));
+        for (int m = 1; m <= std::max(1, answers); ++m) {
+            const Node answer = m <= answerNodes.size() ? answerNodes.at(m - 1) : Node();
+            setAnswerTabImage(m, !answer.isNull() &&
+                                     answer.child(u"is_right").text().trimmed() != u"0");
+        }
     }
     m_loading = false;
     selectAnswerTab(1);
@@ -646,8 +678,8 @@ void frmmain::PreparePreview() {
     page.pageTemplate = opt::value(options, u"template_common");
     page.answerTemplate = opt::value(options, u"template_answer");
     page.question = cf::GetQuestionText(m_test.currentQuestion());
-    for (int m = 1; m <= m_test.answerCount(m_test.currentQuestion()); ++m)
-        page.answers << answerNode(m_test.currentQuestion(), m).child(u"text").text();
+    for (Node answer : m_test.question(m_test.currentQuestion()).children(u"answer"))
+        page.answers << answer.child(u"text").text();
     rtbView->setUpdatesEnabled(false);
     qd::buildQuestionPage(*rtbView->document(), page);
     SetZoom(70);
