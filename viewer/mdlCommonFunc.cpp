@@ -29,7 +29,7 @@ void Main() {
 
 void ResetDocuments() {
     g_oResultFile = qd::xml::Document();
-    g_oResults = qd::xml::Document();
+    g_ResultFiles.clear();
 }
 
 bool MergeResultFile(const QString &sFile) {
@@ -38,15 +38,15 @@ bool MergeResultFile(const QString &sFile) {
     // empty cells.
     if (!qd::loadResultFile(g_oResultFile, sFile).ok())
         return false;
-    const qd::xml::Node root = g_oResultFile.documentElement();
-    if (g_oResults.documentElement().isNull()) {
-        g_oResults = g_oResultFile;
-        return true;
-    }
-    qd::xml::Node target = g_oResults.documentElement();
-    for (const qd::xml::Node &result : root.children(u"result"))
-        target.appendChild(result);
+    g_ResultFiles.push_back(g_oResultFile);
     return true;
+}
+
+int LoadedAttemptCount() {
+    int count = 0;
+    for (const qd::xml::Document &file : g_ResultFiles)
+        count += int(file.documentElement().children(u"result").size());
+    return count;
 }
 
 bool IsDirectory(const QString &Path) {
