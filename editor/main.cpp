@@ -14,6 +14,6 @@ int main(int argc, char **argv) {
     qd::installQtTranslations();
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
-    mdlCommonFunction::Main();
+    editor::mdlCommonFunction::Main();
     return app.exec();
 }

@@ -20,6 +20,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 namespace {
 
 const QString kSection = QStringLiteral("Report");
@@ -304,3 +306,5 @@ void frmDialog::reject() {
     Searching = false;
     QDialog::reject();
 }
+
+} // namespace viewer

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QThread;
 class QTimer;
+namespace viewer {
+
 class cFindFiles;
 
 class frmDialog : public QDialog {
@@ -78,3 +80,5 @@ private:
     QThread *m_worker = nullptr;
     QTimer *m_progress = nullptr;
 };
+
+} // namespace viewer

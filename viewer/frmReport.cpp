@@ -33,6 +33,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 namespace {
 
 const QString kSection = QStringLiteral("Report");
@@ -477,3 +479,5 @@ void frmReport::dropEvent(QDropEvent *event) {
         }
     });
 }
+
+} // namespace viewer

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+namespace viewer {
+
 namespace mdlCommonFunc {
 
 void ShowMainWindow() {
@@ -86,3 +88,5 @@ int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
 }
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

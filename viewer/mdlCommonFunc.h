@@ -13,6 +13,8 @@ namespace qd::winmsg {
 class Endpoint;
 }
 
+namespace viewer {
+
 namespace mdlCommonFunc {
 
 // The attempts of every loaded file, in load order; the table's rows are its `result` elements.
@@ -53,3 +55,5 @@ TestHashes GetTestHashes(const QString &Path);
 int MatchTestWithResults(const QString &Path, const TestHashes &Hashes);
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

@@ -22,7 +22,7 @@
 
 #include <cstdio>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 
@@ -63,7 +63,7 @@ int shots(const QString &dir, const QString &testPath) {
     g_TestName = QStringLiteral("Демо");
     g_UserName = QStringLiteral("Иванов");
     g_CountQuest = GetQuestionCountOfTest();
-    auto *w = new frmTest;
+    auto *w = new client::frmTest;
     w->resize(1024, 720);
     w->show();
     g_Mode = ModeTest;
@@ -134,7 +134,7 @@ int main(int argc, char **argv) {
         g_CountQuest = 2;
         QElapsedTimer build;
         build.start();
-        frmTest w;
+        client::frmTest w;
         w.resize(1024, 720);
         w.show();
         QApplication::processEvents();

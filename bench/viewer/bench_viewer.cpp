@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
         results << path;
     }
 
-    frmReport window;
+    viewer::frmReport window;
     window.show();
     QElapsedTimer timer;
     timer.start();
@@ -57,13 +57,13 @@ int main(int argc, char **argv) {
     QCoreApplication::processEvents();
     const qint64 loaded = timer.elapsed();
     timer.restart();
-    QList<TestHashes> hashes;
+    QList<viewer::TestHashes> hashes;
     for (const QString &path : tests)
-        hashes << mdlCommonFunc::GetTestHashes(path);
+        hashes << viewer::mdlCommonFunc::GetTestHashes(path);
     const qint64 read = timer.elapsed();
     int tied = 0;
     for (int t = 0; t < kTests; ++t)
-        tied += mdlCommonFunc::MatchTestWithResults(tests[t], hashes[t]);
+        tied += viewer::mdlCommonFunc::MatchTestWithResults(tests[t], hashes[t]);
     QCoreApplication::processEvents();
     const qint64 matched = timer.elapsed();
     std::printf("test files read and digested in %lld ms\n", static_cast<long long>(read));

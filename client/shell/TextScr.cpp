@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+namespace client {
+
 TextScr::TextScr(QWidget *parent) : QSpinBox(parent) {
     setRange(0, 99999);
     setAccelerated(true);
@@ -32,3 +34,5 @@ void TextScr::userChanged(int value) {
         m_byCode = false;
     }
 }
+
+} // namespace client

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace client {
+
 class TextScr : public QSpinBox {
     Q_OBJECT
 public:
@@ -21,3 +23,5 @@ private:
     void userChanged(int value);
     bool m_byCode = false;
 };
+
+} // namespace client

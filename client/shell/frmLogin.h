@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class QStatusBar;
+namespace client {
+
 class TextScr;
 
 class frmLogin : public QWidget {
@@ -84,3 +86,5 @@ private:
     int m_questionCount = 0;
     bool m_placed = false;
 };
+
+} // namespace client

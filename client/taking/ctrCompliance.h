@@ -11,6 +11,8 @@ namespace qd {
 class RichTextView;
 }
 
+namespace client {
+
 class ctrCompliance : public QWidget {
     Q_OBJECT
 public:
@@ -65,3 +67,5 @@ private:
     int m_position = 0;
     bool m_pressed = false;
 };
+
+} // namespace client

@@ -28,6 +28,8 @@
 
 using mdlLanguage::GetLangString;
 using qd::xml::Node;
+namespace editor {
+
 namespace cf = mdlCommonFunction;
 
 namespace {
@@ -490,3 +492,5 @@ void frmmain::cmdApllyFormating_Click() {
         setSelectionMode(GetSelectedQuest() == 0);
     }
 }
+
+} // namespace editor

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 
+namespace editor {
+
 namespace mdlCommonFunction {
 
 namespace {
@@ -96,3 +98,5 @@ bool IsDirectory(const QString &Path) {
 }
 
 } // namespace mdlCommonFunction
+
+} // namespace editor

@@ -9,9 +9,18 @@
 
 #include <QString>
 
+namespace editor {
+
 class frmmain;
 
 namespace mdlCommonFunction {
+
+// The procedures the three programs build from one source.
+using namespace ::mdlCommonFunction;
+// Overloaded here on the open test, so named one by one.
+using ::mdlCommonFunction::GetAnswerCount;
+using ::mdlCommonFunction::GetQuestionCount;
+using ::mdlCommonFunction::GetQuestionText;
 
 // The open test; replaced by New, by Open and by the text-import wizard.
 inline qd::xml::Document g_TestDoc;
@@ -57,3 +66,5 @@ frmmain *MainWindow();
 bool IsDirectory(const QString &Path);
 
 } // namespace mdlCommonFunction
+
+} // namespace editor

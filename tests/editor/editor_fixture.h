@@ -44,9 +44,9 @@ struct Editor {
         // No question about automatic updates comes up during a test.
         qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("autoupdate"),
                                   QStringLiteral("0"));
-        mdlCommonFunction::g_TestPath.clear();
-        mdlCommonFunction::g_TestTitle.clear();
-        window = std::make_unique<frmmain>();
+        editor::mdlCommonFunction::g_TestPath.clear();
+        editor::mdlCommonFunction::g_TestTitle.clear();
+        window = std::make_unique<editor::frmmain>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -57,14 +57,14 @@ struct Editor {
             window->close();
         }
     }
-    frmmain *operator->() const { return window.get(); }
+    editor::frmmain *operator->() const { return window.get(); }
 
     // New test (no test was open, so nothing is asked).
     void newTest() { window->Toolbar1_ButtonClick(1); }
 
     qd::ScriptedPrompter prompter;
     Dialogs dialogs;
-    std::unique_ptr<frmmain> window;
+    std::unique_ptr<editor::frmmain> window;
 };
 
 } // namespace editortest
