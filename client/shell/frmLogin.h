@@ -12,9 +12,9 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class QStatusBar;
-namespace client {
-
 class TextScr;
+
+namespace client {
 
 class frmLogin : public QWidget {
     Q_OBJECT

@@ -1,8 +1,6 @@
-#include "client/shell/TextScr.h"
+#include "common/TextScr.h"
 
 #include <QSignalBlocker>
-
-namespace client {
 
 TextScr::TextScr(QWidget *parent) : QSpinBox(parent) {
     setRange(0, 99999);
@@ -34,5 +32,3 @@ void TextScr::userChanged(int value) {
         m_byCode = false;
     }
 }
-
-} // namespace client

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-namespace client {
-
 class TextScr : public QSpinBox {
     Q_OBJECT
 public:
@@ -23,5 +21,3 @@ private:
     void userChanged(int value);
     bool m_byCode = false;
 };
-
-} // namespace client
