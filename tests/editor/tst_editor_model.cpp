@@ -11,7 +11,7 @@
 using namespace qd::editor;
 using qd::xml::Document;
 using qd::xml::Node;
-namespace cf = editor::mdlCommonFunction;
+namespace cf = mdlCommonFunction;
 
 namespace {
 
