@@ -89,7 +89,7 @@ private slots:
         prompter.answers << qd::MsgResult::Yes;
         window->FinishTest(true);
 
-        client::frmReport *page = qd::report::ResultPage();
+        client::frmReport *page = client::ResultPage();
         QVERIFY(page);
         const QString sheet = page->RichTextBox1->document()->toPlainText();
         QVERIFY2(sheet.contains(grade), qPrintable(sheet));

@@ -43,10 +43,10 @@ OptionsModel::Environment env() {
 
 qd::xml::Document newTest(int questions = 12) {
     qd::xml::Document doc;
-    mdlCommonFunction::BuildNewTest(doc);
+    editor::mdlCommonFunction::BuildNewTest(doc);
     qd::xml::Node q = doc.documentElement().child(u"questions");
     for (int i = 2; i < questions; ++i)
-        mdlCommonFunction::AddQuestion(q, qd::QuestionType::SingleChoice);
+        editor::mdlCommonFunction::AddQuestion(q, qd::QuestionType::SingleChoice);
     return doc;
 }
 
@@ -85,7 +85,7 @@ class TestOptionsWindow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        mdlFonts::setColorHook(
+        editor::mdlFonts::setColorHook(
             [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
     }
 
@@ -191,12 +191,12 @@ private slots:
         // Saved, closed and opened again.
         QString path = dir.filePath(QStringLiteral("round.tst"));
         QString title;
-        QCOMPARE(mdlCommonFunction::SaveTest(doc, path, title).outcome,
-                 mdlCommonFunction::SaveResult::Outcome::Saved);
+        QCOMPARE(editor::mdlCommonFunction::SaveTest(doc, path, title).outcome,
+                 editor::mdlCommonFunction::SaveResult::Outcome::Saved);
         qd::xml::Document back;
         qd::ScriptedPrompter reopen;
         reopen.inputs << QStringLiteral("edit-pw");
-        QVERIFY(mdlCommonFunction::OpenTestFile(back, path));
+        QVERIFY(editor::mdlCommonFunction::OpenTestFile(back, path));
 
         frmOptions w(back, env());
         QVERIFY(w.chkRandomQuestions->isChecked());
