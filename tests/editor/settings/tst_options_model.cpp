@@ -25,13 +25,13 @@ qd::xml::Node optionsOf(const qd::xml::Document &doc) {
 // A new test with some keys set ("a/b" names a child) or removed.
 qd::xml::Document testWith(const Values &preset) {
     qd::xml::Document doc;
-    editor::mdlCommonFunction::BuildNewTest(doc);
+    mdlCommonFunction::BuildNewTest(doc);
     qd::xml::Node o = optionsOf(doc);
     for (const auto &[key, value] : preset) {
         const QStringList path = key.split(u'/');
         qd::xml::Node parent = path.size() == 2 ? o.child(path[0]) : o;
         if (parent.isNull())
-            parent = editor::mdlCommonFunction::AddNode(o, path[0], QString());
+            parent = mdlCommonFunction::AddNode(o, path[0], QString());
         const QString name = path.last();
         if (value == kRemove)
             parent.removeChild(parent.child(name));
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QStringList, removed);
         QFETCH(QStringList, gained);
         qd::xml::Document doc;
-        editor::mdlCommonFunction::BuildNewTest(doc);
+        mdlCommonFunction::BuildNewTest(doc);
         qd::xml::Node o = optionsOf(doc);
         for (const QString &k : removed)
             o.removeChild(o.child(k));
@@ -580,7 +580,7 @@ private slots:
     // A test without `options` reads every default, and Accept puts the keys before the scale.
     void noOptions() {
         qd::xml::Document doc;
-        editor::mdlCommonFunction::BuildNewTest(doc);
+        mdlCommonFunction::BuildNewTest(doc);
         doc.documentElement().removeChild(optionsOf(doc));
         OptionsModel m;
         m.load(doc, env());

@@ -43,10 +43,10 @@ OptionsModel::Environment env() {
 
 qd::xml::Document newTest(int questions = 12) {
     qd::xml::Document doc;
-    editor::mdlCommonFunction::BuildNewTest(doc);
+    mdlCommonFunction::BuildNewTest(doc);
     qd::xml::Node q = doc.documentElement().child(u"questions");
     for (int i = 2; i < questions; ++i)
-        editor::mdlCommonFunction::AddQuestion(q, qd::QuestionType::SingleChoice);
+        mdlCommonFunction::AddQuestion(q, qd::QuestionType::SingleChoice);
     return doc;
 }
 
@@ -191,12 +191,12 @@ private slots:
         // Saved, closed and opened again.
         QString path = dir.filePath(QStringLiteral("round.tst"));
         QString title;
-        QCOMPARE(editor::mdlCommonFunction::SaveTest(doc, path, title).outcome,
-                 editor::mdlCommonFunction::SaveResult::Outcome::Saved);
+        QCOMPARE(mdlCommonFunction::SaveTest(doc, path, title).outcome,
+                 mdlCommonFunction::SaveResult::Outcome::Saved);
         qd::xml::Document back;
         qd::ScriptedPrompter reopen;
         reopen.inputs << QStringLiteral("edit-pw");
-        QVERIFY(editor::mdlCommonFunction::OpenTestFile(back, path));
+        QVERIFY(mdlCommonFunction::OpenTestFile(back, path));
 
         frmOptions w(back, env());
         QVERIFY(w.chkRandomQuestions->isChecked());
