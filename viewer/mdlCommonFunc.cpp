@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+namespace viewer {
+
 namespace mdlCommonFunc {
 
 void ShowMainWindow() {
@@ -83,3 +85,5 @@ int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
 }
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

@@ -28,10 +28,13 @@
 
 #include <thread>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
 using qd::twipsToPixels;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -441,8 +444,6 @@ void frmReport::resizeEvent(QResizeEvent *event) {
     cmdBackToTest->move(twipsToPixels(outerWidth - 2510), twipsToPixels(top));
 }
 
-namespace qd::report {
-
 frmReport *ShowResultPage(std::function<void()> backToAnswers) {
     QPointer<frmReport> &page = loadedPage();
     if (!page) {
@@ -482,4 +483,4 @@ void installResultPage() {
     });
 }
 
-} // namespace qd::report
+} // namespace client
