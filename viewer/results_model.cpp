@@ -62,8 +62,14 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const {
         return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole:
-        return rowCell(m_nodes[row], row + 1, index.column());
+    case Qt::DisplayRole: {
+        QString text = rowCell(m_nodes[row], row + 1, index.column());
+        if (text.size() > kShownLength) {
+            text.truncate(kShownLength);
+            text += QChar(0x2026);
+        }
+        return text;
+    }
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return m_checked[row] ? Qt::Checked : Qt::Unchecked;

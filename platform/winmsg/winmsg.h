@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QLocalServer;
 class QLocalSocket;
@@ -98,6 +99,7 @@ signals:
 private:
     void onConnection();
     void onReadyRead(QLocalSocket *socket);
+    void forget(QLocalSocket *socket);
     QByteArray handle(const QByteArray &request);
 
     QString m_program;
@@ -106,6 +108,9 @@ private:
     std::function<bool(const QString &)> m_raiser;
     QStringList m_identities;
     DeliverHandler m_deliver;
+    // The requests of open connections not yet complete, and their size all together.
+    std::unordered_map<QLocalSocket *, QByteArray> m_pending;
+    qint64 m_buffered = 0;
 };
 
 // Every window of our running programs of this user, endpoint by endpoint (newest endpoint first),
@@ -131,5 +136,19 @@ std::optional<QByteArray> deliver(const QString &socketPath, const QString &capt
 // The same to whichever endpoint offers `caption`.
 std::optional<QByteArray> deliver(const QString &caption, const QByteArray &bytes,
                                   int timeoutMs = 1000);
+
+namespace detail {
+// The largest request or reply; one connection never holds more than one frame of it.
+inline constexpr quint32 kMaxFrame = 64u * 1024u * 1024u;
+// What all connections of an endpoint may hold together before the newest is dropped.
+inline constexpr qint64 kMaxBuffered = 2LL * kMaxFrame;
+// A connection that has not sent its whole request by then is dropped.
+inline constexpr int kRequestTimeoutMs = 10000;
+// A frame: the payload's length (4 bytes, big-endian) and the payload.
+QByteArray frame(const QByteArray &payload);
+// Takes one whole frame off the front of `buffer`; false when it is not complete yet. `bad` is
+// set when the declared length is out of bounds.
+bool takeFrame(QByteArray &buffer, QByteArray &payload, bool &bad);
+} // namespace detail
 
 } // namespace qd::winmsg

@@ -372,7 +372,8 @@ private slots:
         } catch (int) {
         }
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
-        QVERIFY(!names(path));
+        // Readers see the file as it was before; the next writer puts it back so.
+        QCOMPARE(names(path).value_or(QStringList()), QStringList{"a"});
         QCOMPARE(append(path, QStringLiteral("c")).outcome, AppendOutcome::Appended);
         QCOMPARE(names(path).value_or(QStringList()), (QStringList{"a", "c"}));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
