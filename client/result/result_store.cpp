@@ -693,7 +693,10 @@ Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
     step(store, "check");
     qint64 now = -1;
     QByteArray end(journal.old.size(), '\0');
-    if (!held.stillHeld() || !f->size(now, &why) || now != size ||
+    // A holder that lost its lock leaves the journal alone: by now it may be the new holder's.
+    if (!held.stillHeld())
+        return redo();
+    if (!f->size(now, &why) || now != size ||
         !f->readAt(plan.offset, end.data(), end.size(), &why) || end != journal.old) {
         clearJournal(store, path, j.get(), nullptr);
         return redo();

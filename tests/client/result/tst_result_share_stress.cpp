@@ -76,11 +76,11 @@ private slots:
                         gap = true;
                         // The moment: every writer paused right in the gap.
                         for (auto &peer : peers)
-                            kill(pid_t(peer->process.processId()), SIGSTOP);
+                            resultfixture::signalTo(peer->process, SIGSTOP);
                         QVERIFY2(QFileInfo::exists(local(QStringLiteral("gap/results.rst"))),
                                  "the file is missing while a writer is paused");
                         for (auto &peer : peers)
-                            kill(pid_t(peer->process.processId()), SIGCONT);
+                            resultfixture::signalTo(peer->process, SIGCONT);
                     }
                     p += sizeof(inotify_event) + e->len;
                 }
@@ -104,30 +104,51 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
-    // The lock holder killed 200 times, at the steps of an append and at random moments.
+    // The lock holder killed 200 times, at the steps of an append and at random moments: four
+    // writers append at once, and whichever reaches the chosen step (it holds the lock then) is
+    // killed and replaced by a new one.
     void lockHolderKilled200Times() {
         const QString unc = server.uncPath(QStringLiteral("kills/results.rst"));
         QVERIFY(seed(unc));
         QStringList reported{QStringLiteral("seed")};
         const QStringList steps = {"locked", "journal", "check", "commit"};
         auto *rng = QRandomGenerator::global();
-        int killed = 0;
-        for (int round = 0; round < 200; ++round) {
-            Peer peer(peerArgs(unc, 3, QStringLiteral("k%1").arg(round)), true);
-            if (round % 3 == 2) {
-                peer.read(QStringLiteral("locked"), 20000);
-                QThread::usleep(rng->bounded(20000));
-            } else {
-                peer.read(steps[int(rng->bounded(steps.size()))], 20000);
+        std::vector<std::unique_ptr<Peer>> peers;
+        int started = 0, killed = 0;
+        auto startOne = [&] {
+            peers.push_back(std::make_unique<Peer>(
+                peerArgs(unc, 1000, QStringLiteral("k%1").arg(started++)), true));
+        };
+        for (int i = 0; i < 4; ++i)
+            startOne();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (killed < 200) {
+            const QString at = steps[int(rng->bounded(steps.size()))];
+            bool hit = false;
+            for (size_t i = 0; i < peers.size() && !hit; ++i) {
+                if (!peers[i]->read(at, 20))
+                    continue;
+                if (killed % 3 == 2)
+                    QThread::usleep(rng->bounded(20000));
+                resultfixture::signalTo(peers[i]->process, SIGKILL);
+                peers[i]->finish();
+                reported << peers[i]->stored;
+                peers.erase(peers.begin() + qsizetype(i));
+                ++killed;
+                hit = true;
+                quiet.start();
+                startOne();
             }
-            kill(pid_t(peer.process.processId()), SIGKILL);
-            peer.finish();
-            killed += peer.process.exitStatus() == QProcess::CrashExit;
-            reported << peer.stored;
+            QVERIFY2(quiet.elapsed() < 60000, "no writer reached a step for a minute");
             QVERIFY2(names(local(QStringLiteral("kills/results.rst"))),
-                     qPrintable(QStringLiteral("unreadable after round %1").arg(round)));
+                     qPrintable(QStringLiteral("unreadable after %1 kills").arg(killed)));
         }
-        QVERIFY(killed >= 150);
+        for (auto &p : peers) {
+            resultfixture::signalTo(p->process, SIGTERM);
+            p->finish();
+            reported << p->stored;
+        }
         // A last writer on this machine takes the dead holder's lock over and rolls back.
         Peer last(peerArgs(unc, 1, QStringLiteral("last")));
         last.finish();
@@ -137,6 +158,7 @@ private slots:
             names(local(QStringLiteral("kills/results.rst"))).value_or(QStringList());
         const QString fault = resultfixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(got.size() > 1);
     }
 
     // A holder stopped for 35 s (a suspended laptop) loses its lock to the others after the
@@ -146,16 +168,18 @@ private slots:
         QVERIFY(seed(unc));
         Peer holder(peerArgs(unc, 1, QStringLiteral("paused")), true);
         QVERIFY(holder.read(QStringLiteral("check"), 20000));
-        kill(pid_t(holder.process.processId()), SIGSTOP);
-        Peer others(peerArgs(unc, 8, QStringLiteral("other")));
+        resultfixture::signalTo(holder.process, SIGSTOP);
+        // The stopped holder keeps the server's lease on the file too: the others wait for the
+        // server to break it as well as for the stale time.
+        Peer others(peerArgs(unc, 8, QStringLiteral("other")), false, false, 180000);
         QElapsedTimer t;
         t.start();
-        others.finish(120000);
+        others.finish(400000);
         QCOMPARE(others.process.exitCode(), 0);
         QCOMPARE(others.stored.size(), 8);
         if (t.elapsed() < 35000)
             QTest::qWait(int(35000 - t.elapsed()));
-        kill(pid_t(holder.process.processId()), SIGCONT);
+        resultfixture::signalTo(holder.process, SIGCONT);
         holder.finish(120000);
         QCOMPARE(holder.process.exitCode(), 0);
         const QStringList got =
