@@ -249,20 +249,23 @@ QFrame *frmIntelliImport::buildPage(int index) {
         txtStartFrom->setText(QStringLiteral("1"));
         txtStartFrom->setValidator(new QIntValidator(0, 999999, txtStartFrom));
         chkQCrLf = check(page, "chkQCrLf", 1328);
-        g->addWidget(label(page, "n1", QStringLiteral("1. ") + GetLangString(1333), false), 0, 0);
+        g->addWidget(label(page, "n1", QStringLiteral("1. ") + GetLangString(1333), true), 0, 0);
         g->addWidget(txtQprefix, 0, 1);
         g->addWidget(Label3, 0, 2);
-        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1335), false), 1, 0);
+        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1335), true), 1, 0);
         g->addWidget(cmbQ, 1, 1, 1, 2);
-        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1332), false), 2, 0);
+        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1332), true), 2, 0);
         g->addWidget(txtAddQ, 2, 1);
         g->addWidget(lblCountSymbol, 2, 2);
-        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1330), false), 3, 0);
+        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1330), true), 3, 0);
         g->addWidget(txtStartFrom, 3, 1);
         g->addWidget(label(page, "Label5", GetLangString(1329), false), 3, 2);
-        g->addWidget(label(page, "Label6", QStringLiteral("5."), false), 4, 0, Qt::AlignRight);
-        g->addWidget(chkQCrLf, 4, 1, 1, 2);
-        g->setColumnStretch(1, 1);
+        g->addWidget(chkQCrLf, 4, 0, 1, 3);
+        chkQCrLf->setText(QStringLiteral("5. ") + chkQCrLf->text());
+        for (QLineEdit *e : {txtQprefix, txtAddQ, txtStartFrom})
+            e->setFixedWidth(twipsToPixels(1200));
+        cmbQ->setFixedWidth(twipsToPixels(3000));
+        g->setColumnStretch(0, 1);
         l->addLayout(g);
         l->addWidget(label(page, "Label15", GetLangString(1334)));
         for (int i = 0; i < 2; ++i)
@@ -281,24 +284,27 @@ QFrame *frmIntelliImport::buildPage(int index) {
         txtIgnore = lineEdit(page, "txtIgnore");
         txtIgnore->setToolTip(GetLangString(1312));
         txtIgnore2 = lineEdit(page, "txtIgnore2");
-        g->addWidget(label(page, "Label9", QStringLiteral("1."), false), 0, 0);
-        g->addWidget(chkVbCrLf, 0, 1, 1, 3);
-        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1324), false), 1, 0,
+        chkVbCrLf->setText(QStringLiteral("1. ") + chkVbCrLf->text());
+        g->addWidget(chkVbCrLf, 0, 0, 1, 4);
+        for (QLineEdit *e : {txtAnswAdd, txtIgnore, txtIgnore2})
+            e->setFixedWidth(twipsToPixels(1200));
+        cmbA->setFixedWidth(twipsToPixels(3000));
+        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1324), true), 1, 0,
                      1, 2);
         g->addWidget(cmbA, 1, 2, 1, 2);
-        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1323), false), 2, 0,
+        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1323), true), 2, 0,
                      1, 2);
         g->addWidget(txtAnswAdd, 2, 2);
         g->addWidget(lblCountAS, 2, 3);
         g->addWidget(example(page, {GetLangString(1318) + u' ', GetLangString(1319),
                                     QStringLiteral(") "), GetLangString(1320)}),
                      3, 1, 1, 3);
-        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1322), false), 4, 0,
+        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1322), true), 4, 0,
                      1, 2);
         g->addWidget(txtIgnore, 4, 2);
         g->addWidget(txtIgnore2, 4, 3);
         g->addWidget(label(page, "Label12", GetLangString(1321), false), 5, 2, 1, 2);
-        g->setColumnStretch(2, 1);
+        g->setColumnStretch(0, 1);
         l->addLayout(g);
         l->addStretch();
         break;
