@@ -3,6 +3,7 @@
 #include "common/program_icon.h"
 #include "common/qt_translations.h"
 #include "editor/main/mdlCommonFunction.h"
+#include "editor/settings/grading_windows.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
     qd::installQtTranslations();
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
+    editor::installGradingWindows();
     mdlCommonFunction::Main();
     return app.exec();
 }

@@ -175,7 +175,7 @@ std::optional<QByteArray> frmReport::ReceiveReply(const QString &caption, const 
     const QString tag = qd::review::tagAfterReply(review.argument, reply);
     // The rows of the same test learn the test file and the password; the double-clicked row
     // does so in any case, since the client has just accepted the test for it.
-    mdlCommonFunc::MatchTestWithResults(tag, {review.testHash, QString(), QString()});
+    mdlCommonFunc::MatchTestWithResults(tag, {review.testHash, QString(), QString(), {}});
     if (review.row < m_model->rowCount() && m_model->tag(review.row) != tag) {
         m_model->setTag(review.row, tag);
         mdlListView::SetRowColour(review.row + 1,

@@ -65,8 +65,9 @@ TestHashes GetTestHashes(const QString &Path) {
     if (!read.status.ok())
         return {};
     const qd::xml::Node options = read.document.documentElement().child(u"options");
-    return {qd::testDigest(read.document), options.child(u"soft_hash_q").text(),
-            options.child(u"soft_hash_c").text()};
+    auto digest = std::make_shared<const mdlHashMD5::DocumentDigest>(read.document);
+    return {digest->ours(), options.child(u"soft_hash_q").text(),
+            options.child(u"soft_hash_c").text(), digest};
 }
 
 int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {

@@ -7,8 +7,8 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "platform/rtf/rtf.h"
 
+#include "client/result/result_handover.h"
 #include "client/taking/ctrCompliance.h"
-#include "client/taking/result_handover.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>

@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
     window.show();
     window.Toolbar1_ButtonClick(1);
     for (int q = 1; q <= 2; ++q) {
-        qd::xml::Node quest = cf::QuestNode(cf::g_TestDoc, q);
+        qd::xml::Node quest = cf::QuestNode(qd::editor::openTest().document(), q);
         while (cf::GetAnswerCount(q) < 20) {
             qd::xml::Node a = cf::AddNode(quest, QStringLiteral("answer"), QString());
             cf::AddNode(a, QStringLiteral("text"), QString());

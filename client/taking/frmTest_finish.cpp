@@ -2,12 +2,12 @@
 // hand-over to the result page; in review, the way back to it.
 #include "client/taking/frmTest.h"
 
+#include "client/result/result_handover.h"
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "client/taking/result_handover.h"
-#include "common/msg_box.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QTimer>
 

@@ -34,12 +34,11 @@ const int kMaxAnswers = 100;
 const int kMaxOrderedAnswers = 20;
 
 Node questNode(int index) {
-    return cf::QuestNode(cf::g_TestDoc, index);
+    return qd::editor::openTest().question(index);
 }
 
 Node answerNode(int q, int a) {
-    const qd::xml::NodeList answers = questNode(q).children(u"answer");
-    return a >= 1 && a <= answers.size() ? answers.at(a - 1) : Node();
+    return qd::editor::openTest().answer(q, a);
 }
 
 // Sets a child's text, creating the child when the element lacks it.
@@ -62,10 +61,10 @@ QString childText(int index, const char16_t *name) {
 // --- Resetting and loading ---
 
 void frmmain::InitControl() {
-    cf::g_QuestionCount = cf::GetQuestionCount();
-    lblQountAllQuest->setText(QString::number(cf::g_CurQuestion));
-    lblCount->setText(QString::number(cf::g_QuestionCount));
-    cf::g_CurAnswer = 1;
+    m_questionCount = cf::GetQuestionCount();
+    lblQountAllQuest->setText(QString::number(m_test.currentQuestion()));
+    lblCount->setText(QString::number(m_questionCount));
+    m_test.setCurrentAnswer(1);
     m_loading = true;
     rtbA->setTextRTF(QString());
     chkIsRight->setChecked(false);
@@ -93,13 +92,13 @@ void frmmain::InitControl() {
     m_loading = false;
     RefreshSums();
     const QString author =
-        cf::g_TestDoc.documentElement().child(u"options").child(u"author").text();
+        m_test.document().documentElement().child(u"options").child(u"author").text();
     lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
     SetBackColour();
 }
 
 void frmmain::RefreshSums() {
-    const qd::editor::PointSums sums = qd::editor::pointSums(cf::g_TestDoc);
+    const qd::editor::PointSums sums = qd::editor::pointSums(m_test.document());
     lblCountPoint->setText(qd::editor::writeCurrency(sums.points));
     lblCountTipPoint->setText(qd::editor::tipSumText(sums));
 }
@@ -125,7 +124,7 @@ void frmmain::LoadQuestion(int Index) {
     m_tipShown = 0;
     m_instrShown = 0;
 
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     const bool text = type == cf::QuestText, match = type == cf::QuestMatch;
     rtbA->setVisible(!text && !match);
     rtbCompl1->setVisible(match);
@@ -135,15 +134,14 @@ void frmmain::LoadQuestion(int Index) {
     chkIsRight->setEnabled(type != cf::QuestText && type != cf::QuestMatch &&
                            type != cf::QuestOrder);
 
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
+    const int answers = m_test.answerCount(m_test.currentQuestion());
     tbs1->blockSignals(true);
     tbs1->setCurrentIndex(0);
     tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
-    for (int m = 2; m <= cf::g_CurAnswerCount; ++m)
+    for (int m = 2; m <= answers; ++m)
         tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", m));
     tbs1->blockSignals(false);
-    for (int m = 1; m <= std::max(1, cf::g_CurAnswerCount); ++m) {
-        cf::GetAnswer(Index, m);
+    for (int m = 1; m <= std::max(1, answers); ++m) {
         setAnswerTabImage(m, answerNode(Index, m).child(u"is_right").text().trimmed() != u"0" &&
                                  !answerNode(Index, m).isNull());
     }
@@ -163,10 +161,10 @@ void frmmain::selectAnswerTab(int M) {
     tbs1->setCurrentIndex(M - 1);
     tbs1->blockSignals(false);
     m_loading = true;
-    const QString text = cf::GetAnswer(cf::g_CurQuestion, M);
-    Node answer = answerNode(cf::g_CurQuestion, M);
+    const QString text = cf::GetAnswer(m_test.currentQuestion(), M);
+    Node answer = answerNode(m_test.currentQuestion(), M);
     const bool right = !answer.isNull() && qd::readDecimal(answer.child(u"is_right").text()) != 0;
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     QWidget *focus = rtbA->rtb1;
     if (type == cf::QuestText) {
         txtInsertAnswer->setText(text);
@@ -180,7 +178,7 @@ void frmmain::selectAnswerTab(int M) {
         rtbA->setTextRTF(text);
     }
     chkIsRight->setChecked(right);
-    cf::g_CurAnswer = M;
+    m_test.setCurrentAnswer(M);
     m_shownAnswer = M;
     m_loading = false;
     if (isVisible() && Frame1->isVisible())
@@ -291,7 +289,7 @@ void frmmain::RecountQuestion() {
     lvwQ->clear();
     QList<QTreeWidgetItem *> items;
     int n = 0;
-    for (Node child : cf::g_TestDoc.documentElement().child(u"questions").childNodes()) {
+    for (Node child : m_test.document().documentElement().child(u"questions").childNodes()) {
         if (!child.isElement())
             continue;
         ++n;
@@ -359,9 +357,9 @@ void frmmain::SaveInstruction(int Index) {
 }
 
 void frmmain::SaveTip() {
-    if (!rtbTip->IsChange || m_tipShown != cf::g_CurQuestion)
+    if (!rtbTip->IsChange || m_tipShown != m_test.currentQuestion())
         return;
-    Node quest = questNode(cf::g_CurQuestion);
+    Node quest = questNode(m_test.currentQuestion());
     Node tip = quest.child(u"tip");
     if (tip.isNull())
         return;
@@ -419,10 +417,10 @@ void frmmain::showFramesForTab() {
     const QString key = tbs2->tabData(tbs2->currentIndex()).toString();
     if (key == u"t") {
         Frame7->show();
-        GetSelectedTip(cf::g_CurQuestion);
+        GetSelectedTip(m_test.currentQuestion());
     } else if (key == u"i") {
         Frame5->show();
-        GetSelectedInstr(cf::g_CurQuestion);
+        GetSelectedInstr(m_test.currentQuestion());
     } else {
         Frame2->show();
         Frame1->show();
@@ -430,7 +428,7 @@ void frmmain::showFramesForTab() {
 }
 
 void frmmain::SecondNameForVkladki() {
-    Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = m_test.document().documentElement().child(u"options");
     const QString tip = options.child(u"rename_tip").text();
     const QString theory = options.child(u"rename_teory").text();
     TipTabCaption = tip.isEmpty() ? GetLangString(544) : tip;
@@ -493,9 +491,9 @@ void frmmain::SavePoint(int QIndex, int AIndex) {
 }
 
 bool frmmain::VerifyGoodAnswer(int AIndex, int Value) {
-    if (GetTypeQuest(cf::g_CurQuestion) != cf::QuestSingle || Value != 1)
+    if (GetTypeQuest(m_test.currentQuestion()) != cf::QuestSingle || Value != 1)
         return false;
-    const qd::xml::NodeList answers = questNode(cf::g_CurQuestion).children(u"answer");
+    const qd::xml::NodeList answers = questNode(m_test.currentQuestion()).children(u"answer");
     bool otherRight = false;
     for (int m = 1; m <= answers.size(); ++m)
         if (m != AIndex && answers.at(m - 1).child(u"is_right").text() != u"0")
@@ -519,23 +517,23 @@ bool frmmain::VerifyGoodAnswer(int AIndex, int Value) {
 void frmmain::onIsRightReleased() {
     if (m_loading)
         return;
-    if (VerifyGoodAnswer(cf::g_CurAnswer, chkIsRight->isChecked() ? 1 : 0)) {
+    if (VerifyGoodAnswer(m_test.currentAnswer(), chkIsRight->isChecked() ? 1 : 0)) {
         chkIsRight->setChecked(false);
         return;
     }
-    setAnswerTabImage(cf::g_CurAnswer, chkIsRight->isChecked());
-    SavePoint(cf::g_CurQuestion, cf::g_CurAnswer);
+    setAnswerTabImage(m_test.currentAnswer(), chkIsRight->isChecked());
+    SavePoint(m_test.currentQuestion(), m_test.currentAnswer());
 }
 
 void frmmain::addAnswer() {
     commitEditors();
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     const int tabs = tbs1->count();
     if (tabs >= kMaxAnswers ||
         ((type == cf::QuestMatch || type == cf::QuestOrder) && tabs >= kMaxOrderedAnswers))
         return;
     const int s = tbs1->currentIndex() + 1;
-    Node quest = questNode(cf::g_CurQuestion);
+    Node quest = questNode(m_test.currentQuestion());
     const qd::xml::NodeList answers = quest.children(u"answer");
     Node answer;
     if (s >= answers.size() || s == tabs) {
@@ -560,7 +558,6 @@ void frmmain::addAnswer() {
     setAnswerTabImage(s + 1, right);
     tbs1->blockSignals(false);
     m_loading = false;
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
     selectAnswerTab(s + 1);
     PreparePreview();
 }
@@ -568,7 +565,7 @@ void frmmain::addAnswer() {
 void frmmain::removeAnswer() {
     commitEditors();
     const int tabs = tbs1->count();
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     if (tabs <= 1) {
         SetStatus(GetLangString(180));
         return;
@@ -578,9 +575,9 @@ void frmmain::removeAnswer() {
         return;
     }
     const int s = tbs1->currentIndex() + 1;
-    Node answer = answerNode(cf::g_CurQuestion, s);
+    Node answer = answerNode(m_test.currentQuestion(), s);
     if (!answer.isNull())
-        questNode(cf::g_CurQuestion).removeChild(answer);
+        questNode(m_test.currentQuestion()).removeChild(answer);
     m_loading = true;
     tbs1->blockSignals(true);
     for (int m = s + 1; m <= tabs; ++m)
@@ -589,7 +586,6 @@ void frmmain::removeAnswer() {
     tbs1->blockSignals(false);
     m_loading = false;
     m_shownAnswer = 0; // the editors hold the removed answer: nothing of it is stored
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
     selectAnswerTab(std::min(s, tabs - 1));
     SetStatus(mdlLanguage::GetLangStringFormat(182, "|1", s));
     PreparePreview();
@@ -598,7 +594,7 @@ void frmmain::removeAnswer() {
 // --- Points ---
 
 void frmmain::LoadCommonPoint() {
-    txtPoint->setText(childText(cf::g_CurQuestion, u"point"));
+    txtPoint->setText(childText(m_test.currentQuestion(), u"point"));
     onPointChanged();
 }
 
@@ -645,14 +641,13 @@ void frmmain::onTipPointChanged() {
 void frmmain::PreparePreview() {
     if (chkAutoPreview->isChecked() || !TestIsOpen)
         return;
-    Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = m_test.document().documentElement().child(u"options");
     qd::QuestionPage page;
     page.pageTemplate = opt::value(options, u"template_common");
     page.answerTemplate = opt::value(options, u"template_answer");
-    page.question = cf::GetQuestionText(cf::g_CurQuestion);
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
-    for (int m = 1; m <= cf::g_CurAnswerCount; ++m)
-        page.answers << answerNode(cf::g_CurQuestion, m).child(u"text").text();
+    page.question = cf::GetQuestionText(m_test.currentQuestion());
+    for (int m = 1; m <= m_test.answerCount(m_test.currentQuestion()); ++m)
+        page.answers << answerNode(m_test.currentQuestion(), m).child(u"text").text();
     rtbView->setUpdatesEnabled(false);
     qd::buildQuestionPage(*rtbView->document(), page);
     SetZoom(70);
@@ -666,7 +661,7 @@ void frmmain::SetZoom(int Percent) {
 }
 
 void frmmain::SetBackColour() {
-    Node colour = cf::g_TestDoc.documentElement().child(u"options").child(u"back_colour");
+    Node colour = m_test.document().documentElement().child(u"options").child(u"back_colour");
     if (colour.isNull())
         return;
     bool ok = false;
@@ -682,7 +677,8 @@ void frmmain::SetBackColour() {
 void frmmain::connectEditors() {
     connect(tbs1, &QTabBar::currentChanged, this, &frmmain::onTbs1Changed);
     connect(tbs2, &QTabBar::currentChanged, this, &frmmain::onTbs2Changed);
-    connect(rtbQ, &RichFormatBox::Validate, this, [this] { SaveQuestion(cf::g_CurQuestion); });
+    connect(rtbQ, &RichFormatBox::Validate, this,
+            [this] { SaveQuestion(m_test.currentQuestion()); });
     connect(rtbA, &RichFormatBox::Validate, this, [this] {
         if (m_shownAnswer >= 1 && rtbA->IsChange) {
             SaveAnswers(m_shownQuestion, m_shownAnswer);
@@ -702,21 +698,21 @@ void frmmain::connectEditors() {
     });
     connect(rtbTip, &RichFormatBox::Validate, this, &frmmain::SaveTip);
     connect(rtbInstr, &RichFormatBox::Validate, this,
-            [this] { SaveInstruction(cf::g_CurQuestion); });
+            [this] { SaveInstruction(m_test.currentQuestion()); });
     // Batch formatting rewrites texts of the whole test: what every editor holds is stored
     // first, and afterwards every editor shows the rewritten text, so none writes old text back.
     for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr}) {
         connect(box, &RichFormatBox::AppendFormatRequested, this, &frmmain::commitEditors);
         connect(box, &RichFormatBox::AppendFormat, this, [this] {
-            if (cf::g_CurQuestion < 1 || cf::g_CurQuestion > cf::GetQuestionCount())
+            if (m_test.currentQuestion() < 1 || m_test.currentQuestion() > cf::GetQuestionCount())
                 return;
             const QString tab = tbs2->tabData(tbs2->currentIndex()).toString();
-            const int answer = cf::g_CurAnswer;
+            const int answer = m_test.currentAnswer();
             m_shownQuestion = 0;
-            LoadQuestion(cf::g_CurQuestion);
+            LoadQuestion(m_test.currentQuestion());
             if (answer > 1)
                 selectAnswerTab(answer);
-            ReloadVkladki(cf::g_CurQuestion, tab == u"t" ? 1 : tab == u"i" ? 2 : 0);
+            ReloadVkladki(m_test.currentQuestion(), tab == u"t" ? 1 : tab == u"i" ? 2 : 0);
         });
     }
     connect(chkIsRight, &QCheckBox::clicked, this, &frmmain::onIsRightReleased);
@@ -740,7 +736,7 @@ void frmmain::connectEditors() {
             onTipPointChanged();
     });
     connect(txtTipPoint, &QLineEdit::editingFinished, this, [this] {
-        if (m_loading || m_tipShown != cf::g_CurQuestion)
+        if (m_loading || m_tipShown != m_test.currentQuestion())
             return;
         m_loading = true;
         txtTipPoint->setText(qd::editor::validatedPointsText(txtTipPoint->text()));

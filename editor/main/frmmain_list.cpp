@@ -33,7 +33,7 @@ namespace cf = mdlCommonFunction;
 namespace {
 
 Node questNode(int index) {
-    return cf::QuestNode(cf::g_TestDoc, index);
+    return qd::editor::openTest().question(index);
 }
 
 void setChildText(Node parent, const QString &name, const QString &text) {
@@ -105,9 +105,9 @@ void frmmain::lvwQ_Click() {
     const int n = GetSelectedQuest();
     if (n != 0) {
         setSelectionMode(false);
-        if (n != cf::g_CurQuestion) {
+        if (n != m_test.currentQuestion()) {
             lblQountAllQuest->setText(QString::number(n));
-            cf::g_CurQuestion = n;
+            m_test.setCurrentQuestion(n);
             LoadQuestion(n);
             lvwQ->setFocus();
         }
@@ -130,7 +130,7 @@ void frmmain::showContextMenu(const QPoint &global) {
     commitEditors();
     const int n = GetSelectedQuest();
     if (n != 0) {
-        const QTreeWidgetItem *item = lvwQ->topLevelItem(cf::g_CurQuestion - 1);
+        const QTreeWidgetItem *item = lvwQ->topLevelItem(m_test.currentQuestion() - 1);
         const bool tip = item && item->text(1) == u"+";
         const bool theory = item && item->text(2) == u"+";
         mnuAddTip->setEnabled(!tip);
@@ -148,15 +148,17 @@ void frmmain::AddQuestionOfType(int Type) {
     if (!TestIsOpen)
         return;
     commitEditors();
-    if (!qd::editor::appendQuestion(cf::g_TestDoc, Type)) {
+    const OwnChange own(this);
+    const int added = m_test.addQuestion(Type);
+    if (added == 0) {
         SetStatus(GetLangString(242));
         return;
     }
     InitControl();
-    cf::g_CurQuestion = cf::g_QuestionCount;
-    lblQountAllQuest->setText(QString::number(cf::g_CurQuestion));
-    LoadQuestion(cf::g_CurQuestion);
-    selectQuestions({cf::g_CurQuestion});
+    m_test.setCurrentQuestion(added);
+    lblQountAllQuest->setText(QString::number(added));
+    LoadQuestion(added);
+    selectQuestions({added});
     setSelectionMode(false);
 }
 
@@ -164,17 +166,15 @@ void frmmain::DeleteSelectedQuestions() {
     if (!TestIsOpen)
         return;
     commitEditors();
-    const qd::editor::DeleteOutcome out =
-        qd::editor::deleteQuestions(cf::g_TestDoc, selectedQuestions(), cf::g_CurQuestion);
+    const OwnChange own(this);
+    const qd::editor::DeleteOutcome out = m_test.removeQuestions(selectedQuestions());
     if (!out.status.isEmpty())
         SetStatus(out.status);
-    cf::g_QuestionCount = cf::GetQuestionCount();
-    cf::g_CurQuestion = out.current;
     m_shownQuestion = 0; // the editors held a question that may be gone
     InitControl();
     if (lvwQ->topLevelItemCount() > 0) {
-        selectQuestions({cf::g_CurQuestion});
-        LoadQuestion(cf::g_CurQuestion);
+        selectQuestions({m_test.currentQuestion()});
+        LoadQuestion(m_test.currentQuestion());
         setSelectionMode(false);
     }
 }
@@ -184,7 +184,7 @@ void frmmain::ChangeTypeCommand() {
     const QList<int> selected = selectedQuestions();
     setSelectionMode(true);
     if (selected.size() == 1) {
-        const int type = GetTypeQuest(cf::g_CurQuestion);
+        const int type = GetTypeQuest(m_test.currentQuestion());
         if (type == 0 || type == 1)
             cmbListTypeQ->setCurrentIndex(type);
         chkGStype->setChecked(true);
@@ -223,7 +223,7 @@ void frmmain::AddTipCommand() {
         onTipPointChanged();
     }
     if (GetSelectedQuest() != 0) {
-        ReloadVkladki(cf::g_CurQuestion, 1);
+        ReloadVkladki(m_test.currentQuestion(), 1);
         showFramesForTab();
     }
     RefreshSums();
@@ -249,7 +249,7 @@ void frmmain::AddInstructionCommand() {
         m_instrShown = n;
     }
     if (GetSelectedQuest() != 0) {
-        ReloadVkladki(cf::g_CurQuestion, 2);
+        ReloadVkladki(m_test.currentQuestion(), 2);
         showFramesForTab();
     }
 }
@@ -278,7 +278,7 @@ void frmmain::RemTipCommand() {
             m_tipShown = 0;
     }
     if (GetSelectedQuest() != 0)
-        ReloadVkladki(cf::g_CurQuestion, 0);
+        ReloadVkladki(m_test.currentQuestion(), 0);
     RefreshSums();
 }
 
@@ -303,7 +303,7 @@ void frmmain::RemInstructionCommand() {
             m_instrShown = 0;
     }
     if (GetSelectedQuest() != 0)
-        ReloadVkladki(cf::g_CurQuestion, 0);
+        ReloadVkladki(m_test.currentQuestion(), 0);
 }
 
 // --- Batch panel ---
@@ -484,9 +484,9 @@ void frmmain::cmdApllyFormating_Click() {
         RefreshSums();
     prbAplly->hide();
     // The editors show the document as it is now, so none of them writes old text back.
-    if (cf::g_CurQuestion >= 1 && cf::g_CurQuestion <= cf::GetQuestionCount()) {
+    if (m_test.currentQuestion() >= 1 && m_test.currentQuestion() <= cf::GetQuestionCount()) {
         m_shownQuestion = 0;
-        LoadQuestion(cf::g_CurQuestion);
+        LoadQuestion(m_test.currentQuestion());
         setSelectionMode(GetSelectedQuest() == 0);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -349,7 +350,16 @@ template <class W> void writeAttributes(W &w, pugi::xml_node n) {
 }
 
 // Writes one node and its subtree without recursion.
-template <class W> void writeTree(W &w, pugi::xml_node top) {
+// A text's value with its final line break (CR LF or LF) taken off; nullopt when it has none.
+std::optional<std::string> withoutFinalLineBreak(const char *value) {
+    const size_t n = std::strlen(value);
+    if (n == 0 || value[n - 1] != '\n')
+        return std::nullopt;
+    return std::string(value, n >= 2 && value[n - 2] == '\r' ? n - 2 : n - 1);
+}
+
+template <class W>
+void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept) {
     struct Frame {
         pugi::xml_node element;
         pugi::xml_node next; // next child to look at
@@ -362,6 +372,12 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
     auto open = [&](pugi::xml_node n, int depth, bool insideInline) {
         switch (n.type()) {
         case pugi::node_pcdata:
+            if (lineEnd == TextLineEnd::Dropped) {
+                if (const auto cut = withoutFinalLineBreak(n.value())) {
+                    writeEscaped(w, cut->c_str(), false);
+                    return;
+                }
+            }
             writeEscaped(w, n.value(), false);
             return;
         case pugi::node_cdata:
@@ -443,18 +459,20 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
     }
 }
 
-template <class W> void writeNode(W &w, pugi::xml_node n, pugi::xml_node pool) {
+template <class W>
+void writeNode(W &w, pugi::xml_node n, pugi::xml_node pool,
+               TextLineEnd lineEnd = TextLineEnd::Kept) {
     if (n.type() == pugi::node_document) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
             if (c == pool || !isWritten(c))
                 continue;
-            writeTree(w, c);
+            writeTree(w, c, lineEnd);
             w.ascii("\r\n");
         }
         return;
     }
     if (isWritten(n))
-        writeTree(w, n);
+        writeTree(w, n, lineEnd);
 }
 
 // Concatenated text of the descendants, in document order, without recursion.
@@ -907,11 +925,11 @@ QByteArray Node::xmlAnsi() const {
     return w.take();
 }
 
-void Node::writeAnsi(const ByteSink &sink) const {
+void Node::writeAnsi(const ByteSink &sink, TextLineEnd lineEnd) const {
     if (isNull() || !sink)
         return;
     AnsiWriter w(tablesFor(codepage::current()), &sink);
-    writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    writeNode(w, NodeAccess::raw(*this), m_storage->pool, lineEnd);
     w.finish();
 }
 

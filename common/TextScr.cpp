@@ -1,4 +1,4 @@
-#include "client/shell/TextScr.h"
+#include "common/TextScr.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
-#include "client/shell/cPrnDlg.h"
+#include "client/result/cPrnDlg.h"
 
-#include "client/shell/mdlPrint.h"
+#include "client/result/mdlPrint.h"
 #include "common/mdlBrowse.h"
 
 #include <QApplication>

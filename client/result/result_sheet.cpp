@@ -1,4 +1,4 @@
-#include "client/shell/result_sheet.h"
+#include "client/result/result_sheet.h"
 
 #include "common/answer_rule.h"
 #include "common/date_text.h"

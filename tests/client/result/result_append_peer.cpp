@@ -4,7 +4,7 @@
 // 2 when an attempt could not be stored within a minute.
 #include "result_fixture.h"
 
-#include "client/shell/share_store.h"
+#include "client/result/share_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

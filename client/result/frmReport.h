@@ -3,7 +3,7 @@
 // result.rst and the mirror file, printing, going back to the answers, and leaving the client.
 //
 // The test window hands over with ShowResultPage() once the run's summary fields are written.
-#include "client/shell/result_store.h"
+#include "client/result/result_store.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Scoring an attempt, the number texts of the sheet, and filling the result template.
 #include "common/answers/answer_cases.h"
 
-#include "client/shell/result_sheet.h"
+#include "client/result/result_sheet.h"
 #include "common/grade_rule.h"
 #include "platform/codepage/codepage.h"
 #include "platform/xml/xml.h"

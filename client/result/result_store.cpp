@@ -1,4 +1,4 @@
-#include "client/shell/result_store.h"
+#include "client/result/result_store.h"
 
 #include "common/CryptAPI.h"
 #include "common/mdlLanguage.h"

@@ -4,11 +4,11 @@
 #include "support/scripted_prompter.h"
 #include "taking/taking_fixture.h"
 
-#include "client/shell/frmReport.h"
+#include "client/result/frmReport.h"
+#include "client/result/result_handover.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 

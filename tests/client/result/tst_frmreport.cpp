@@ -4,8 +4,8 @@
 #include "result_fixture.h"
 #include "support/scripted_prompter.h"
 
-#include "client/shell/cPrnDlg.h"
-#include "client/shell/frmReport.h"
+#include "client/result/cPrnDlg.h"
+#include "client/result/frmReport.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"

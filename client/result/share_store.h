@@ -1,7 +1,7 @@
 #pragma once
 // Result files on SMB shares (\\host\share\dir\file.rst or smb://host/share/dir/file.rst),
 // written through libsmbclient under the account a test names.
-#include "client/shell/result_store.h"
+#include "client/result/result_store.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "client/shell/mdlPrint.h"
+#include "client/result/mdlPrint.h"
 
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"

@@ -3,8 +3,8 @@
 #include "result_fixture.h"
 #include "smb_server.h"
 
-#include "client/shell/frmReport.h"
-#include "client/shell/share_store.h"
+#include "client/result/frmReport.h"
+#include "client/result/share_store.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "support/scripted_prompter.h"
 

@@ -1,4 +1,4 @@
-#include "client/taking/result_handover.h"
+#include "client/result/result_handover.h"
 
 #include "client/taking/frmTest.h"
 

@@ -1,4 +1,4 @@
-#include "client/shell/share_store.h"
+#include "client/result/share_store.h"
 
 #include "common/mdlLanguage.h"
 #include "common/mdlNtAutorise.h"

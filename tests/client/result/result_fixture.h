@@ -1,6 +1,6 @@
 #pragma once
 // Result documents for the result-file tests, and reading a result file back.
-#include "client/shell/result_store.h"
+#include "client/result/result_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
 #include "platform/xml/xml.h"
