@@ -3,6 +3,7 @@
 #include "common/TextScr.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/question_count.h"
 
 #include <QComboBox>
@@ -16,13 +17,13 @@ using mdlLanguage::GetLangString;
 
 namespace editor {
 
-frmCountQuestions::frmCountQuestions(qd::xml::Document &test, int current, QWidget *parent)
-    : QDialog(parent), m_test(test), m_current(current) {
+frmCountQuestions::frmCountQuestions(qd::editor::TestModel &test, QWidget *parent)
+    : QDialog(parent), m_test(test), m_current(test.questionCount()) {
     Label1 = new QLabel(this);
-    lblCountQuest = new QLabel(QString::number(current), this);
+    lblCountQuest = new QLabel(QString::number(m_current), this);
     lblLabels = new QLabel(this);
     txtCountQuest = new TextScr(this);
-    txtCountQuest->setText(QString::number(current));
+    txtCountQuest->setText(QString::number(m_current));
     Label2 = new QLabel(this);
     Combo1 = new QComboBox(this);
     lblStatus = new QLabel(this);
@@ -85,9 +86,9 @@ void frmCountQuestions::cmdOK_Click() {
     txtCountQuest->interpretText();
     const int n = txtCountQuest->value();
     if (n != m_current) {
-        const auto type = static_cast<qd::QuestionType>(std::max(0, Combo1->currentIndex()));
-        const questioncount::Outcome out = questioncount::apply(m_test, n, type);
-        if (out.fixedCountSwitchedOff)
+        const qd::editor::ResizeOutcome out =
+            m_test.resizeQuestions(n, std::max(0, Combo1->currentIndex()));
+        if (out.fixedCountReset)
             qd::msgBox(287, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, 286, this);
     }
     accept();

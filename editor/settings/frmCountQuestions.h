@@ -1,6 +1,5 @@
 #pragma once
 // The question-count dialog: sets the number of questions of the open test in one step.
-#include "platform/xml/xml.h"
 
 #include <QDialog>
 
@@ -8,14 +7,16 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class TextScr;
+namespace qd::editor {
+class TestModel;
+}
 
 namespace editor {
 
 class frmCountQuestions : public QDialog {
     Q_OBJECT
 public:
-    // `current`: the count the main window shows.
-    frmCountQuestions(qd::xml::Document &test, int current, QWidget *parent = nullptr);
+    explicit frmCountQuestions(qd::editor::TestModel &test, QWidget *parent = nullptr);
 
     void UpdateLang();
     // The spin box's change, with its text (clamped in place).
@@ -29,7 +30,7 @@ public:
     QPushButton *cmdOK = nullptr, *cmdCancel = nullptr;
 
 private:
-    qd::xml::Document &m_test;
+    qd::editor::TestModel &m_test;
     int m_current;
 };
 

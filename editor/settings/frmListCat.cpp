@@ -5,6 +5,7 @@
 #include "common/msg_box.h"
 #include "common/testdoc.h"
 #include "common/testfile.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/frmCat.h"
 
 #include <QAction>
@@ -24,8 +25,8 @@ using mdlLanguage::GetLangString;
 
 namespace editor {
 
-frmListCat::frmListCat(qd::xml::Document &test, QWidget *parent)
-    : QDialog(parent), m_test(test), m_copy(std::make_unique<GradeScaleCopy>(test)) {
+frmListCat::frmListCat(qd::editor::TestModel &test, QWidget *parent)
+    : QDialog(parent), m_test(test), m_copy(std::make_unique<GradeScaleCopy>(test.document())) {
     frmSubCat = new QGroupBox(this);
     lstSubCat = new QListWidget(frmSubCat);
     Label1 = new QLabel(frmSubCat);
@@ -225,8 +226,10 @@ void frmListCat::ImportNode(bool replace) {
 void frmListCat::cmdOK_Click() {
     if (!m_copy)
         return;
-    m_copy->commitTo(m_test);
+    qd::xml::Document doc = m_test.document();
+    m_copy->commitTo(doc);
     m_copy.reset();
+    m_test.markChanged(qd::editor::Change::Grades);
     m_accepted = true;
     m_byButton = true;
     accept();

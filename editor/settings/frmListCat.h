@@ -14,14 +14,17 @@ class QMenu;
 class QAction;
 class QToolButton;
 class QPushButton;
+namespace qd::editor {
+class TestModel;
+}
 
 namespace editor {
 
 class frmListCat : public QDialog {
     Q_OBJECT
 public:
-    // Works on a copy of the scale of `test`; OK writes into `test`.
-    explicit frmListCat(qd::xml::Document &test, QWidget *parent = nullptr);
+    // Works on a copy of the scale of `test`; OK writes into `test` and announces the change.
+    explicit frmListCat(qd::editor::TestModel &test, QWidget *parent = nullptr);
     ~frmListCat() override;
 
     void UpdateLang();
@@ -66,7 +69,7 @@ private:
     void select(int line);
     // The question before dropping a changed copy; true: leave.
     bool mayLeave();
-    qd::xml::Document &m_test;
+    qd::editor::TestModel &m_test;
     std::unique_ptr<GradeScaleCopy> m_copy;
     bool m_byButton = false;
     bool m_accepted = false;

@@ -2,6 +2,7 @@
 
 #include "common/mdlLanguage.h"
 #include "editor/main/mdlSizeForm.h"
+#include "editor/model/test_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@ using mdlLanguage::GetLangString;
 
 namespace editor {
 
-frmPublished::frmPublished(qd::xml::Document &test, QWidget *parent) : QDialog(parent) {
+frmPublished::frmPublished(qd::editor::TestModel &test, QWidget *parent) : QDialog(parent) {
     Label1 = new QLabel(this);
     List1 = new QListWidget(this);
     List1->setUniformItemSizes(true);
@@ -30,8 +31,11 @@ frmPublished::frmPublished(qd::xml::Document &test, QWidget *parent) : QDialog(p
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     setMinimumSize(730, 540);
 
-    const testcheck::Result result = testcheck::run(test);
+    qd::xml::Document doc = test.document();
+    const testcheck::Result result = testcheck::run(doc);
     m_changed = result.changed;
+    for (int question : result.changedQuestions)
+        test.markChanged(qd::editor::Change::Question, question);
     for (const testcheck::LogLine &line : result.lines)
         AddLogString(line.text, line.kind);
 

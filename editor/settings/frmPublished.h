@@ -8,13 +8,17 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+namespace qd::editor {
+class TestModel;
+}
 
 namespace editor {
 
 class frmPublished : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPublished(qd::xml::Document &test, QWidget *parent = nullptr);
+    // Runs the check; a change it makes is announced through the model.
+    explicit frmPublished(qd::editor::TestModel &test, QWidget *parent = nullptr);
 
     void UpdateLang();
     // Appends a log line with the colour of its kind and scrolls to it.

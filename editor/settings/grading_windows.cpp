@@ -1,6 +1,6 @@
 #include "editor/settings/grading_windows.h"
 
-#include "editor/main/mdlCommonFunction.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmCountQuestions.h"
 #include "editor/settings/frmListCat.h"
@@ -9,18 +9,18 @@
 namespace editor {
 
 void installGradingWindows() {
-    namespace cf = mdlCommonFunction;
+    using qd::editor::TestModel;
     auto &windows = qd::editor::editorWindows();
-    windows.countQuestions = [](QWidget *owner) {
-        frmCountQuestions window(cf::g_TestDoc, cf::g_QuestionCount, owner);
+    windows.countQuestions = [](QWidget *owner, TestModel &test) {
+        frmCountQuestions window(test, owner);
         window.exec();
     };
-    windows.gradingScale = [](QWidget *owner) {
-        frmListCat window(cf::g_TestDoc, owner);
+    windows.gradingScale = [](QWidget *owner, TestModel &test) {
+        frmListCat window(test, owner);
         window.exec();
     };
-    windows.testCheck = [](QWidget *owner) {
-        frmPublished window(cf::g_TestDoc, owner);
+    windows.testCheck = [](QWidget *owner, TestModel &test) {
+        frmPublished window(test, owner);
         window.exec();
     };
 }

@@ -1,9 +1,6 @@
 #pragma once
-// The rules of the question-count dialog: the bounds of the new count, what OK will do, and the
-// change itself on a test document. No widgets.
-#include "common/file_format.h"
-#include "platform/xml/xml.h"
-
+// The rules of the question-count dialog: the bounds of the new count and what OK will do (the
+// change itself is the model's resizeQuestions). No widgets.
 #include <QString>
 
 namespace editor::questioncount {
@@ -17,14 +14,5 @@ int clampCount(int n);
 QString statusText(int n, int c);
 // Whether the type list is open (only when questions will be added).
 bool typeListEnabled(int n, int c);
-
-struct Outcome {
-    int removed = 0;
-    int added = 0;
-    bool fixedCountSwitchedOff = false; // fixedcountquest was above n and is now "0"
-};
-// Sets the test to n questions: removes the last ones, or appends empty questions of `type`.
-// The current count is read from the test itself.
-Outcome apply(qd::xml::Document &test, int n, qd::QuestionType type);
 
 } // namespace editor::questioncount

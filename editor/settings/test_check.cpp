@@ -89,9 +89,9 @@ qint64 questions(Log &log, const qd::xml::NodeList &quests) {
     return total;
 }
 
-// Returns whether tip costs without a tip were removed.
-bool tips(Log &log, const Node &options, const qd::xml::NodeList &quests, qint64 total) {
-    bool changed = false;
+// Returns the questions whose tip costs without a tip were removed.
+QList<int> tips(Log &log, const Node &options, const qd::xml::NodeList &quests, qint64 total) {
+    QList<int> changed;
     log.add(QStringLiteral("    3. ") + GetLangString(524));
     const Node disable = options.child(u"disable_tip");
     if (disable && disable.text() == u"1") {
@@ -106,7 +106,7 @@ bool tips(Log &log, const Node &options, const qd::xml::NodeList &quests, qint64
             if (!quest.child(u"tip")) {
                 for (const Node &point : quest.children(u"tip_point"))
                     quest.removeChild(point);
-                changed = true;
+                changed << i + 1;
                 continue;
             }
             if (isEmptyText(quest.child(u"tip").text()))
@@ -227,7 +227,8 @@ Result run(qd::xml::Document &test) {
     general(log, options);
     const qint64 total = questions(log, quests);
     Result result;
-    result.changed = tips(log, options, quests, total);
+    result.changedQuestions = tips(log, options, quests, total);
+    result.changed = !result.changedQuestions.isEmpty();
     theory(log, options, quests);
     grading(log, root.child(u"category"), total);
     templates(log, options);

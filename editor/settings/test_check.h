@@ -19,7 +19,8 @@ struct LogLine {
 
 struct Result {
     QList<LogLine> lines;
-    bool changed = false; // tip costs without a tip were removed from the test
+    bool changed = false;        // tip costs without a tip were removed from the test
+    QList<int> changedQuestions; // the questions they were removed from (1-based)
 };
 
 // The grade walk lists at most this many point values; a larger total is cut with a remark.

@@ -4,6 +4,7 @@
 #include "common/grade_rule.h"
 #include "common/mdlLanguage.h"
 #include "common/testdoc.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/grade_scale.h"
 #include "editor/settings/question_count.h"
 #include "editor/settings/test_check.h"
@@ -364,11 +365,14 @@ private slots:
         Node options = doc.documentElement().child(u"options");
         options.child(u"fixedcountquest").setText(QString::number(fixed));
         const QByteArray before = doc.xmlAnsi();
-        const auto out = editor::questioncount::apply(doc, n, qd::QuestionType(type));
+        qd::editor::TestModel model;
+        model.replaceDocument(doc, QString(), QStringLiteral("t"));
+        // The dialog changes the test only when the count differs.
+        const auto out = n != have ? model.resizeQuestions(n, type) : qd::editor::ResizeOutcome{};
         QCOMPARE(cf::GetQuestionCount(doc), n);
         QCOMPARE(out.removed, std::max(0, have - n));
         QCOMPARE(out.added, std::max(0, n - have));
-        QCOMPARE(out.fixedCountSwitchedOff, switchedOff);
+        QCOMPARE(out.fixedCountReset, switchedOff);
         QCOMPARE(options.child(u"fixedcountquest").text(), fixedAfter);
         for (int i = 1; i <= std::min(have, n); ++i)
             QCOMPARE(cf::GetQuestionText(doc, i), QString::number(i));

@@ -8,6 +8,7 @@
 #include "common/mdlLanguage.h"
 #include "common/passwords.h"
 #include "editor/main/mdlSizeForm.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmCat.h"
 #include "editor/settings/frmCountQuestions.h"
@@ -120,8 +121,10 @@ private slots:
     void cancelAtOnceAsksNothing() {
         qd::ScriptedPrompter prompter;
         Document test = testWithScale({"A", "B"});
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
         const QByteArray before = test.xmlAnsi();
-        frmListCat w(test);
+        frmListCat w(model);
         QCOMPARE(listLines(w.lstSubCat), (QStringList{qd::grades::conditionName(3) + " 20 - A",
                                                       qd::grades::conditionName(3) + " 10 - B"}));
         QCOMPARE(w.lstSubCat->currentRow(), 0);
@@ -151,8 +154,10 @@ private slots:
         author.name = QStringLiteral("New");
         author.descr = QStringLiteral("described");
         Document test = testWithScale({"A", "B"});
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
         const QByteArray before = test.xmlAnsi();
-        frmListCat w(test);
+        frmListCat w(model);
         if (action == u"add")
             w.cmdAddSubCat->click();
         else if (action == u"edit")
@@ -185,15 +190,21 @@ private slots:
         author.name = QStringLiteral(" Good ");
         author.descr = QStringLiteral("well done");
         Document test = testWithScale({"A"});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        QList<qd::editor::Change> changes;
+        model.subscribe([&](const qd::editor::ChangeEvent &c) { changes << c.what; });
+        frmListCat w(model);
         w.cmdAddSubCat->click();
         QCOMPARE(author.captions, QStringList{mdlLanguage::GetLangString(260)});
+        QVERIFY(changes.isEmpty()); // the copy is not the test
         QVERIFY(author.accepted);
         QCOMPARE(w.lstSubCat->count(), 2);
         QCOMPARE(w.lstSubCat->currentRow(), 1);
         QCOMPARE(w.lstSubCat->item(1)->text(), qd::grades::conditionName(3) + " 1 -  Good ");
         w.cmdOK->click();
         QVERIFY(w.accepted());
+        QCOMPARE(changes, QList<qd::editor::Change>{qd::editor::Change::Grades});
         QCOMPARE(prompter.messages.size(), 0);
         const Node root = test.documentElement();
         QCOMPARE(root.lastChild().nodeName(), QStringLiteral("category"));
@@ -209,7 +220,9 @@ private slots:
         GradeAuthor author;
         author.cancel = true;
         Document test = testWithScale({"A"});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         w.cmdAddSubCat->click();
         QCOMPARE(w.lstSubCat->count(), 1);
         QVERIFY(!w.IsChange());
@@ -220,7 +233,9 @@ private slots:
     void gradeDialogChecks() {
         GradeAuthor author; // presses OK with every field empty
         Document test = testWithScale({});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         author.level = QString();
         w.cmdAddSubCat->click();
         QVERIFY(!author.accepted);
@@ -246,7 +261,9 @@ private slots:
         author.name = QStringLiteral("Top");
         author.descr = QStringLiteral("d");
         Document test = testWithScale({"A", "B", "C"});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         w.lstSubCat->setCurrentRow(1);
         w.lstSubCat_DblClick();
         QCOMPARE(author.captions, QStringList{mdlLanguage::GetLangString(271)});
@@ -260,7 +277,9 @@ private slots:
     void removeDownToNothing() {
         qd::ScriptedPrompter prompter;
         Document test = testWithScale({"A", "B"});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         w.lstSubCat->setCurrentRow(1);
         w.cmdRemSubCat->click();
         QCOMPARE(w.lstSubCat->currentRow(), 0);
@@ -281,7 +300,9 @@ private slots:
         qd::ScriptedPrompter prompter;
         editortest::Dialogs dialogs;
         Document test = testWithScale({"A"});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         w.show();
 
         // Append, right password.
@@ -329,7 +350,9 @@ private slots:
         qd::ScriptedPrompter prompter;
         editortest::Dialogs dialogs;
         Document test = testWithScale({});
-        frmListCat w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        frmListCat w(model);
         w.show();
         dialogs.answers << other;
         w.cmdImport->click();
@@ -364,10 +387,11 @@ private slots:
         editor::installGradingWindows();
         QString seenStatus;
         bool typeListOpen = false;
-        qd::editor::editorWindows().countQuestions = [&](QWidget *owner) {
-            editor::frmCountQuestions d(cf::g_TestDoc, cf::g_QuestionCount, owner);
+        qd::editor::editorWindows().countQuestions = [&](QWidget *owner,
+                                                         qd::editor::TestModel &test) {
+            editor::frmCountQuestions d(test, owner);
             d.show();
-            QCOMPARE(d.lblCountQuest->text(), QString::number(cf::g_QuestionCount));
+            QCOMPARE(d.lblCountQuest->text(), QString::number(test.questionCount()));
             QVERIFY(d.lblStatus->text().isEmpty());
             QVERIFY(!d.Combo1->isEnabled());
             d.txtCountQuest->setFocus();
@@ -383,24 +407,24 @@ private slots:
         };
         editortest::Editor e;
         e.newTest();
-        Node questions = cf::g_TestDoc.documentElement().child(u"questions");
+        qd::editor::TestModel &model = e->model();
         for (int i = 3; i <= 10; ++i)
-            cf::AddQuestion(questions, qd::QuestionType::SingleChoice);
+            model.addQuestion(1);
         for (int i = 1; i <= 10; ++i)
-            qd::questNode(cf::g_TestDoc, i).child(u"question").setText(QString::number(i));
-        e->InitControl();
-        QCOMPARE(cf::g_QuestionCount, 10);
+            model.question(i).child(u"question").setText(QString::number(i));
+        model.markChanged(qd::editor::Change::Questions);
+        QCoreApplication::processEvents(); // the main window shows a change made outside it
+        QCOMPARE(model.questionCount(), 10);
         e->SetStatus(QStringLiteral("unchanged"));
         e->Toolbar1_ButtonClick(4);
         QCOMPARE(seenStatus, dialogStatus);
         QCOMPARE(typeListOpen, count > 10);
-        QCOMPARE(cf::GetQuestionCount(), count);
+        QCOMPARE(model.questionCount(), count);
         QCOMPARE(e->stsPanel1->text(), mainStatus);
         for (int i = 1; i <= std::min(10, count); ++i)
-            QCOMPARE(cf::GetQuestionText(i), QString::number(i));
+            QCOMPARE(model.question(i).child(u"question").text(), QString::number(i));
         for (int i = 11; i <= count; ++i)
-            QCOMPARE(int(qd::questionType(qd::questNode(cf::g_TestDoc, i))), type);
-        QCOMPARE(cf::g_QuestionCount, count);
+            QCOMPARE(model.questionType(i), type);
     }
 
     void countDialogSwitchesTheFixedCountOff() {
@@ -411,7 +435,9 @@ private slots:
         for (int i = 3; i <= 10; ++i)
             cf::AddQuestion(questions, qd::QuestionType::MultipleChoice);
         test.documentElement().child(u"options").child(u"fixedcountquest").setText("8");
-        editor::frmCountQuestions d(test, 10);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        editor::frmCountQuestions d(model);
         d.txtCountQuest->setText("7");
         d.cmdOK->click();
         QCOMPARE(prompter.messages.size(), 1);
@@ -430,8 +456,15 @@ private slots:
         cf::BuildNewTest(test);
         Node quest = qd::questNode(test, 1);
         cf::AddNode(quest, "tip_point", "1");
-        editor::frmPublished w(test);
+        qd::editor::TestModel model;
+        model.replaceDocument(test, QString(), QStringLiteral("t"));
+        QList<qd::editor::ChangeEvent> changes;
+        model.subscribe([&](const qd::editor::ChangeEvent &c) { changes << c; });
+        editor::frmPublished w(model);
         QVERIFY(w.changedTest());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0].what, qd::editor::Change::Question);
+        QCOMPARE(changes[0].question, 1);
         QVERIFY(!quest.child(u"tip_point"));
         const auto expected = editor::testcheck::run(test).lines;
         QCOMPARE(w.List1->count(), expected.size());
