@@ -109,8 +109,7 @@ frmImport_CSV::frmImport_CSV(QWidget *parent) : QDialog(parent) {
         const int colCaptions[] = {1416, 1415, 1417, 1418, 1414};
         const auto fill = [&](QGroupBox *frame, std::vector<QRadioButton *> &options,
                               const char *optName, const int *captions, QLineEdit *&custom,
-                              const char *customName,
-                              void (frmImport_CSV::*click)(int)) {
+                              const char *customName, void (frmImport_CSV::*click)(int)) {
             auto *g = new QVBoxLayout(frame);
             auto *group = new QButtonGroup(frame);
             for (int i = 0; i < 6; ++i) {
@@ -203,8 +202,7 @@ frmImport_CSV::frmImport_CSV(QWidget *parent) : QDialog(parent) {
         l->addWidget(Label5, 2, 2, 1, 2);
         l->addWidget(cmdBackToParam, 3, 0);
         l->addWidget(cmdMakeTest, 3, 3);
-        connect(cmdBackToParam, &QPushButton::clicked, this,
-                &frmImport_CSV::cmdBackToParam_Click);
+        connect(cmdBackToParam, &QPushButton::clicked, this, &frmImport_CSV::cmdBackToParam_Click);
         connect(cmdMakeTest, &QPushButton::clicked, this, &frmImport_CSV::cmdMakeTest_Click);
     }
     mnuHeader = new QMenu(GetLangString(1430), this);
@@ -282,8 +280,8 @@ void frmImport_CSV::PreviewSample() {
     const QString &Q = m_quote, &C = m_colDelimiter, &R = m_rowDelimiter;
     const QString E = GetLangString(1440) + u' ';
     const auto item = [&](const char *n) { return Q + E + QLatin1String(n) + Q; };
-    txtPreview->setPlainText(item("1-1") + C + item("1-2") + C + item("1-3") + R + item("2-1") +
-                             C + item("2-2") + C + item("2-3"));
+    txtPreview->setPlainText(item("1-1") + C + item("1-2") + C + item("1-3") + R + item("2-1") + C +
+                             item("2-2") + C + item("2-3"));
 }
 
 void frmImport_CSV::cmdParse_Click() {

@@ -162,8 +162,7 @@ frmIntelliImport::frmIntelliImport(QWidget *parent) : QDialog(parent) {
     mnuInsertCurrent = mnuMakeTest->addAction(QString());
     mnuMakeTest->setDefaultAction(mnuCreateTest);
     connect(mnuCreateTest, &QAction::triggered, this, &frmIntelliImport::mnuCreateTest_Click);
-    connect(mnuInsertCurrent, &QAction::triggered, this,
-            &frmIntelliImport::mnuInsertCurrent_Click);
+    connect(mnuInsertCurrent, &QAction::triggered, this, &frmIntelliImport::mnuInsertCurrent_Click);
 
     refreshCount(lblCountAS, txtAnswAdd);
     refreshCount(lblCountSymbol, txtAddQ);
@@ -289,18 +288,18 @@ QFrame *frmIntelliImport::buildPage(int index) {
         for (QLineEdit *e : {txtAnswAdd, txtIgnore, txtIgnore2})
             e->setFixedWidth(twipsToPixels(1200));
         cmbA->setFixedWidth(twipsToPixels(3000));
-        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1324), true), 1, 0,
-                     1, 2);
+        g->addWidget(label(page, "n2", QStringLiteral("2. ") + GetLangString(1324), true), 1, 0, 1,
+                     2);
         g->addWidget(cmbA, 1, 2, 1, 2);
-        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1323), true), 2, 0,
-                     1, 2);
+        g->addWidget(label(page, "n3", QStringLiteral("3. ") + GetLangString(1323), true), 2, 0, 1,
+                     2);
         g->addWidget(txtAnswAdd, 2, 2);
         g->addWidget(lblCountAS, 2, 3);
         g->addWidget(example(page, {GetLangString(1318) + u' ', GetLangString(1319),
                                     QStringLiteral(") "), GetLangString(1320)}),
                      3, 1, 1, 3);
-        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1322), true), 4, 0,
-                     1, 2);
+        g->addWidget(label(page, "n4", QStringLiteral("4. ") + GetLangString(1322), true), 4, 0, 1,
+                     2);
         g->addWidget(txtIgnore, 4, 2);
         g->addWidget(txtIgnore2, 4, 3);
         g->addWidget(label(page, "Label12", GetLangString(1321), false), 5, 2, 1, 2);
@@ -538,8 +537,8 @@ void frmIntelliImport::cmdMakeTest_Click() {
         mnuCreateTest_Click();
         return;
     }
-    mnuMakeTest->popup(mapToGlobal(QPoint(cmdMakeTest->x() + cmdMakeTest->width(),
-                                          cmdMakeTest->y())));
+    mnuMakeTest->popup(
+        mapToGlobal(QPoint(cmdMakeTest->x() + cmdMakeTest->width(), cmdMakeTest->y())));
 }
 
 void frmIntelliImport::finishCreation(const QString &summary) {
@@ -562,9 +561,9 @@ void frmIntelliImport::mnuCreateTest_Click() {
         return;
     const qd::exchange::MarkupPass pass = runPass(false);
     if (m_questionCount > mdlCommonFunction::MaxQuestions) {
-        qd::msgBoxText(GetLangStringFormat(5264, "|1", m_questionCount, "|2",
-                                           mdlCommonFunction::MaxQuestions),
-                       qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, QString(), this);
+        qd::msgBoxText(
+            GetLangStringFormat(5264, "|1", m_questionCount, "|2", mdlCommonFunction::MaxQuestions),
+            qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, QString(), this);
         return;
     }
     const qd::xml::Document test = qd::exchange::buildMarkupTest(*rtb1->document(), pass);

@@ -48,9 +48,8 @@ public:
 
     qd::RichTextBox *rtb1 = nullptr;
     std::vector<QFrame *> frmW1;
-    QPushButton *cmdPrev = nullptr, *cmdNext = nullptr, *Command2 = nullptr,
-                *cmdMakeTest = nullptr, *cmdExit = nullptr, *Command6 = nullptr,
-                *cmdOpenFile = nullptr;
+    QPushButton *cmdPrev = nullptr, *cmdNext = nullptr, *Command2 = nullptr, *cmdMakeTest = nullptr,
+                *cmdExit = nullptr, *Command6 = nullptr, *cmdOpenFile = nullptr;
     QMenu *mnuMakeTest = nullptr;
     QAction *mnuCreateTest = nullptr, *mnuInsertCurrent = nullptr;
     QLineEdit *txtQprefix = nullptr, *txtAddQ = nullptr, *txtStartFrom = nullptr,
@@ -59,8 +58,8 @@ public:
     QCheckBox *chkQCrLf = nullptr, *chkVbCrLf = nullptr, *chkAnswerBold = nullptr,
               *chkAnswerItallic = nullptr, *chkAnswerUnderline = nullptr, *chkSymQuest = nullptr,
               *chkDotComa = nullptr;
-    QLabel *Label3 = nullptr, *lblCountSymbol = nullptr, *lblCountAS = nullptr,
-           *Label27 = nullptr, *Label28 = nullptr;
+    QLabel *Label3 = nullptr, *lblCountSymbol = nullptr, *lblCountAS = nullptr, *Label27 = nullptr,
+           *Label28 = nullptr;
     std::vector<QLabel *> captions; // the caption of each page (none for page 0)
 
 protected:

@@ -19,8 +19,8 @@ const QString kIndent = QStringLiteral("\r\n\t");
 
 qd::xml::Node beginVersion1Test(qd::xml::Document &doc) {
     doc = qd::xml::Document();
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
     qd::xml::Node test = doc.appendChild(doc.createElement(QStringLiteral("test")));
     test.appendChild(doc.createTextNode(kIndent));
     qd::xml::Node questions = test.appendChild(doc.createElement(QStringLiteral("questions")));

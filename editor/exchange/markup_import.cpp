@@ -75,7 +75,8 @@ public:
     int findLast(const QString &what, int from, int to) const {
         if (what.isEmpty() || from > to)
             return -1;
-        const qsizetype at = QStringView(m_folded).sliced(from, to - from).lastIndexOf(folded(what));
+        const qsizetype at =
+            QStringView(m_folded).sliced(from, to - from).lastIndexOf(folded(what));
         return at < 0 ? -1 : int(at) + from;
     }
 

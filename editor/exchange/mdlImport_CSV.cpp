@@ -138,8 +138,7 @@ bool decodeCsvText(QByteArrayView bytes, QString &text) {
         const uchar b = uchar(c);
         // Text files hold no control characters besides the line ends, tabs and page breaks
         // (and an end-of-file mark); anything else is binary data.
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' &&
-            b != 0x1A)
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1A)
             return false;
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) {

@@ -254,9 +254,9 @@ bool importOldTest(QByteArrayView bytes, const QString &path, qd::xml::Document 
                     GetLangStringFormat(5253, "|1", file, "|2", qint64(values.size()) + 1);
                 return false;
             case OldValueReader::Status::UnknownType:
-                error.message = GetLangStringFormat(5254, "|1", file, "|2",
-                                                    qint64(values.size()) + 1, "|3",
-                                                    int(reader.lastTypeCode()));
+                error.message =
+                    GetLangStringFormat(5254, "|1", file, "|2", qint64(values.size()) + 1, "|3",
+                                        int(reader.lastTypeCode()));
                 return false;
             }
         }

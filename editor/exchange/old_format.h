@@ -28,9 +28,9 @@ struct OldValue {
         Byte = 17,
     };
     Type type = Type::Empty;
-    double number = 0;     // every numeric type (Currency as its value, Boolean as 0 / -1)
-    qint64 currency = 0;   // Currency: the units of 1/10000
-    QByteArray textBytes;  // Text
+    double number = 0;    // every numeric type (Currency as its value, Boolean as 0 / -1)
+    qint64 currency = 0;  // Currency: the units of 1/10000
+    QByteArray textBytes; // Text
 
     bool isNumber() const;
     // The value's text: "" for Empty and Null, a text unchanged (decoded with the ANSI code page),

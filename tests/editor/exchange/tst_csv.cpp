@@ -55,34 +55,59 @@ private slots:
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QString>("colBack");
         const QString crlf = u"\r\n"_qs;
-        QTest::newRow("empty") << "" << "" << crlf << 0 << 0 << "" << ",";
-        QTest::newRow("no row delimiter given") << "a,b" << "" << "" << 0 << 0 << "" << ",";
-        QTest::newRow("two by two") << "a,b\r\nc,d" << "," << crlf << 2 << 2 << "a|b/c|d" << ",";
-        QTest::newRow("trailing break: empty row")
-            << "a,b\r\nc,d\r\n" << "," << crlf << 2 << 3 << "a|b/c|d/|" << ",";
-        QTest::newRow("short second row") << "a,b,c\r\nx,y" << "," << crlf << 3 << 2
-                                          << "a|b|c/x|y|" << ",";
-        QTest::newRow("long second row cut") << "a,b\r\n1,2,3" << "," << crlf << 2 << 2
-                                             << "a|b/1|2" << ",";
-        QTest::newRow("quoted delimiter") << "\"a,b\",c" << "," << crlf << 2 << 1 << "a,b|c"
+        QTest::newRow("empty") << ""
+                               << "" << crlf << 0 << 0 << ""
+                               << ",";
+        QTest::newRow("no row delimiter given") << "a,b"
+                                                << ""
+                                                << "" << 0 << 0 << ""
+                                                << ",";
+        QTest::newRow("two by two") << "a,b\r\nc,d"
+                                    << "," << crlf << 2 << 2 << "a|b/c|d"
+                                    << ",";
+        QTest::newRow("trailing break: empty row") << "a,b\r\nc,d\r\n"
+                                                   << "," << crlf << 2 << 3 << "a|b/c|d/|"
+                                                   << ",";
+        QTest::newRow("short second row") << "a,b,c\r\nx,y"
+                                          << "," << crlf << 3 << 2 << "a|b|c/x|y|"
                                           << ",";
-        QTest::newRow("doubled quote") << "\"x\"\"y\"" << "," << crlf << 1 << 1 << "x\"y" << ",";
-        QTest::newRow("quoted row break") << "\"a\r\nb\",c\r\nd,e" << "," << crlf << 2 << 2
-                                          << "a\r\nb|c/d|e" << ",";
-        QTest::newRow("quote inside a cell") << "ab\"c,d\"e" << "," << crlf << 1 << 1 << "abc,de"
+        QTest::newRow("long second row cut") << "a,b\r\n1,2,3"
+                                             << "," << crlf << 2 << 2 << "a|b/1|2"
                                              << ",";
-        QTest::newRow("lone quote protects no break")
-            << "a,\"b,c\r\nd,e" << "," << crlf << 2 << 2 << "a|b,c/d|e" << ",";
-        QTest::newRow("odd quote joins rows")
-            << "a\"b\r\nc\"d,e\r\nf,g" << "," << crlf << 2 << 2 << "ab\r\ncd|e/f|g" << ",";
-        QTest::newRow("blanks kept") << " a , b " << "," << crlf << 2 << 1 << " a | b " << ",";
-        QTest::newRow("column delimiter CR LF is CR")
-            << "a\r\nb" << "\r\n" << crlf << 2 << 2 << "a|/b|" << "\r";
-        QTest::newRow("several-character row delimiter")
-            << "a|b||c|d" << ";" << "||" << 1 << 2 << "a|b/c|d" << ";";
-        QTest::newRow("semicolon, first character only")
-            << "a;b;c" << ";x" << crlf << 3 << 1 << "a|b|c" << ";";
-        QTest::newRow("one line without a break") << "a,b,c" << "," << crlf << 3 << 1 << "a|b|c"
+        QTest::newRow("quoted delimiter") << "\"a,b\",c"
+                                          << "," << crlf << 2 << 1 << "a,b|c"
+                                          << ",";
+        QTest::newRow("doubled quote") << "\"x\"\"y\""
+                                       << "," << crlf << 1 << 1 << "x\"y"
+                                       << ",";
+        QTest::newRow("quoted row break") << "\"a\r\nb\",c\r\nd,e"
+                                          << "," << crlf << 2 << 2 << "a\r\nb|c/d|e"
+                                          << ",";
+        QTest::newRow("quote inside a cell") << "ab\"c,d\"e"
+                                             << "," << crlf << 1 << 1 << "abc,de"
+                                             << ",";
+        QTest::newRow("lone quote protects no break") << "a,\"b,c\r\nd,e"
+                                                      << "," << crlf << 2 << 2 << "a|b,c/d|e"
+                                                      << ",";
+        QTest::newRow("odd quote joins rows") << "a\"b\r\nc\"d,e\r\nf,g"
+                                              << "," << crlf << 2 << 2 << "ab\r\ncd|e/f|g"
+                                              << ",";
+        QTest::newRow("blanks kept") << " a , b "
+                                     << "," << crlf << 2 << 1 << " a | b "
+                                     << ",";
+        QTest::newRow("column delimiter CR LF is CR") << "a\r\nb"
+                                                      << "\r\n"
+                                                      << crlf << 2 << 2 << "a|/b|"
+                                                      << "\r";
+        QTest::newRow("several-character row delimiter") << "a|b||c|d"
+                                                         << ";"
+                                                         << "||" << 1 << 2 << "a|b/c|d"
+                                                         << ";";
+        QTest::newRow("semicolon, first character only") << "a;b;c"
+                                                         << ";x" << crlf << 3 << 1 << "a|b|c"
+                                                         << ";";
+        QTest::newRow("one line without a break") << "a,b,c"
+                                                  << "," << crlf << 3 << 1 << "a|b|c"
                                                   << ",";
     }
     void parse() {
@@ -144,8 +169,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("ASCII") << QByteArray("a,b\n") << true << "a,b\n";
         QTest::newRow("UTF-8") << u"Вопрос,ответ"_qs.toUtf8() << true << "Вопрос,ответ";
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + u"Ёж"_qs.toUtf8()
-                                        << true << "Ёж";
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("\xEF\xBB\xBF") + u"Ёж"_qs.toUtf8() << true << "Ёж";
         QTest::newRow("CP1251") << qd::codepage::fromUnicode(u"Вопрос;ответ"_qs, 1251) << true
                                 << "Вопрос;ответ";
         QTest::newRow("NUL") << QByteArray("a,\0b", 4) << false << "";
@@ -173,27 +198,27 @@ private slots:
                                 << QStringList{u"Q1|a|b|c ВЕРНО*"_qs, u"Q2|d|e ВЕРНО*|f"_qs};
         QTest::newRow("no marker") << two << QList<int>{0, 1, 1, 1} << ""
                                    << QStringList{u"Q1|a|b|c ВЕРНО"_qs, u"Q2|d|e ВЕРНО|f"_qs};
-        QTest::newRow("marker of blanks") << two << QList<int>{0, 1, 1, 1} << "  "
-                                          << QStringList{u"Q1|a|b|c ВЕРНО"_qs,
-                                                         u"Q2|d|e ВЕРНО|f"_qs};
-        QTest::newRow("marker with a blank") << two << QList<int>{0, 1, 1, 1} << " ВЕРНО"
-                                             << QStringList{u"Q1|a|b|c ВЕРНО*"_qs,
-                                                            u"Q2|d|e ВЕРНО*|f"_qs};
-        QTest::newRow("marker in other case") << two << QList<int>{0, 1, 1, 1} << "верно"
-                                              << QStringList{u"Q1|a|b|c ВЕРНО"_qs,
-                                                             u"Q2|d|e ВЕРНО|f"_qs};
+        QTest::newRow("marker of blanks")
+            << two << QList<int>{0, 1, 1, 1} << "  "
+            << QStringList{u"Q1|a|b|c ВЕРНО"_qs, u"Q2|d|e ВЕРНО|f"_qs};
+        QTest::newRow("marker with a blank")
+            << two << QList<int>{0, 1, 1, 1} << " ВЕРНО"
+            << QStringList{u"Q1|a|b|c ВЕРНО*"_qs, u"Q2|d|e ВЕРНО*|f"_qs};
+        QTest::newRow("marker in other case")
+            << two << QList<int>{0, 1, 1, 1} << "верно"
+            << QStringList{u"Q1|a|b|c ВЕРНО"_qs, u"Q2|d|e ВЕРНО|f"_qs};
         QTest::newRow("question in column 3")
             << two << QList<int>{1, 1, 0, 1} << "ВЕРНО"
             << QStringList{u"b|Q1|a|c ВЕРНО*"_qs, u"e ВЕРНО|Q2|d|f"_qs};
         QTest::newRow("unused column") << two << QList<int>{0, 2, 1, 1} << ""
                                        << QStringList{u"Q1|b|c ВЕРНО"_qs, u"Q2|e ВЕРНО|f"_qs};
-        QTest::newRow("no question column") << two << QList<int>{1, 1, 1, 1} << ""
-                                            << QStringList{u"|Q1|a|b|c ВЕРНО"_qs,
-                                                           u"|Q2|d|e ВЕРНО|f"_qs};
+        QTest::newRow("no question column")
+            << two << QList<int>{1, 1, 1, 1} << ""
+            << QStringList{u"|Q1|a|b|c ВЕРНО"_qs, u"|Q2|d|e ВЕРНО|f"_qs};
         QTest::newRow("fillers") << u"Q1,,\r\nQ2,x,"_qs << QList<int>{0, 1, 1} << ""
                                  << QStringList{u"Q1||"_qs, u"Q2|x|"_qs};
-        QTest::newRow("several right") << u"Q,+a,+b,c"_qs << QList<int>{0, 1, 1, 1} << "+"
-                                       << QStringList{u"Q|+a*|+b*|c"_qs};
+        QTest::newRow("several right")
+            << u"Q,+a,+b,c"_qs << QList<int>{0, 1, 1, 1} << "+" << QStringList{u"Q|+a*|+b*|c"_qs};
         QTest::newRow("trailing break makes no question")
             << u"Q1,a,b\r\nQ2,c,d\r\n"_qs << QList<int>{0, 1, 1} << ""
             << QStringList{u"Q1|a|b"_qs, u"Q2|c|d"_qs};
@@ -234,8 +259,8 @@ private slots:
         QTest::addColumn<qint64>("size"); // a sparse file of this size instead of bytes
         QTest::addColumn<int>("textId");
         QTest::newRow("empty") << QByteArray() << qint64(-1) << 5251;
-        QTest::newRow("binary junk") << QByteArray("Q,a\r\n\x00\x01\x02\xff\xfe", 10)
-                                     << qint64(-1) << 5258;
+        QTest::newRow("binary junk")
+            << QByteArray("Q,a\r\n\x00\x01\x02\xff\xfe", 10) << qint64(-1) << 5258;
         QTest::newRow("100 MB") << QByteArray() << qint64(100) * 1024 * 1024 << 5252;
         QTest::newRow("missing") << QByteArray() << qint64(-2) << 5250;
     }
@@ -271,8 +296,8 @@ private slots:
         QVERIFY(!qd::exchange::checkCsvGrid(g, u"/x/big.csv"_qs, error));
         QVERIFY(error.message.contains(u"/x/big.csv"_qs));
         QVERIFY(error.message.contains(u"2001"_qs));
-        const CsvGrid ok = qd::exchange::parseCsvGrid(csv.left(csv.size() - 6), col, u"\r\n"_qs,
-                                                      quote);
+        const CsvGrid ok =
+            qd::exchange::parseCsvGrid(csv.left(csv.size() - 6), col, u"\r\n"_qs, quote);
         QVERIFY(qd::exchange::checkCsvGrid(ok, u"/x/big.csv"_qs, error));
     }
 };

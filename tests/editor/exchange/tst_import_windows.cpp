@@ -9,11 +9,15 @@
 
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "editor/exchange/install_windows.h"
+#include "editor/main/frmmain.h"
+#include "editor/settings/editor_windows.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 #include "support/scripted_prompter.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -239,11 +244,11 @@ private slots:
 
     void markupWizard() {
         QTemporaryDir dir;
-        const QString rtf = write(
-            dir, u"t.rtf"_qs,
-            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
-            "1. \\u1042?\\u1086?\\u1087?\\u1088?\\u1086?\\u1089?\\par "
-            "a) {\\b right}\\par b) wrong\\par 2. Second\\par a) x\\par b) {\\b y}\\par}");
+        const QString rtf =
+            write(dir, u"t.rtf"_qs,
+                  "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                  "1. \\u1042?\\u1086?\\u1087?\\u1088?\\u1086?\\u1089?\\par "
+                  "a) {\\b right}\\par b) wrong\\par 2. Second\\par a) x\\par b) {\\b y}\\par}");
         Target target;
         Dialogs dialogs;
         qd::ScriptedPrompter prompter;
@@ -257,7 +262,8 @@ private slots:
         QVERIFY(w.rtb1->Locked());
         dialogs.answers << rtf;
         w.cmdOpenFile->click();
-        QCOMPARE(w.rtb1->Text(), u"1. Вопрос\r\na) right\r\nb) wrong\r\n2. Second\r\na) x\r\nb) y\r\n"_qs);
+        QCOMPARE(w.rtb1->Text(),
+                 u"1. Вопрос\r\na) right\r\nb) wrong\r\n2. Second\r\na) x\r\nb) y\r\n"_qs);
         shot(&w, u"frmIntelliImport_1"_qs);
         w.cmdNext->click();
         w.txtAddQ->setText(u"."_qs);
@@ -309,7 +315,8 @@ private slots:
         w.txtAnswAdd->setText(u")"_qs);
         w.mnuInsertCurrent_Click();
         QCOMPARE(questions(target.current), 4);
-        QVERIFY(w.Label28->text().contains(mdlLanguage::GetLangStringFormat(1350, "|1", 1, "|2", 4)));
+        QVERIFY(
+            w.Label28->text().contains(mdlLanguage::GetLangStringFormat(1350, "|1", 1, "|2", 4)));
         QVERIFY(!target.opened);
     }
 
@@ -351,6 +358,54 @@ private slots:
         w.Command2_Click();
         QVERIFY(w.questionCount() <= 1);
         QVERIFY(!target.opened);
+    }
+
+    // Through the editor's main window: the entries are enabled, the imported test opens as a
+    // new unsaved test, and a test already open is offered for saving first (New's question).
+    void mainWindow() {
+        qd::exchange::installImportWindows();
+        QTemporaryDir dir;
+        const QString file = write(dir, u"old.dat"_qs,
+                                   qdtest::oldTest("", {{"Q1", {"a", "b", "", ""}, 1},
+                                                        {"Q2", {"c", "d", "", ""}, 2},
+                                                        {"Q3", {"e", "f", "", ""}, 2}})
+                                       .bytes());
+        Dialogs dialogs;
+        qd::ScriptedPrompter prompter;
+        frmmain main;
+        main.show();
+        QVERIFY(main.mnuFromOldTest->isEnabled());
+        QVERIFY(main.mnuImportCSV->isEnabled());
+        QVERIFY(main.mnuIntelliImport->isEnabled());
+        const auto importOnce = [&] {
+            dialogs.answers << file;
+            QTimer::singleShot(0, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *f = qobject_cast<frmImport *>(w); f && f->isVisible())
+                        f->cmdBrowse->click();
+            });
+            main.mnuFromOldTest->trigger();
+        };
+        importOnce();
+        QVERIFY(main.TestIsOpen);
+        QCOMPARE(main.model().questionCount(), 3);
+        QCOMPARE(main.model().path(), QString());
+        QCOMPARE(main.model().title(), mdlLanguage::GetLangString(190));
+        QVERIFY(!prompter.messageTexts().join(u'\n').contains(
+            mdlLanguage::GetLangString(183).left(10)));
+        // Again, with a test open: asked first; No replaces it without saving.
+        main.model().removeQuestions({3});
+        QCOMPARE(main.model().questionCount(), 2);
+        prompter.messages.clear();
+        prompter.answers << qd::MsgResult::Ok << qd::MsgResult::No;
+        importOnce();
+        QCOMPARE(prompter.messages.size(), 3); // the note, the offer to save, the success
+        QCOMPARE(prompter.messages[1].textId, 183);
+        QCOMPARE(main.model().questionCount(), 3);
+        main.TestIsOpen = false;
+        qd::editor::editorWindows().importOld = nullptr;
+        qd::editor::editorWindows().importCsv = nullptr;
+        qd::editor::editorWindows().intelliImport = nullptr;
     }
 };
 

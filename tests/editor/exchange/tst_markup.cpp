@@ -46,7 +46,8 @@ QStringList outline(const MarkupPass &pass) {
     for (const auto &q : pass.questions) {
         QStringList parts{t.mid(q.text.from, q.text.to - q.text.from)};
         for (const auto &a : q.answers)
-            parts << t.mid(a.range.from, a.range.to - a.range.from) + (a.right ? u"*"_qs : QString());
+            parts << t.mid(a.range.from, a.range.to - a.range.from) +
+                         (a.right ? u"*"_qs : QString());
         out << parts.join(u'|');
     }
     return out;
@@ -116,63 +117,65 @@ private slots:
         const QString twoQ = u"1. Столица России?\r\nа) Москва\r\nб) Париж\r\n"
                              "2. 2+2=\r\nа) 3\r\nб) 4"_qs;
         QTest::newRow("two questions")
-            << twoQ << 0 << "." << 3 << ")" << ""
-            << QStringList{u"Столица России?|Москва|Париж"_qs, u"2+2=|3|4"_qs} << 2;
-        QTest::newRow("no marker") << u"Просто текст"_qs << 0 << "." << 3 << ")" << ""
-                                   << QStringList() << 0;
+            << twoQ << 0 << "." << 3 << ")"
+            << "" << QStringList{u"Столица России?|Москва|Париж"_qs, u"2+2=|3|4"_qs} << 2;
+        QTest::newRow("no marker") << u"Просто текст"_qs << 0 << "." << 3 << ")"
+                                   << "" << QStringList() << 0;
         QTest::newRow("trim question marks")
-            << twoQ << 0 << "." << 3 << ")" << "?"
-            << QStringList{u"Столица России|Москва|Париж"_qs, u"2+2=|3|4"_qs} << 2;
+            << twoQ << 0 << "." << 3 << ")"
+            << "?" << QStringList{u"Столица России|Москва|Париж"_qs, u"2+2=|3|4"_qs} << 2;
         QTest::newRow("one question, markers on new lines: nothing lost")
-            << u"1. Вопрос\r\nA. да\r\nB. нет"_qs << 0 << "." << 2 << "." << "QA"
-            << QStringList{u"Вопрос|да|нет"_qs} << 1;
+            << u"1. Вопрос\r\nA. да\r\nB. нет"_qs << 0 << "." << 2 << "."
+            << "QA" << QStringList{u"Вопрос|да|нет"_qs} << 1;
         // Answers on the question's line: the question keeps its last characters.
         QTest::newRow("answers on the same line")
-            << u"1. Сколько? а) один б) два"_qs << 0 << "." << 3 << ")" << ""
-            << QStringList{u"Сколько?|один|два"_qs} << 1;
+            << u"1. Сколько? а) один б) два"_qs << 0 << "." << 3 << ")"
+            << "" << QStringList{u"Сколько?|один|два"_qs} << 1;
         QTest::newRow("markers of different lengths")
-            << u"9. Девять\r\nа) x\r\n10. Десять\r\nа) y"_qs << 0 << "." << 3 << ")" << "Q9"
-            << QStringList{u"Девять|x"_qs, u"Десять|y"_qs} << 2;
+            << u"9. Девять\r\nа) x\r\n10. Десять\r\nа) y"_qs << 0 << "." << 3 << ")"
+            << "Q9" << QStringList{u"Девять|x"_qs, u"Десять|y"_qs} << 2;
         // The first answer's marker inside the question text: the question runs to its last
         // occurrence, and the answers start there.
         QTest::newRow("first answer marker in the question")
-            << u"1. Число 1.5 больше 1?\r\n1. да\r\n2. нет"_qs << 0 << ")" << 0 << "." << ""
-            << QStringList() << 0;
+            << u"1. Число 1.5 больше 1?\r\n1. да\r\n2. нет"_qs << 0 << ")" << 0 << "."
+            << "" << QStringList() << 0;
         QTest::newRow("decimal in the question, answers from the cut")
-            << u"1) Верно ли, что 1.5 > 1?\r\n1. да\r\n2. нет"_qs << 0 << ")" << 0 << "." << ""
-            << QStringList{u"Верно ли, что 1.5 > 1?|да|нет"_qs} << 1;
+            << u"1) Верно ли, что 1.5 > 1?\r\n1. да\r\n2. нет"_qs << 0 << ")" << 0 << "."
+            << "" << QStringList{u"Верно ли, что 1.5 > 1?|да|нет"_qs} << 1;
         QTest::newRow("a block without a first answer gives no question")
-            << u"1. Без ответов\r\n2. Вопрос\r\nа) x"_qs << 0 << "." << 3 << ")" << ""
-            << QStringList{u"Вопрос|x"_qs} << 2;
+            << u"1. Без ответов\r\n2. Вопрос\r\nа) x"_qs << 0 << "." << 3 << ")"
+            << "" << QStringList{u"Вопрос|x"_qs} << 2;
         QTest::newRow("one answer marker: the last answer")
-            << u"1. Q\r\nа) только"_qs << 0 << "." << 3 << ")" << ""
-            << QStringList{u"Q|только"_qs} << 1;
+            << u"1. Q\r\nа) только"_qs << 0 << "." << 3 << ")"
+            << "" << QStringList{u"Q|только"_qs} << 1;
         QTest::newRow("trim answer points")
-            << u"1. Q\r\nа) x;\r\nб) y.;."_qs << 0 << "." << 3 << ")" << "."
-            << QStringList{u"Q|x|y"_qs} << 1;
+            << u"1. Q\r\nа) x;\r\nб) y.;."_qs << 0 << "." << 3 << ")"
+            << "." << QStringList{u"Q|x|y"_qs} << 1;
         QTest::newRow("points kept without the option")
-            << u"1. Q\r\nа) x;\r\nб) y."_qs << 0 << "." << 3 << ")" << ""
-            << QStringList{u"Q|x;|y."_qs} << 1;
+            << u"1. Q\r\nа) x;\r\nб) y."_qs << 0 << "." << 3 << ")"
+            << "" << QStringList{u"Q|x;|y."_qs} << 1;
         QTest::newRow("letters without regard to case")
-            << u"1. Q\r\nA) x\r\nb) y"_qs << 0 << "." << 2 << ")" << ""
-            << QStringList{u"Q|x|y"_qs} << 1;
+            << u"1. Q\r\nA) x\r\nb) y"_qs << 0 << "." << 2 << ")"
+            << "" << QStringList{u"Q|x|y"_qs} << 1;
         QTest::newRow("roman questions")
-            << u"I. Первый\r\n1) a\r\nII. Второй\r\n1) b\r\nIII. Третий\r\n1) c"_qs << 1 << "."
-            << 0 << ")" << "Q" << QStringList{u"Первый|a"_qs, u"Второй|b"_qs, u"Третий|c"_qs}
-            << 3;
+            << u"I. Первый\r\n1) a\r\nII. Второй\r\n1) b\r\nIII. Третий\r\n1) c"_qs << 1 << "." << 0
+            << ")"
+            << "Q" << QStringList{u"Первый|a"_qs, u"Второй|b"_qs, u"Третий|c"_qs} << 3;
         QTest::newRow("bold right answer")
             << rtfBody(u"1. Q\\par a) {\\b right}\\par b) wrong\\par c) {\\b half} not\\par"_qs)
-            << 0 << "." << 2 << ")" << "B"
-            << QStringList{u"Q|right*|wrong|half not"_qs} << 1;
+            << 0 << "." << 2 << ")"
+            << "B" << QStringList{u"Q|right*|wrong|half not"_qs} << 1;
         QTest::newRow("underline and italic")
-            << rtfBody(u"1. Q\\par a) {\\ul\\i both}\\par b) {\\ul only}\\par"_qs) << 0 << "."
-            << 2 << ")" << "UI" << QStringList{u"Q|both*|only"_qs} << 1;
+            << rtfBody(u"1. Q\\par a) {\\ul\\i both}\\par b) {\\ul only}\\par"_qs) << 0 << "." << 2
+            << ")"
+            << "UI" << QStringList{u"Q|both*|only"_qs} << 1;
         QTest::newRow("no box ticked: none right")
-            << rtfBody(u"1. Q\\par a) {\\b right}\\par"_qs) << 0 << "." << 2 << ")" << ""
-            << QStringList{u"Q|right"_qs} << 1;
+            << rtfBody(u"1. Q\\par a) {\\b right}\\par"_qs) << 0 << "." << 2 << ")"
+            << "" << QStringList{u"Q|right"_qs} << 1;
         QTest::newRow("marker formatting does not count")
             << rtfBody(u"1. Q\\par a) {\\b right}\\par {\\b b) bold marker} plain\\par"_qs) << 0
-            << "." << 2 << ")" << "B" << QStringList{u"Q|right*|bold marker plain"_qs} << 1;
+            << "." << 2 << ")"
+            << "B" << QStringList{u"Q|right*|bold marker plain"_qs} << 1;
     }
     void parse() {
         QFETCH(QString, source);
@@ -322,7 +325,9 @@ private slots:
         QTextDocument nothing;
         load(nothing, u"без разметки"_qs);
         const MarkupPass none = qd::exchange::runMarkupPass(nothing, s);
-        QCOMPARE(qd::exchange::buildMarkupTest(nothing, none).selectNodes(u"test/questions/quest").size(),
+        QCOMPARE(qd::exchange::buildMarkupTest(nothing, none)
+                     .selectNodes(u"test/questions/quest")
+                     .size(),
                  2);
 
         // Appending to an open test: after its last question.

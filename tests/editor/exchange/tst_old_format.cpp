@@ -31,7 +31,8 @@ QStringList outline(const qd::xml::Document &doc) {
     for (const qd::xml::Node &q : doc.selectNodes(u"test/questions/quest")) {
         QStringList parts{plain(q.child(u"question"))};
         for (const qd::xml::Node &a : q.children(u"answer"))
-            parts << plain(a.child(u"text")) + (a.child(u"is_right").text() == u"1" ? u"*"_qs : QString());
+            parts << plain(a.child(u"text")) +
+                         (a.child(u"is_right").text() == u"1" ? u"*"_qs : QString());
         parts << q.child(u"point").text();
         out << parts.join(u'|');
     }
@@ -64,8 +65,8 @@ private slots:
                                 << "0.125";
         QTest::newRow("currency") << OldFile().currency(15000).bytes() << 6 << "1,5" << false
                                   << "1.5";
-        QTest::newRow("currency whole") << OldFile().currency(-30000).bytes() << 6 << "-3"
-                                        << false << "-3";
+        QTest::newRow("currency whole")
+            << OldFile().currency(-30000).bytes() << 6 << "-3" << false << "-3";
         QTest::newRow("date") << OldFile().date(2.0).bytes() << 7 << "01.01.1900" << false << "2";
         QTest::newRow("text") << OldFile().text(cp(u"Вопрос"_qs)).bytes() << 8 << "Вопрос" << false
                               << "";
@@ -143,11 +144,11 @@ private slots:
         };
         qd::xml::Document doc;
         qd::exchange::ImportError error;
-        QVERIFY(qd::exchange::importOldTest(qdtest::oldTest(cp(u"Подсказка"_qs), qs, "secret").bytes(),
-                                            u"t.dat"_qs, doc, error));
+        QVERIFY(qd::exchange::importOldTest(
+            qdtest::oldTest(cp(u"Подсказка"_qs), qs, "secret").bytes(), u"t.dat"_qs, doc, error));
         QVERIFY(error.isNull());
-        QCOMPARE(outline(doc), QStringList({u"Столица России?|Москва*|Paris|1"_qs,
-                                            u"2+2|3|4*|5|1"_qs}));
+        QCOMPARE(outline(doc),
+                 QStringList({u"Столица России?|Москва*|Paris|1"_qs, u"2+2|3|4*|5|1"_qs}));
         const QString xml = doc.xml();
         QVERIFY(xml.startsWith(u"<?xml version=\"1.0\"?>\r\n<test>\r\n\t<questions>"_qs));
         const qd::xml::Node test = doc.documentElement();
@@ -219,8 +220,8 @@ private slots:
         {
             OldFile f = head(1);
             one(f, {"a", "b", "c", ""}, OldFile().integer(1), OldFile().integer(4));
-            QTest::newRow("right past the answers") << f.bytes() << QStringList{u"Q|a|b|c|1"_qs}
-                                                    << "";
+            QTest::newRow("right past the answers")
+                << f.bytes() << QStringList{u"Q|a|b|c|1"_qs} << "";
         }
         {
             OldFile f = head(1);
@@ -277,8 +278,8 @@ private slots:
             f.text("").doubleValue(1.5).text("").empties(17);
             one(f, {"a", "", "", ""}, OldFile().integer(1), OldFile().integer(1));
             one(f, {"b", "", "", ""}, OldFile().integer(1), OldFile().integer(1));
-            QTest::newRow("count 1.5 is 2") << f.bytes() << QStringList{u"Q|a*|1"_qs, u"Q|b*|1"_qs}
-                                            << "";
+            QTest::newRow("count 1.5 is 2")
+                << f.bytes() << QStringList{u"Q|a*|1"_qs, u"Q|b*|1"_qs} << "";
         }
         {
             OldFile f;
@@ -329,12 +330,12 @@ private slots:
         // Cut inside a value: inside the last value's data, inside a text, inside a type code.
         QTest::newRow("cut in a number") << good.left(good.size() - 1) << u"№ 40"_qs;
         QTest::newRow("cut in a text count")
-            << OldFile().text("").integer(0).raw(QByteArray("\x08\x00\x05", 3)).bytes() << u"№ 3"_qs;
+            << OldFile().text("").integer(0).raw(QByteArray("\x08\x00\x05", 3)).bytes()
+            << u"№ 3"_qs;
         QTest::newRow("cut in a text") << OldFile().text("abcdef").bytes().left(6) << u"№ 1"_qs;
         QTest::newRow("cut in a type code")
             << OldFile().text("").integer(0).raw(QByteArray("\x02", 1)).bytes() << u"№ 3"_qs;
-        QTest::newRow("unknown type 9") << OldFile().text("").integer(0).code(9).bytes()
-                                        << u"9"_qs;
+        QTest::newRow("unknown type 9") << OldFile().text("").integer(0).code(9).bytes() << u"9"_qs;
         QTest::newRow("an array type") << OldFile().text("").code(0x2008).bytes() << u"8200"_qs;
         QTest::newRow("count negative")
             << OldFile().text("").integer(-1).text("").empties(17).bytes() << u"-1"_qs;
@@ -345,15 +346,14 @@ private slots:
             << mdlLanguage::GetLangString(5255).right(20);
         QTest::newRow("count a word")
             << OldFile().text("").text("many").text("").empties(17).bytes() << u"many"_qs;
-        QTest::newRow("count null")
-            << OldFile().text("").null().text("").empties(17).bytes()
-            << mdlLanguage::GetLangString(5255).right(20);
+        QTest::newRow("count null") << OldFile().text("").null().text("").empties(17).bytes()
+                                    << mdlLanguage::GetLangString(5255).right(20);
         QTest::newRow("count beyond the file")
             << OldFile().text("").longValue(30).text("").empties(17).bytes() << u"320"_qs;
         QTest::newRow("count beyond a test")
             << OldFile().text("").longValue(1000000).text("").empties(17).bytes() << u"2000"_qs;
-        QTest::newRow("header short") << OldFile().text("").integer(0).text("").bytes()
-                                      << u"№ 3"_qs;
+        QTest::newRow("header short")
+            << OldFile().text("").integer(0).text("").bytes() << u"№ 3"_qs;
         QByteArray junk(4096, '\0');
         for (int i = 0; i < junk.size(); ++i)
             junk[i] = char((i * 7919 + 13) % 251);
