@@ -64,6 +64,17 @@ QString HashMD5(const qd::xml::Document &Doc) {
     return HashMD5(Doc.node());
 }
 
+std::pair<QString, QString> HashMD5WithPart(const qd::xml::Document &Doc,
+                                            const qd::xml::Node &Part) {
+    Md5 all;
+    Md5 part;
+    if (Doc.node().writeAnsi([&all](const char *data, qsizetype size) { all.add(data, size); },
+                             Part,
+                             [&part](const char *data, qsizetype size) { part.add(data, size); }))
+        return {all.hex(), part.hex()};
+    return {HashMD5(Doc), HashMD5(Part)};
+}
+
 DocumentDigest::DocumentDigest(qd::xml::Node node) : m_node(std::move(node)) {}
 
 const QString &DocumentDigest::ours() const {

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <utility>
+
 #include <optional>
 
 namespace mdlHashMD5 {
@@ -16,6 +18,9 @@ QString HashMD5Bytes(QByteArrayView Bytes);
 // HashMD5(node.xml()) without building the text: the serialised bytes go straight to the digest.
 QString HashMD5(const qd::xml::Node &Node);
 QString HashMD5(const qd::xml::Document &Doc);
+// HashMD5(Doc) and HashMD5(Part) of a node of it, from one serialisation of the document.
+std::pair<QString, QString> HashMD5WithPart(const qd::xml::Document &Doc,
+                                            const qd::xml::Node &Part);
 
 // The digest of a test or of a part of it, as a stored digest (a result's `testhash`) may give
 // it. Ours is HashMD5(Node). Files written by the other serialiser of this format carry the

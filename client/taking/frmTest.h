@@ -169,6 +169,9 @@ public:
     bool IsGoodAnswer(int N) const;
     // Whether asked question N has an answer.
     bool IsAnsweredAt(int N) const;
+    // The same with the records selected once (qd::questRecords) for a pass over all questions.
+    bool IsGoodAnswer(int N, const qd::xml::NodeList &records) const;
+    bool IsAnsweredAt(int N, const qd::xml::NodeList &records) const;
     // Ends the run (Ask: with the learner's confirmation) and hands over to the result page; in
     // review goes back to the result page.
     void FinishTest(bool Ask);

@@ -358,6 +358,63 @@ std::optional<std::string> withoutFinalLineBreak(const char *value) {
     return std::string(value, n >= 2 && value[n - 2] == '\r' ? n - 2 : n - 1);
 }
 
+// Output to two writers at once: everything to the first, and to the second what one node of
+// the tree writes, indented as that node's own xml() would be (the digest of a document and of
+// one of its parts in one walk).
+class TeeWriter {
+public:
+    TeeWriter(AnsiWriter &all, AnsiWriter &part, pugi::xml_node tap)
+        : m_all(all), m_part(part), m_tap(tap) {}
+    void ascii(const char *s, size_t n) {
+        m_all.ascii(s, n);
+        if (m_on)
+            m_part.ascii(s, n);
+    }
+    void ascii(const char *s) { ascii(s, std::strlen(s)); }
+    void ascii(char c) {
+        m_all.ascii(c);
+        if (m_on)
+            m_part.ascii(c);
+    }
+    void codePoint(char32_t cp) {
+        m_all.codePoint(cp);
+        if (m_on)
+            m_part.codePoint(cp);
+    }
+    void indent(int depth) {
+        for (int i = 0; i < depth; ++i)
+            m_all.ascii('\t');
+        if (m_on)
+            for (int i = m_offset; i < depth; ++i)
+                m_part.ascii('\t');
+    }
+    // The walk opens and closes a node; only a node in block context writes as its own xml().
+    void opening(pugi::xml_node n, int depth, bool insideInline) {
+        if (n == m_tap && !insideInline) {
+            m_on = true;
+            m_seen = true;
+            m_offset = depth;
+        }
+    }
+    void closed(pugi::xml_node n) {
+        if (n == m_tap)
+            m_on = false;
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    AnsiWriter &m_all;
+    AnsiWriter &m_part;
+    pugi::xml_node m_tap;
+    bool m_on = false;
+    bool m_seen = false;
+    int m_offset = 0;
+};
+
+void writeIndent(TeeWriter &w, int depth) {
+    w.indent(depth);
+}
+
 template <class W>
 void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept) {
     struct Frame {
@@ -368,8 +425,14 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
     };
     std::vector<Frame> stack;
 
+    constexpr bool tapped = requires(pugi::xml_node n) {
+        w.opening(n, 0, false);
+        w.closed(n);
+    };
     // Writes a leaf or the start tag of an element (pushing a frame when it has content).
     auto open = [&](pugi::xml_node n, int depth, bool insideInline) {
+        if constexpr (tapped)
+            w.opening(n, depth, insideInline);
         switch (n.type()) {
         case pugi::node_pcdata:
             if (lineEnd == TextLineEnd::Dropped) {
@@ -431,7 +494,14 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
         stack.push_back({n, n.first_child(), depth, !insideInline && !text});
     };
 
+    // A node that pushed no frame is complete once open() returns.
+    auto opened = [&](pugi::xml_node n) {
+        if constexpr (tapped)
+            if (stack.empty() || stack.back().element != n)
+                w.closed(n);
+    };
     open(top, 0, false);
+    opened(top);
     while (!stack.empty()) {
         Frame &f = stack.back();
         while (f.next && !isWritten(f.next))
@@ -444,7 +514,10 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
             w.ascii("</");
             writeRaw(w, f.element.name());
             w.ascii('>');
+            const pugi::xml_node done = f.element;
             stack.pop_back();
+            if constexpr (tapped)
+                w.closed(done);
             continue;
         }
         const pugi::xml_node c = f.next;
@@ -456,6 +529,7 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
             writeIndent(w, depth);
         }
         open(c, depth, !block); // may reallocate the stack: f is not used after this
+        opened(c);
     }
 }
 
@@ -931,6 +1005,19 @@ void Node::writeAnsi(const ByteSink &sink, TextLineEnd lineEnd) const {
     AnsiWriter w(tablesFor(codepage::current()), &sink);
     writeNode(w, NodeAccess::raw(*this), m_storage->pool, lineEnd);
     w.finish();
+}
+
+bool Node::writeAnsi(const ByteSink &sink, const Node &part, const ByteSink &partSink) const {
+    if (isNull() || !sink || !partSink || part.isNull() || part.m_storage != m_storage)
+        return false;
+    const CodePageTables &tables = tablesFor(codepage::current());
+    AnsiWriter all(tables, &sink);
+    AnsiWriter inner(tables, &partSink);
+    TeeWriter w(all, inner, NodeAccess::raw(part));
+    writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    all.finish();
+    inner.finish();
+    return w.seen();
 }
 
 bool operator==(const Node &a, const Node &b) {

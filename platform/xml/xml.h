@@ -118,6 +118,11 @@ public:
     // references already), i.e. codepage::fromUnicode(xml()).
     QByteArray xmlAnsi() const;
     void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const;
+    // The same, and in the same walk `part` (a node of this tree) to partSink as part.writeAnsi
+    // would write it: the digests of a document and of one of its parts from one serialisation.
+    // False when the walk does not write the part so (not below this node, or inside text): the
+    // part's sink then got nothing, and the caller writes the part alone.
+    bool writeAnsi(const ByteSink &sink, const Node &part, const ByteSink &partSink) const;
 
     friend bool operator==(const Node &a, const Node &b);
     friend bool operator!=(const Node &a, const Node &b) { return !(a == b); }

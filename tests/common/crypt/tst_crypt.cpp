@@ -203,6 +203,41 @@ private slots:
         QCOMPARE(mdlHashMD5::HashMD5(qd::xml::Node()), mdlHashMD5::HashMD5(QString()));
     }
 
+    // The digests of a document and of one of its parts from one walk equal those of each alone,
+    // wherever the part stands.
+    void digestWithPart_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("path");
+        const QString test = QStringLiteral(
+            "<?xml version=\"1.0\"?><test><questions><quest><question>{\\rtf1 Жё}\r\n"
+            "\t</question><answer a=\"1\"><text>x</text></answer></quest></questions>"
+            "<options><version>2</version></options></test>");
+        QTest::newRow("questions of a test") << test << "test/questions";
+        QTest::newRow("an element deep down") << test << "test/questions/quest/answer";
+        QTest::newRow("a text element") << test << "test/questions/quest/question";
+        QTest::newRow("the root") << test << "test";
+        QTest::newRow("an empty element") << "<a><b/><c>t</c></a>" << "a/b";
+        // Inside text the part is written inline, unlike its own xml().
+        QTest::newRow("an element inside text") << "<a><p>x<b><c>y</c></b></p></a>" << "a/p/b";
+    }
+    void digestWithPart() {
+        QFETCH(QString, xml);
+        QFETCH(QString, path);
+        qd::xml::Document d;
+        QVERIFY(d.loadXml(xml));
+        const qd::xml::Node part = d.selectSingleNode(path);
+        QVERIFY(!part.isNull());
+        const auto [all, inner] = mdlHashMD5::HashMD5WithPart(d, part);
+        QCOMPARE(all, mdlHashMD5::HashMD5(d.xml()));
+        QCOMPARE(inner, mdlHashMD5::HashMD5(part.xml()));
+        // A node of another document: each digest still its own.
+        qd::xml::Document other;
+        QVERIFY(other.loadXml(xml));
+        const auto [all2, inner2] = mdlHashMD5::HashMD5WithPart(d, other.selectSingleNode(path));
+        QCOMPARE(all2, all);
+        QCOMPARE(inner2, inner);
+    }
+
     // Both forms of a document's digest; the expected values are MD5 sums of the bytes each
     // form writes, typed out by hand (CR LF ends every line, TAB indents).
     void twoDigestForms_data() {
