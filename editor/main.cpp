@@ -2,6 +2,7 @@
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
 #include "common/qt_translations.h"
+#include "editor/exchange/frmExport.h"
 #include "editor/exchange/install_windows.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/grading_windows.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
     editor::installGradingWindows();
+    editor::frmExport::install();
     qd::exchange::installImportWindows();
     mdlCommonFunction::Main();
     return app.exec();
