@@ -96,8 +96,7 @@ void frmReport::PreparePreview(const QString &sPathTest) {
     review.argument = sPathTest;
     review.parentCaption = qd::review::parentIdentity(windowTitle(), review.id);
     // The attempt is the one double-clicked, taken now, whatever is selected later.
-    const qd::xml::Node result =
-        mdlCommonFunc::g_oResults.documentElement().children(u"result").value(row);
+    const qd::xml::Node result = m_model->attempt(row);
     review.attempt = qd::codepage::fromUnicode(qd::review::attemptText(result));
     review.testHash = m_model->digests(row).testHash;
 

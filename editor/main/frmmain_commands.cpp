@@ -284,7 +284,8 @@ void frmmain::MergeCommand() {
                        GetLangString(219), this, plan.overLimit ? 245 : 220,
                        219) != qd::MsgResult::Yes)
         return;
-    const int copied = qd::editor::mergeQuestions(m_test.document(), other);
+    const OwnChange own(this);
+    const int copied = m_test.merge(other);
     qd::msgBoxText(mdlLanguage::GetLangStringFormat(221, "|1", copied) + QStringLiteral("\r\n") +
                        mdlLanguage::GetLangStringFormat(222, "|1", cf::GetQuestionCount()),
                    qd::MsgIcon::Information, qd::MsgButtons::Ok, GetLangString(223), this, 221,

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qd::editor {
@@ -48,6 +49,44 @@ struct ChangeEvent {
 // The most answers a question may have, by its type: 20 for matching and ordering, 100 for the
 // others (the question limit is mdlCommonFunction::MaxQuestions).
 int maxAnswers(int type);
+
+// What removeAnswer() did.
+struct RemoveAnswerOutcome {
+    bool refused = false; // the answers the question keeps at least
+    QString status;       // for the status bar: refused (180, 181) or removed (182)
+};
+
+// A line of the batch panel's log. Kind 0: information (white), 1: done (green), 2: warning (red).
+struct LogLine {
+    QString text;
+    int kind = 0;
+};
+
+// The batch panel's changes to the selected questions: each part is done when it is set.
+struct BatchRequest {
+    QList<int> questions;           // the selected questions
+    std::optional<QString> points;  // `point` of each, as the author typed it
+    std::optional<int> type;        // convert to this question type (0, 1, 2 or 4)
+    std::optional<QString> tipCost; // `tip_point` of each that has a tip
+};
+
+struct BatchHooks {
+    // Each log line as it is made (the panel shows them while the batch runs).
+    std::function<void(const LogLine &line)> log;
+    // Question n has several right answers and is to become single choice: 1 or 11 clears its
+    // right answers and converts it, anything else leaves it as it is; 9 and above (11, 9:
+    // "the same for the rest") is not asked again for the questions that follow.
+    std::function<long(int n)> askSeveralRight;
+    // Question n is done.
+    std::function<void(int n)> progress;
+};
+
+struct BatchOutcome {
+    QString points;  // the points as stored ("" when they were not set)
+    QString tipCost; // the tip cost as stored ("" when it was not set)
+    QString status;  // for the status bar ("" for none)
+    int converted = 0;
+};
 
 // The outcome of resizeQuestions().
 struct ResizeOutcome {
@@ -130,6 +169,65 @@ public:
     // new count it becomes "0" (the count dialog tells the author). Current question 1 when the
     // count changed. Announces Change::Questions (and Change::Options for fixedcountquest).
     ResizeOutcome resizeQuestions(int count, int type);
+
+    // Copies the other test's questions (deep copies, in order) after the last question until all
+    // are copied or the question limit is reached; the other test stays as it was. Returns the
+    // number copied; announces Change::Questions when one was. planMerge() asks the author first.
+    int merge(const qd::xml::Document &other);
+
+    // --- One question ---
+    // Each announces Change::Question for its question when it changed something.
+
+    // `question` (RTF) of question n.
+    void setQuestionText(int n, const QString &rtf);
+    // `point` of question n: the text as the points box stores it (validatedPointsText()).
+    // Returns the stored text.
+    QString setPoints(int n, const QString &typed);
+    // `tip` (RTF) and, when the question has one, its `tip_point` (validated as the points).
+    // Nothing for a question without a tip.
+    void setTip(int n, const QString &rtf, const QString &typedCost);
+    // `tip_point` alone, when question n has one; returns the stored text ("" for none).
+    QString setTipCost(int n, const QString &typedCost);
+    // `instruction` (RTF, the theory part), when question n has one.
+    void setInstruction(int n, const QString &rtf);
+    // Gives question n a tip: an empty `tip` and, when it has none, `tip_point` "0". False when
+    // it had a tip already (nothing changes).
+    bool addTip(int n);
+    // Removes `tip` and `tip_point`; false when the question had no tip.
+    bool removeTip(int n);
+    // Gives question n an empty theory part; false when it had one.
+    bool addInstruction(int n);
+    // Removes the theory part; false when it had none.
+    bool removeInstruction(int n);
+
+    // --- Answers of one question ---
+
+    // Inserts a new answer at `position` (1-based; past the end: appended): empty `text`,
+    // `text2` in a matching question, `is_right` "1" in the text, matching and ordering types
+    // (all their answers count), "0" in the others. Returns its number, 0 when the question holds
+    // maxAnswers() of its type already.
+    int insertAnswer(int n, int position);
+    // Removes answer m, keeping at least one answer (two in every type but text input).
+    RemoveAnswerOutcome removeAnswer(int n, int m);
+    // Stores the texts of answer m (`text2` only in a matching question). An answer one past
+    // the last is made first (a question stored without answers gets the one typed).
+    void storeAnswer(int n, int m, const QString &text, const QString &text2 = QString());
+    // `is_right` of answer m.
+    void setAnswerRight(int n, int m, bool right);
+    // The single-right rule: ticking answer m of a single-choice question whose other answers
+    // include a right one needs the author's choice; true then.
+    bool tickNeedsSingleRightChoice(int n, int m) const;
+    // Makes answer m the only right answer of question n.
+    void makeOnlyRightAnswer(int n, int m);
+    // A question of one answer gets a second, empty one (a choice needs two). Returns the log
+    // line saying so; "" when nothing was added.
+    QString fillEmptyAnswer(int n);
+
+    // --- The batch panel ---
+
+    // Points, type conversion and tip costs of the selected questions, with the log lines of the
+    // panel. Matching questions (and types above ordering) are never converted.
+    BatchOutcome applyBatch(const BatchRequest &request, const BatchHooks &hooks);
 
 private:
     void announce(const ChangeEvent &event);

@@ -97,7 +97,7 @@ void TestViewerWindow::mergesFilesInLoadOrder() {
     QCOMPARE(m->cells(0)[13], QString());
     for (int r = 0; r < 3; ++r)
         QVERIFY(m->isChecked(r));
-    QCOMPARE(mdlCommonFunc::g_oResults.documentElement().children(u"result").size(), 3);
+    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 3);
 }
 
 void TestViewerWindow::badFilesAreRefused_data() {
@@ -131,7 +131,7 @@ void TestViewerWindow::badFilesAreRefused() {
     QCOMPARE(m_prompter->messages[0].textId, 194);
     QCOMPARE(m_window->lstResult->count(), 1);
     QCOMPARE(m_window->model()->rowCount(), 1);
-    QCOMPARE(mdlCommonFunc::g_oResults.documentElement().children(u"result").size(), 1);
+    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 1);
 }
 
 void TestViewerWindow::addButtonIgnoresAPathListedAlready() {
