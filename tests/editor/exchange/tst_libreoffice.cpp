@@ -5,6 +5,7 @@
 // converted with soffice --headless --convert-to, in a private profile.
 #include "client/result/result_sheet.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "common/mdlBrowse.h"
 #include "common/testdoc.h"
 #include "editor/exchange/markup_import.h"
 #include "editor/exchange/mdlImport_CSV.h"
@@ -91,7 +92,9 @@ QByteArray textDocument(const QString &right) {
     const QString span = u"<text:span text:style-name=\""_qs + right + u"\">"_qs;
     QString out = QString::fromUtf8(kTextHead);
     out += u"<text:p>1. Какой город — столица России?</text:p>\n"
-           "<text:p>а) "_qs + span + u"Москва</text:span></text:p>\n"
+           "<text:p>а) "_qs +
+           span +
+           u"Москва</text:span></text:p>\n"
            "<text:p>б) Париж</text:p>\n"
            "<text:p>2. Что изображено на рисунке "
            "<draw:frame draw:name=\"p1\" text:anchor-type=\"as-char\" svg:width=\"0.6cm\" "
@@ -99,8 +102,12 @@ QByteArray textDocument(const QString &right) {
            QString::fromLatin1(picturePng().toBase64()) +
            u"</office:binary-data></draw:image></draw:frame>?</text:p>\n"
            "<text:p>а) квадрат</text:p>\n"
-           "<text:p>б) "_qs + span + u"красный квадрат</text:span></text:p>\n"
-           "<text:p>в) "_qs + span + u"круг</text:span> синий</text:p>\n"
+           "<text:p>б) "_qs +
+           span +
+           u"красный квадрат</text:span></text:p>\n"
+           "<text:p>в) "_qs +
+           span +
+           u"круг</text:span> синий</text:p>\n"
            "</office:text></office:body></office:document>\n"_qs;
     return out.toUtf8();
 }
@@ -147,7 +154,10 @@ class TestLibreOffice : public QObject {
         QProcess p;
         p.setWorkingDirectory(m_dir.path());
         QStringList args{u"-env:UserInstallation=file://"_qs + m_dir.filePath(u"profile"_qs),
-                         u"--headless"_qs, u"--convert-to"_qs, filter, u"--outdir"_qs,
+                         u"--headless"_qs,
+                         u"--convert-to"_qs,
+                         filter,
+                         u"--outdir"_qs,
                          m_dir.filePath(u"out"_qs)};
         for (const QString &f : files)
             args << m_dir.filePath(f);
@@ -166,8 +176,6 @@ class TestLibreOffice : public QObject {
     void saveAndTake(qd::xml::Document doc, const QString &name, int questions) {
         qd::ScriptedPrompter prompter;
         QString path, title;
-        qd::Prompter *unused = nullptr;
-        Q_UNUSED(unused);
         const QString target = m_dir.filePath(name);
         auto previous = mdlBrowse::setDialogHook(
             [&](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
@@ -204,10 +212,12 @@ private slots:
         QTest::addColumn<QString>("filter"); // field separator, text delimiter, character set
         QTest::addColumn<QString>("col");
         QTest::addColumn<bool>("utf8");
-        QTest::newRow("comma, UTF-8") << "comma" << "csv:Text - txt - csv (StarCalc):44,34,76"
+        QTest::newRow("comma, UTF-8") << "comma"
+                                      << "csv:Text - txt - csv (StarCalc):44,34,76"
                                       << "," << true;
-        QTest::newRow("semicolon, windows-1251")
-            << "semicolon" << "csv:Text - txt - csv (StarCalc):59,34,34" << ";" << false;
+        QTest::newRow("semicolon, windows-1251") << "semicolon"
+                                                 << "csv:Text - txt - csv (StarCalc):59,34,34"
+                                                 << ";" << false;
     }
     void calcCsv() {
         QFETCH(QString, name);
@@ -230,8 +240,7 @@ private slots:
         qd::exchange::ImportError error;
         QVERIFY2(qd::exchange::readCsvFile(csvPath, text, error), qPrintable(error.message));
         QString c = col, quote;
-        const qd::exchange::CsvGrid grid =
-            qd::exchange::parseCsvGrid(text, c, u"\r\n"_qs, quote);
+        const qd::exchange::CsvGrid grid = qd::exchange::parseCsvGrid(text, c, u"\r\n"_qs, quote);
         QCOMPARE(grid.rows, int(kRows.size())); // no empty question for the last line break
         QCOMPARE(grid.columns, 4);
         for (int r = 0; r < grid.rows; ++r)
