@@ -5,6 +5,7 @@
 #include "editor/exchange/frmExport.h"
 #include "editor/exchange/install_windows.h"
 #include "editor/main/mdlCommonFunction.h"
+#include "editor/settings/frmOptions.h"
 #include "editor/settings/grading_windows.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv) {
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
     editor::installGradingWindows();
+    editor::installOptionsWindow();
     editor::frmExport::install();
     qd::exchange::installImportWindows();
     mdlCommonFunction::Main();
