@@ -22,6 +22,6 @@ int main(int argc, char **argv) {
     editor::installOptionsWindow();
     editor::frmExport::install();
     qd::exchange::installImportWindows();
-    mdlCommonFunction::Main();
+    editor::mdlCommonFunction::Main();
     return app.exec();
 }

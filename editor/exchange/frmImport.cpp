@@ -14,6 +14,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace editor {
+
 frmImport::frmImport(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(GetLangString(380));
@@ -64,3 +66,5 @@ void frmImport::OpenOldFile() {
     qd::msgBox(385, qd::MsgIcon::Information, qd::MsgButtons::Ok, 0, this);
     accept();
 }
+
+} // namespace editor

@@ -6,6 +6,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace editor {
+
 class frmImport : public QDialog {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ public:
     QPlainTextEdit *Text1 = nullptr;
     QPushButton *cmdBrowse = nullptr;
 };
+
+} // namespace editor

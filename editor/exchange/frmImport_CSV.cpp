@@ -48,6 +48,8 @@ void setColour(QLabel *l, int oleColour) {
 
 } // namespace
 
+namespace editor {
+
 frmImport_CSV::frmImport_CSV(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmImport_CSV"));
     setWindowTitle(GetLangString(1389));
@@ -379,3 +381,5 @@ void frmImport_CSV::cmdMakeTest_Click() {
         return; // the author kept the open test; the table stays as it is
     accept();
 }
+
+} // namespace editor

@@ -18,6 +18,8 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
+namespace editor {
+
 class frmImport_CSV : public QDialog {
     Q_OBJECT
 public:
@@ -65,3 +67,5 @@ private:
     bool m_parsed = false;
     int m_clickedColumn = -1;
 };
+
+} // namespace editor

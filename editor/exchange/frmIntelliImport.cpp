@@ -113,6 +113,8 @@ QByteArray rtfOf(const QMimeData *data) {
 
 } // namespace
 
+namespace editor {
+
 frmIntelliImport::frmIntelliImport(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmIntelliImport"));
     if (parent)
@@ -604,3 +606,5 @@ void frmIntelliImport::closeEvent(QCloseEvent *event) {
     rtb1->clear();
     QDialog::closeEvent(event);
 }
+
+} // namespace editor

@@ -21,6 +21,8 @@ namespace qd {
 class RichTextBox;
 }
 
+namespace editor {
+
 class frmIntelliImport : public QDialog {
     Q_OBJECT
 public:
@@ -80,3 +82,5 @@ private:
     int m_rightCount = 0;
     bool m_created = false;
 };
+
+} // namespace editor

@@ -19,13 +19,13 @@ public:
     Bound(QWidget *owner, qd::editor::TestModel &test) {
         ImportTarget &t = importTarget();
         t.openAsNewTest = [owner, &test](QWidget *, const qd::xml::Document &doc) {
-            if (auto *main = qobject_cast<frmmain *>(owner))
+            if (auto *main = qobject_cast<::editor::frmmain *>(owner))
                 return main->OpenAsNewTest(doc);
             test.replaceDocument(doc, QString(), mdlLanguage::GetLangString(190));
             return true;
         };
         t.testIsOpen = [owner, &test] {
-            if (auto *main = qobject_cast<frmmain *>(owner))
+            if (auto *main = qobject_cast<::editor::frmmain *>(owner))
                 return main->TestIsOpen;
             return test.isOpen();
         };
@@ -50,9 +50,9 @@ template <typename Window> void showModal(QWidget *owner, qd::editor::TestModel 
 
 void installImportWindows() {
     auto &windows = qd::editor::editorWindows();
-    windows.importOld = &showModal<frmImport>;
-    windows.importCsv = &showModal<frmImport_CSV>;
-    windows.intelliImport = &showModal<frmIntelliImport>;
+    windows.importOld = &showModal<::editor::frmImport>;
+    windows.importCsv = &showModal<::editor::frmImport_CSV>;
+    windows.intelliImport = &showModal<::editor::frmIntelliImport>;
 }
 
 } // namespace qd::exchange

@@ -33,6 +33,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using editor::frmImport;
+using editor::frmImport_CSV;
+using editor::frmIntelliImport;
+using editor::frmmain;
+
 namespace {
 
 // Answers the open dialogs with the queued paths ("" cancels).

@@ -184,9 +184,9 @@ class TestLibreOffice : public QObject {
         const mdlCommonFunction::SaveResult saved = mdlCommonFunction::SaveTest(doc, path, title);
         mdlBrowse::setDialogHook(previous);
         QCOMPARE(int(saved.outcome), int(mdlCommonFunction::SaveResult::Outcome::Saved));
-        QVERIFY(mdlCommonFunction::OpenTest(target + u".tst"_qs) ||
-                mdlCommonFunction::OpenTest(target));
-        const qd::xml::Document &test = mdlCommonFunction::g_oTest;
+        QVERIFY(client::mdlCommonFunction::OpenTest(target + u".tst"_qs) ||
+                client::mdlCommonFunction::OpenTest(target));
+        const qd::xml::Document &test = client::mdlCommonFunction::g_oTest;
         QCOMPARE(int(test.selectNodes(u"test/questions/quest").size()), questions);
         const qd::report::Score good = take(test, true);
         QCOMPARE(good.rightCount, questions);
