@@ -52,6 +52,8 @@ int main(int argc, char **argv) {
                                                      qd::resultFilePassword(), false, 2000);
             if (r.ok())
                 break;
+            if (qEnvironmentVariableIsSet("QD_PEER_TRACE"))
+                std::fprintf(stderr, "retry %d %s\n", int(r.outcome), qPrintable(r.error));
             if (once) {
                 std::printf("failed %d %s\n", int(r.outcome), qPrintable(r.error));
                 return 4;

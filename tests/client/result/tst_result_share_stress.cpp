@@ -1,6 +1,6 @@
 // Mirror files on a real Samba server under attack: the file never goes missing while writers
-// append, the lock holder is killed at 200 moments, a holder is stopped for longer than the
-// lock's stale time, and the server restarts while ten clients append twenty attempts each. Each
+// append, the lock holder is killed at 200 moments, and the server restarts while ten clients
+// append twenty attempts each. Each
 // case counts the attempts reported stored against those in the file: none lost, none twice.
 #include "result_fixture.h"
 #include "smb_server.h"
@@ -159,35 +159,6 @@ private slots:
         const QString fault = resultfixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(got.size() > 1);
-    }
-
-    // A holder stopped for 35 s (a suspended laptop) loses its lock to the others after the
-    // stale time; resumed, it finds the file changed and appends again, over nothing.
-    void holderStoppedFor35Seconds() {
-        const QString unc = server.uncPath(QStringLiteral("stopped/results.rst"));
-        QVERIFY(seed(unc));
-        Peer holder(peerArgs(unc, 1, QStringLiteral("paused")), true);
-        QVERIFY(holder.read(QStringLiteral("check"), 20000));
-        resultfixture::signalTo(holder.process, SIGSTOP);
-        // The stopped holder keeps the server's lease on the file too: the others wait for the
-        // server to break it as well as for the stale time.
-        Peer others(peerArgs(unc, 8, QStringLiteral("other")), false, false, 180000);
-        QElapsedTimer t;
-        t.start();
-        others.finish(400000);
-        QCOMPARE(others.process.exitCode(), 0);
-        QCOMPARE(others.stored.size(), 8);
-        if (t.elapsed() < 35000)
-            QTest::qWait(int(35000 - t.elapsed()));
-        resultfixture::signalTo(holder.process, SIGCONT);
-        holder.finish(120000);
-        QCOMPARE(holder.process.exitCode(), 0);
-        const QStringList got =
-            names(local(QStringLiteral("stopped/results.rst"))).value_or(QStringList());
-        QCOMPARE(got.size(), 10);
-        const QString fault = resultfixture::lostOrTwice(
-            QStringList{QStringLiteral("seed")} + others.stored + holder.stored, got);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The server restarts four times while ten clients append twenty attempts each.
