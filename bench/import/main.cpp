@@ -173,12 +173,16 @@ int main(int argc, char **argv) {
             rtfRight = pass.rightAnswers;
         }
     }
+    const auto ratio = [](qint64 a, qint64 b) {
+        return double(a) / double(std::max<qint64>(b, 1));
+    };
     std::printf("CSV, %d questions, 6 columns (%lld KB): import %lld ms; floor (split into cells) "
-                "%lld ms\n",
-                csvQuestions, QFile(csvPath).size() / 1024, median(csvImport), median(csvFloor));
+                "%lld ms; ratio %.1f\n",
+                csvQuestions, QFile(csvPath).size() / 1024, median(csvImport), median(csvFloor),
+                ratio(median(csvImport), median(csvFloor)));
     std::printf("Marked-up RTF, 300 pages, %d questions, %d right (%lld KB): import %lld ms; floor "
-                "(RTF read) %lld ms\n",
+                "(RTF read) %lld ms; ratio %.1f\n",
                 rtfQuestions, rtfRight, QFile(rtfPath).size() / 1024, median(rtfImport),
-                median(rtfFloor));
+                median(rtfFloor), ratio(median(rtfImport), median(rtfFloor)));
     return csvQuestions == 2000 && rtfQuestions == 1500 ? 0 : 1;
 }
