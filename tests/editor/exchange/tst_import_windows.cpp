@@ -330,6 +330,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
         QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("100 MB") << QByteArray("{\\rtf1 ") << true; // made 100 MB below
         QTest::newRow("garbage") << QByteArray("\x01\x02garbage\xff\xfe", 11) << true;
         QByteArray nested = "{\\rtf1 ";
         for (int i = 0; i < 10000; ++i)
@@ -349,6 +350,10 @@ private slots:
         QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString path = write(dir, u"bad.rtf"_qs, bytes);
+        if (QByteArrayView(QTest::currentDataTag()) == "100 MB") {
+            QFile f(path);
+            QVERIFY(f.resize(qint64(100) * 1024 * 1024));
+        }
         Target target;
         qd::ScriptedPrompter prompter;
         frmIntelliImport w;
@@ -407,6 +412,30 @@ private slots:
         QCOMPARE(prompter.messages.size(), 3); // the note, the offer to save, the success
         QCOMPARE(prompter.messages[1].textId, 183);
         QCOMPARE(main.model().questionCount(), 3);
+
+        // Bad files: a message naming the file, no question about the open test, which stays.
+        const QString before = main.model().document().xml();
+        const QString garbage = write(dir, u"garbage.dat"_qs, QByteArray(5000, '\xee'));
+        const QString big = write(dir, u"big.dat"_qs, QByteArray());
+        {
+            QFile f(big);
+            QVERIFY(f.resize(qint64(100) * 1024 * 1024));
+        }
+        for (const QString &bad : {garbage, big, write(dir, u"empty.dat"_qs, QByteArray())}) {
+            prompter.messages.clear();
+            dialogs.answers << bad;
+            QTimer::singleShot(0, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *f = qobject_cast<frmImport *>(w); f && f->isVisible()) {
+                        f->cmdBrowse->click();
+                        f->reject();
+                    }
+            });
+            main.mnuFromOldTest->trigger();
+            QCOMPARE(prompter.messages.size(), 2); // the note, the refusal
+            QVERIFY2(prompter.messages[1].text.contains(bad), qPrintable(prompter.messages[1].text));
+            QCOMPARE(main.model().document().xml(), before);
+        }
         main.TestIsOpen = false;
         qd::editor::editorWindows().importOld = nullptr;
         qd::editor::editorWindows().importCsv = nullptr;
