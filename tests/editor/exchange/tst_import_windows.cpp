@@ -19,12 +19,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,6 +310,27 @@ private slots:
         shot(&w, u"frmIntelliImport_6"_qs);
     }
 
+    // The paste button: rich text keeps its formatting, plain text comes as it is; the start
+    // number takes digits only.
+    void markupPasteAndStart() {
+        frmIntelliImport w;
+        auto *rich = new QMimeData;
+        rich->setData(u"text/rtf"_qs, "{\\rtf1\\ansi 1. {\\b bold}\\par}");
+        rich->setText(u"1. bold"_qs);
+        QApplication::clipboard()->setMimeData(rich);
+        w.Command6->click();
+        QCOMPARE(w.rtb1->Text(), u"1. bold\r\n"_qs);
+        QVERIFY(qd::rtf::rangeFormat(*w.rtb1->document(), 3, 7).bold.value_or(false));
+        QApplication::clipboard()->setText(u"plain\nlines"_qs);
+        w.Command6->click();
+        QCOMPARE(w.rtb1->Text(), u"plain\r\nlines"_qs);
+        w.txtStartFrom->setFocus();
+        w.txtStartFrom->end(false);
+        QTest::keyClicks(w.txtStartFrom, u"9a-"_qs);
+        QCOMPARE(w.txtStartFrom->text(), u"19"_qs);
+        QCOMPARE(w.settings().startFrom, 19);
+    }
+
     // Appending to the open test: after its questions; the summary counts both.
     void markupAppend() {
         Target target;
@@ -433,7 +456,8 @@ private slots:
             });
             main.mnuFromOldTest->trigger();
             QCOMPARE(prompter.messages.size(), 2); // the note, the refusal
-            QVERIFY2(prompter.messages[1].text.contains(bad), qPrintable(prompter.messages[1].text));
+            QVERIFY2(prompter.messages[1].text.contains(bad),
+                     qPrintable(prompter.messages[1].text));
             QCOMPARE(main.model().document().xml(), before);
         }
         main.TestIsOpen = false;
