@@ -111,7 +111,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    QList<qint64> csvFloor, csvImport, rtfFloor, rtfImport;
+    QList<qint64> csvFloor, csvImport, rtfFloor, rtfImport, highlight;
     int csvQuestions = 0, rtfQuestions = 0, rtfRight = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -171,6 +171,12 @@ int main(int argc, char **argv) {
             rtfImport << t.elapsed();
             rtfQuestions = int(test.selectNodes(u"test/questions/quest").size());
             rtfRight = pass.rightAnswers;
+            // The wizard's live highlighting of a typed suffix, over the whole document.
+            t.start();
+            qd::exchange::clearColours(source);
+            qd::exchange::highlightOccurrences(source, QStringLiteral("."),
+                                               qd::exchange::kMarkerColour);
+            highlight << t.elapsed();
         }
     }
     const auto ratio = [](qint64 a, qint64 b) {
@@ -184,5 +190,7 @@ int main(int argc, char **argv) {
                 "(RTF read) %lld ms; ratio %.1f\n",
                 rtfQuestions, rtfRight, QFile(rtfPath).size() / 1024, median(rtfImport),
                 median(rtfFloor), ratio(median(rtfImport), median(rtfFloor)));
+    std::printf("Highlighting \".\" over the 300 pages (one keystroke in the wizard): %lld ms\n",
+                median(highlight));
     return csvQuestions == 2000 && rtfQuestions == 1500 ? 0 : 1;
 }
