@@ -1,6 +1,10 @@
 // Time from the login's Start to the first question page built and painted, for a demo-like test
 // and for a test of 2000 questions of about 50 MB. Opening the file (done when the test is chosen
-// in the login window, before Start) is timed apart.
+// in the login window, before Start) is timed apart. The floor: what any start must do, libcrypto's
+// MD5 over the test's bytes (the test's digest goes into the result) and a bare Qt window with a
+// text browser built and painted; the test sizes come from the arguments, so that growth shows.
+//   bench_client_page [--questions 2000,4000]
+#include "bench/support/bench_support.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/CryptAPI.h"
@@ -17,6 +21,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <cstdio>
 
@@ -50,14 +55,14 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
             hex += QStringLiteral("\r\n");
     }
     qd::xml::Document doc;
-    mdlCommonFunction::BuildNewTest(doc);
+    client::mdlCommonFunction::BuildNewTest(doc);
     auto list = doc.documentElement().child(u"questions");
     using qd::QuestionType;
     const QuestionType types[] = {QuestionType::SingleChoice, QuestionType::TextInput,
                                   QuestionType::Matching, QuestionType::Ordering};
     for (int q = 3; q <= questions; ++q)
-        mdlCommonFunction::AddQuestion(list,
-                                       everyType ? types[(q - 3) % 4] : QuestionType::SingleChoice);
+        client::mdlCommonFunction::AddQuestion(list, everyType ? types[(q - 3) % 4]
+                                                               : QuestionType::SingleChoice);
     int q = 0;
     for (auto quest : list.children(u"quest")) {
         ++q;
@@ -65,9 +70,10 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
             .setText(rtfBody(QStringLiteral("Question %1: which of these is right?").arg(q), hex));
         auto answers = quest.children(u"answer");
         while (answers.size() < 4) {
-            auto extra = mdlCommonFunction::AddNode(quest, QStringLiteral("answer"), {});
-            mdlCommonFunction::AddNode(extra, QStringLiteral("text"), {});
-            mdlCommonFunction::AddNode(extra, QStringLiteral("is_right"), QStringLiteral("0"));
+            auto extra = client::mdlCommonFunction::AddNode(quest, QStringLiteral("answer"), {});
+            client::mdlCommonFunction::AddNode(extra, QStringLiteral("text"), {});
+            client::mdlCommonFunction::AddNode(extra, QStringLiteral("is_right"),
+                                               QStringLiteral("0"));
             answers = quest.children(u"answer");
         }
         int a = 0;
@@ -82,29 +88,30 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
     return doc.xml();
 }
 
-void run(const char *name, const QString &xml, int count) {
+// Milliseconds from Start to the first page painted; -1 when the test does not open.
+double run(const char *name, const QString &xml, int count) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.tst"));
     CryptAPI crypt;
     if (!crypt.EncryptFileBytes(qd::codepage::fromUnicode(xml), path, qd::testFilePassword())) {
         std::printf("%s: cannot write the test file\n", name);
-        return;
+        return -1;
     }
     QElapsedTimer t;
     t.start();
-    if (!mdlCommonFunction::OpenTest(path)) {
+    if (!client::mdlCommonFunction::OpenTest(path)) {
         std::printf("%s: the test does not open\n", name);
-        return;
+        return -1;
     }
     const qint64 openMs = t.elapsed();
 
     t.restart();
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
-    mdlCommonFunction::g_TestName = QString::fromLatin1(name);
-    mdlCommonFunction::g_UserName = QStringLiteral("Bench");
-    mdlCommonFunction::g_UserGroup = QStringLiteral("B");
-    mdlCommonFunction::g_CountQuest = count;
-    auto *w = new frmTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::g_TestName = QString::fromLatin1(name);
+    client::mdlCommonFunction::g_UserName = QStringLiteral("Bench");
+    client::mdlCommonFunction::g_UserGroup = QStringLiteral("B");
+    client::mdlCommonFunction::g_CountQuest = count;
+    auto *w = new client::frmTest;
     const qint64 builtMs = t.elapsed();
     w->resize(1024, 768);
     w->show();
@@ -118,13 +125,31 @@ void run(const char *name, const QString &xml, int count) {
     if (const QString folder = qEnvironmentVariable("QD_BENCH_IMAGE"); !folder.isEmpty())
         image.save(folder + QLatin1Char('/') + QString::number(qHash(QString::fromLatin1(name))) +
                    QStringLiteral(".png"));
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeTest;
     std::printf("%-22s %7.2f MB  open file %6lld ms  Start->page built %6lld ms  "
                 "->painted %6lld ms\n",
                 name, xml.size() / 1e6, static_cast<long long>(openMs),
                 static_cast<long long>(builtMs), static_cast<long long>(paintedMs));
     w->closeByProgram();
     delete w;
+    return double(paintedMs);
+}
+
+// The floor of a start: the digest of the test's bytes and a bare window painted.
+double floorMs(qint64 bytes) {
+    QByteArray data(bytes, 'x');
+    QElapsedTimer t;
+    t.start();
+    const QByteArray digest = bench::opensslMd5(data);
+    QTextBrowser window;
+    window.resize(1024, 768);
+    window.setHtml(QStringLiteral("<p>Question 1: which of these is right?</p><p>Answer 1</p>"));
+    window.show();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    window.render(&painter);
+    painter.end();
+    return double(t.nsecsElapsed()) / 1e6 + (digest.isEmpty() ? 1 : 0);
 }
 
 } // namespace
@@ -133,9 +158,33 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QList<int> sizes =
+        bench::intListOption(app.arguments(), QStringLiteral("--questions"), {2000, 4000});
     run("demo-like (5 q)", makeTest(5, 2000, true), 5);
-    const QString large = makeTest(2000, 12400, false);
-    run("2000 questions", large, 2000);
-    run("2000 q, 30 asked", large, 30);
+    struct Row {
+        int questions;
+        qint64 bytes;
+        double ours, floor;
+    };
+    std::vector<Row> rows;
+    for (int n : sizes) {
+        const QString large = makeTest(n, 12400, false);
+        const qint64 bytes = qd::codepage::fromUnicode(large).size();
+        const QByteArray name = QStringLiteral("%1 questions").arg(n).toLatin1();
+        const double ours = run(name.constData(), large, n);
+        run(QStringLiteral("%1 q, 30 asked").arg(n).toLatin1().constData(), large, 30);
+        rows.push_back({n, bytes, ours, floorMs(bytes)});
+    }
+    bench::printHeader("client first page, all questions asked (floor: MD5 of the test + a bare "
+                       "window)");
+    for (const Row &r : rows)
+        bench::printRow(QStringLiteral("first page, %1 questions (%2 MB)")
+                            .arg(r.questions)
+                            .arg(bench::mb(r.bytes), 0, 'f', 1),
+                        r.ours, r.floor);
+    if (rows.size() >= 2 && rows.front().ours > 0)
+        std::printf("growth: %.2fx the time for %.2fx the questions\n",
+                    rows.back().ours / rows.front().ours,
+                    double(rows.back().questions) / rows.front().questions);
     return 0;
 }

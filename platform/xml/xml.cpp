@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -349,7 +350,6 @@ template <class W> void writeAttributes(W &w, pugi::xml_node n) {
     }
 }
 
-// Writes one node and its subtree without recursion.
 // A text's value with its final line break (CR LF or LF) taken off; nullopt when it has none.
 std::optional<std::string> withoutFinalLineBreak(const char *value) {
     const size_t n = std::strlen(value);
@@ -415,8 +415,10 @@ void writeIndent(TeeWriter &w, int depth) {
     w.indent(depth);
 }
 
+// Writes one node and its subtree without recursion, as if it stood `startDepth` levels down.
 template <class W>
-void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept) {
+void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept,
+               int startDepth = 0) {
     struct Frame {
         pugi::xml_node element;
         pugi::xml_node next; // next child to look at
@@ -500,7 +502,7 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
             if (stack.empty() || stack.back().element != n)
                 w.closed(n);
     };
-    open(top, 0, false);
+    open(top, startDepth, false);
     opened(top);
     while (!stack.empty()) {
         Frame &f = stack.back();
@@ -999,6 +1001,15 @@ QByteArray Node::xmlAnsi() const {
     return w.take();
 }
 
+QByteArray Node::xmlAnsiAt(int depth) const {
+    if (isNull() || type() == NodeType::Document)
+        return xmlAnsi();
+    AnsiWriter w(tablesFor(codepage::current()), nullptr);
+    if (isWritten(NodeAccess::raw(*this)))
+        writeTree(w, NodeAccess::raw(*this), TextLineEnd::Kept, depth);
+    return w.take();
+}
+
 void Node::writeAnsi(const ByteSink &sink, TextLineEnd lineEnd) const {
     if (isNull() || !sink)
         return;
@@ -1124,19 +1135,40 @@ bool Document::loadXml(QStringView text) {
 
 bool Document::loadAnsi(QByteArrayView bytes) {
     const CodePageTables &t = tablesFor(codepage::current());
+    // Eight bytes at a time while they are all ASCII (most of a test: RTF, pictures as hex),
+    // which stay as they are.
+    const char *const begin = bytes.data();
+    const qsizetype n = bytes.size();
+    auto asciiWord = [begin](qsizetype at) {
+        std::uint64_t word;
+        std::memcpy(&word, begin + at, sizeof word);
+        return (word & 0x8080808080808080ULL) == 0;
+    };
     qsizetype size = 0;
-    for (char c : bytes)
-        size += t.utf8Len[static_cast<unsigned char>(c)];
+    for (qsizetype i = 0; i < n;) {
+        if (i + 8 <= n && asciiWord(i)) {
+            size += 8;
+            i += 8;
+        } else {
+            size += t.utf8Len[static_cast<unsigned char>(begin[i++])];
+        }
+    }
     QByteArray utf8(size, Qt::Uninitialized);
     char *out = utf8.data();
-    for (char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
+    for (qsizetype i = 0; i < n;) {
+        if (i + 8 <= n && asciiWord(i)) {
+            std::memcpy(out, begin + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(begin[i++]);
         if (b < 0x80) {
-            *out++ = c;
+            *out++ = char(b);
         } else {
             const auto &seq = t.utf8[b];
-            for (int i = 0; i < t.utf8Len[b]; ++i)
-                *out++ = seq[size_t(i)];
+            for (int k = 0; k < t.utf8Len[b]; ++k)
+                *out++ = seq[size_t(k)];
         }
     }
     auto mapOffset = [bytes, &t](qsizetype byteOffset) {
