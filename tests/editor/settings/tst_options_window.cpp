@@ -321,13 +321,14 @@ private slots:
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QVERIFY(!w.chkHighLight->isChecked());
         w.chkHighLight->setChecked(true);
-        mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(QColor(10, 20, 30)); });
+        editor::mdlFonts::setColorHook(
+            [](QWidget *) { return std::optional<QColor>(QColor(10, 20, 30)); });
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QCOMPARE(w.pctHighLight->palette().color(QPalette::Window), QColor(10, 20, 30));
-        mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QVERIFY(!w.chkHighLight->isChecked());
-        mdlFonts::setColorHook(
+        editor::mdlFonts::setColorHook(
             [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
 
         w.selectTab(3);
