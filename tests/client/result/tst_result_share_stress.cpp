@@ -1,7 +1,7 @@
 // Mirror files on a real Samba server under attack: the file never goes missing while writers
 // append, the lock holder is killed at 200 moments, and the server restarts while ten clients
-// append twenty attempts each. Each
-// case counts the attempts reported stored against those in the file: none lost, none twice.
+// append twenty attempts each. Each case counts the attempts reported stored against those in
+// the file: none lost, none twice.
 #include "result_fixture.h"
 #include "smb_server.h"
 
