@@ -31,6 +31,10 @@ class RichFormatBox;
 class cPicInMenu;
 class frmUpdate;
 
+namespace qd::editor {
+class AnswerTabBar;
+}
+
 namespace qd {
 class RichTextView;
 }
@@ -143,7 +147,7 @@ public:
               *Frame5 = nullptr, *Frame6 = nullptr, *Frame7 = nullptr, *frmSelect = nullptr;
     QWidget *tbs2Body = nullptr;
     QTabBar *tbs2 = nullptr;
-    QTabBar *tbs1 = nullptr;
+    qd::editor::AnswerTabBar *tbs1 = nullptr; // the answer tabs, one per answer
     QWidget *tbs1Body = nullptr;
     QTreeWidget *lvwQ = nullptr;
     QLabel *lblAddQuest = nullptr, *lblRemQuest = nullptr;
