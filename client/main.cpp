@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
 
     // Start-up timing: report when the login window first shows, then leave.
     if (qEnvironmentVariableIsSet("QUADRELL_EXIT_ON_LOGIN_SHOWN")) {
-        qd::client::onLoginShown = [&sinceStart](QWidget *) {
+        client::onLoginShown = [&sinceStart](QWidget *) {
             std::printf("login-shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -30,9 +30,9 @@ int main(int argc, char **argv) {
 
     // The ANSI code page of test and result files is a per-user setting (default 1251).
     qd::applyCodePageSetting();
-    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
-    qd::report::installResultPage();
-    if (mdlCommonFunction::Main() == mdlCommonFunction::StartResult::Quit)
+    client::mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
+    client::installResultPage();
+    if (client::mdlCommonFunction::Main() == client::mdlCommonFunction::StartResult::Quit)
         return 0;
     return app.exec();
 }

@@ -20,6 +20,6 @@ int main(int argc, char **argv) {
     editor::installGradingWindows();
     editor::installOptionsWindow();
     editor::frmExport::install();
-    mdlCommonFunction::Main();
+    editor::mdlCommonFunction::Main();
     return app.exec();
 }

@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
     // raise, and the review exchange.
     qd::winmsg::Endpoint endpoint(qd::winmsg::kReportProgram);
     if (endpoint.listen())
-        mdlCommonFunc::g_Endpoint = &endpoint;
-    mdlCommonFunc::Main();
+        viewer::mdlCommonFunc::g_Endpoint = &endpoint;
+    viewer::mdlCommonFunc::Main();
     return app.exec();
 }

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+namespace viewer {
+
 namespace mdlCommonFunc {
 
 void ShowMainWindow() {
@@ -88,3 +90,5 @@ int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
 }
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

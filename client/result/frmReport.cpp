@@ -27,10 +27,13 @@
 
 #include <thread>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
 using qd::twipsToPixels;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -423,8 +426,6 @@ void frmReport::resizeEvent(QResizeEvent *event) {
     cmdBackToTest->move(twipsToPixels(outerWidth - 2510), twipsToPixels(top));
 }
 
-namespace qd::report {
-
 frmReport *ShowResultPage(std::function<void()> backToAnswers) {
     QPointer<frmReport> &page = loadedPage();
     if (!page) {
@@ -464,4 +465,4 @@ void installResultPage() {
     });
 }
 
-} // namespace qd::report
+} // namespace client

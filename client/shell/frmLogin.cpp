@@ -30,6 +30,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace client {
+
 std::function<QWidget *()> frmLogin::makeTestWindow = [] { return new frmTest; };
 
 // A dialog of fixed size: nothing in it would use more room.
@@ -419,9 +421,9 @@ void frmLogin::showEvent(QShowEvent *event) {
             move(screen->availableGeometry().center() - rect().center());
     }
     static bool reported = false;
-    if (!reported && qd::client::onLoginShown) {
+    if (!reported && client::onLoginShown) {
         reported = true;
-        qd::client::onLoginShown(this);
+        client::onLoginShown(this);
     }
 }
 
@@ -432,3 +434,5 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace client

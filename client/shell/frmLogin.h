@@ -14,6 +14,8 @@ class QLineEdit;
 class QStatusBar;
 class TextScr;
 
+namespace client {
+
 class frmLogin : public QWidget {
     Q_OBJECT
 public:
@@ -84,3 +86,5 @@ private:
     int m_questionCount = 0;
     bool m_placed = false;
 };
+
+} // namespace client

@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 
-namespace qd::client {
+namespace client {
 namespace {
 std::unique_ptr<ReviewRoad> &reviewRoadSlot() {
     static std::unique_ptr<ReviewRoad> road;
@@ -41,8 +41,6 @@ ReviewRoad *reviewRoad() {
 qd::winmsg::Endpoint *endpoint() {
     return endpointSlot();
 }
-
-} // namespace qd::client
 
 namespace mdlCommonFunction {
 
@@ -97,10 +95,10 @@ StartResult reviewStart(const QString &path) {
     g_Mode = ModeReview;
     g_oResult = qd::xml::Document();
     mdlLanguage::InitLanguage();
-    qd::winmsg::Endpoint &ep = qd::client::openEndpoint();
-    if (qd::client::ReviewRoad *road = qd::client::reviewRoad())
+    qd::winmsg::Endpoint &ep = client::openEndpoint();
+    if (client::ReviewRoad *road = client::reviewRoad())
         return road->run(ep);
-    qd::client::ReviewStart road;
+    client::ReviewStart road;
     return road.run(ep);
 }
 
@@ -117,7 +115,7 @@ StartResult Main() {
 
     if (!SingleInstance())
         return StartResult::Quit;
-    qd::client::openEndpoint();
+    client::openEndpoint();
     mdlLanguage::InitLanguage();
     if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Client)) {
         ShowLoginWindow();
@@ -130,3 +128,5 @@ StartResult Main() {
 }
 
 } // namespace mdlCommonFunction
+
+} // namespace client

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace client {
+
 namespace {
 
 int px(int twips) {
@@ -187,3 +189,5 @@ void ctrCompliance::mouseReleaseEvent(QMouseEvent *event) {
     m_pressed = false;
     emit dragReleased(event->globalPosition().toPoint());
 }
+
+} // namespace client

@@ -23,8 +23,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -275,3 +278,5 @@ int frmTest::GetEqualSel(int QIndex, int Value) const {
 QString frmTest::GetLetterByNum(int N, qd::QuestionType QType) {
     return qd::answers::letterByNum(N, QType, g_oTest.selectSingleNode(u"test/options"));
 }
+
+} // namespace client

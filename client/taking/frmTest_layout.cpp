@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 
 namespace {
@@ -194,3 +196,5 @@ void frmTest::restoreStatusPanels() {
 bool frmTest::statusTextShown() const {
     return !stb1Simple->isHidden();
 }
+
+} // namespace client

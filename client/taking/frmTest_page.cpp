@@ -23,9 +23,12 @@
 #include <QTabBar>
 #include <QTextDocument>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -203,3 +206,5 @@ void frmTest::UpdateLang() {
     Label13->setText(GetLangString(1401));
     Label14->setText(GetLangString(1153));
 }
+
+} // namespace client

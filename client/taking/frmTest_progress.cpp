@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 
 void frmTest::ResizeProgress() {
@@ -72,3 +74,5 @@ void frmTest::offerFinish() {
     if (answer == qd::MsgResult::Yes)
         FinishTest(false);
 }
+
+} // namespace client

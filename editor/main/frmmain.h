@@ -27,9 +27,13 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace editor {
+
 class RichFormatBox;
 class cPicInMenu;
 class frmUpdate;
+
+} // namespace editor
 
 namespace qd::editor {
 class AnswerTabBar;
@@ -38,6 +42,8 @@ class AnswerTabBar;
 namespace qd {
 class RichTextView;
 }
+
+namespace editor {
 
 class frmmain : public QMainWindow {
     Q_OBJECT
@@ -269,3 +275,5 @@ private:
     int m_tipShown = 0;       // question whose tip the tip editors hold (0: none)
     int m_instrShown = 0;     // question whose theory part rtbInstr holds (0: none)
 };
+
+} // namespace editor
