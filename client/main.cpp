@@ -4,6 +4,7 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
+#include "platform/files/files.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    qd::files::writeErrorsForSizeLimits();
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);

@@ -1,13 +1,15 @@
 // Quadrell - report: the results viewer.
-#include "common/qt_translations.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
+#include "common/qt_translations.h"
+#include "platform/files/files.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/mdlCommonFunc.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    qd::files::writeErrorsForSizeLimits();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quadrell - report"));
     QApplication::setApplicationVersion(QStringLiteral(QD_VERSION));

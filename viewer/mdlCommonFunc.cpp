@@ -1,9 +1,8 @@
 #include "viewer/mdlCommonFunc.h"
 
-#include "common/CryptAPI.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlLanguage.h"
-#include "common/passwords.h"
+#include "common/resultfile.h"
 #include "common/testfile.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlListView.h"
@@ -37,13 +36,9 @@ void ResetDocuments() {
 
 bool MergeResultFile(const QString &sFile) {
     g_oResultFile = qd::xml::Document();
-    std::optional<QByteArray> bytes = CryptAPI().DecryptFileBytes(sFile, qd::resultFilePassword());
-    if (!bytes || !g_oResultFile.loadAnsi(*bytes))
-        return false;
-    bytes.reset();
-    const qd::xml::Node root = g_oResultFile.documentElement();
-    // Anything else (a test file, another document) would only give rows of empty cells.
-    if (root.nodeName() != u"results")
+    // Anything but a result document (a test file, another document) would only give rows of
+    // empty cells.
+    if (!qd::loadResultFile(g_oResultFile, sFile).ok())
         return false;
     g_ResultFiles.push_back(g_oResultFile);
     return true;

@@ -108,6 +108,8 @@ private:
     // Leaving: asks about printing, keeps an unstored attempt in a side file; false to stay.
     bool readyToLeave(bool askPrint);
     bool keepUnsavedAttempt();
+    // Keeps the attempt in a side file (once); false with the reason when none can be written.
+    bool writeSideFile(QString *why);
     void leave();
     qd::report::AttemptText attemptText() const;
 

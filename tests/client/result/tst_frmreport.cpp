@@ -222,8 +222,14 @@ private slots:
         QVERIFY(waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(!page.MirrorSaved);
+        // Told at once, and the attempt is kept in a side file from then on.
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages[0].text.contains(o.mirrorPath));
+        const QString side = page.sideFilePath();
+        QVERIFY(!side.isEmpty());
+        QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
+        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(prompter.messages[0].text.contains(QFileInfo(side).fileName()));
         // The retry fails again, without a second message.
         page.tmrSave_Timer();
         QVERIFY(waitForSaves(page, 1));
@@ -231,12 +237,8 @@ private slots:
         QVERIFY(page.tmrSave->isActive());
 
         page.cmdExit->click();
-        const QString side = page.sideFilePath();
-        QVERIFY(!side.isEmpty());
-        QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
-        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
-        QCOMPARE(prompter.messages.size(), 2);
-        QVERIFY(prompter.messages[1].text.contains(QFileInfo(side).fileName()));
+        QCOMPARE(page.sideFilePath(), side);
+        QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(page.isHidden());
     }
 
