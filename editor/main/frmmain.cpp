@@ -548,6 +548,7 @@ void frmmain::LoadMenuLang() {
     mnuLanguage.clear();
     for (int i = 0; i < entries.size(); ++i) {
         const QString &name = entries.at(i);
+        // The built-in language is named in itself, whatever language the menu is in.
         QAction *a = mnuLang->addAction(
             mdlLanguage::IsBuiltinLanguage(name) ? QStringLiteral("Русский") : name);
         a->setData(name);
