@@ -65,7 +65,7 @@ const QString kNoPicture =
 QList<Picture> menuStripPictures() {
     return {Picture::New,    Picture::Open,     Picture::Save, Picture::Exit,
             Picture::Check,  Picture::Settings, Picture::Help, Picture::Update,
-            Picture::Donate, Picture::About,    Picture::Site};
+            Picture::Site,   Picture::Donate,   Picture::About};
 }
 
 QLabel *label(QWidget *parent, const QString &name, bool wrap = false) {
