@@ -46,6 +46,8 @@ MsgResult defaultAnswer(MsgButtons buttons);
 // Installs a prompter (nullptr: real dialogs again). Returns the previous one.
 Prompter *setPrompter(Prompter *prompter);
 
+// A window title without control characters (each run becomes one blank, ends trimmed).
+QString titleText(const QString &title);
 // A box whose text and title are string-table ids (title 0: the program's title).
 MsgResult msgBox(int textId, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int titleId = 0,
                  QWidget *parent = nullptr);

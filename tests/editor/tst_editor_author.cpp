@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QTemporaryDir>
 
 using editortest::Editor;
 using qd::editor::Picture;
@@ -41,6 +42,42 @@ private slots:
                 iconImage(action->icon()),
                 qd::editor::picture(picture, 16).toImage().convertToFormat(QImage::Format_ARGB32));
         }
+    }
+
+    // A title never carries control characters, whatever the text it is made of ends with.
+    void titlesWithoutControlCharacters_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cancel password") << mdlLanguage::GetLangString(214) + "\r\n"
+                                         << mdlLanguage::GetLangString(214).trimmed();
+        QTest::newRow("auto-update question") << mdlLanguage::GetLangString(241) + "\r\n\r\n"
+                                              << mdlLanguage::GetLangString(241).trimmed();
+        QTest::newRow("break inside") << "One\r\nTwo\t"
+                                      << "One Two";
+    }
+    void titlesWithoutControlCharacters() {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        qd::ScriptedPrompter prompter;
+        qd::msgBoxText(QStringLiteral("text"), qd::MsgIcon::Question, qd::MsgButtons::YesNo, title);
+        qd::InputRequest request;
+        request.title = title;
+        qd::inputBoxText(request);
+        QCOMPARE(prompter.messages.at(0).title, shown);
+        QCOMPARE(prompter.inputRequests.at(0).title, shown);
+    }
+    void cancelledPasswordBoxTitle() {
+        Editor e;
+        e.newTest();
+        QTemporaryDir dir;
+        e.prompter.inputs << std::nullopt;
+        e.prompter.answers << qd::MsgResult::Yes;
+        e.dialogs.answers << dir.filePath(QStringLiteral("t.tst"));
+        QVERIFY(e->SaveCommand());
+        QVERIFY(!e.prompter.messages.isEmpty());
+        for (const qd::MsgRequest &m : e.prompter.messages)
+            for (QChar c : m.title)
+                QVERIFY2(c.category() != QChar::Other_Control, qPrintable(m.title));
     }
 };
 
