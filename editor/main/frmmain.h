@@ -238,6 +238,10 @@ private:
     void buildStatusBar();
     void connectEditors();
     void applyLayout();
+    // Sets the question list's columns to fit their texts; the pane width they need, in pixels.
+    int fitQuestionList();
+    // Widens the texts of the panes that the design geometry would cut.
+    void fitTexts();
     void placeWidget(QWidget *w, const QString &name);
     void setAnswerTabImage(int M, bool right);
     bool answerTabRight(int M) const;

@@ -4,10 +4,23 @@
 #include "editor_fixture.h"
 
 #include "editor/main/editor_icons.h"
+#include "editor/main/editor_rules.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using editortest::Editor;
 using qd::editor::Picture;
@@ -78,6 +91,78 @@ private slots:
         for (const qd::MsgRequest &m : e.prompter.messages)
             for (QChar c : m.title)
                 QVERIFY2(c.category() != QChar::Other_Control, qPrintable(m.title));
+    }
+
+    // Numbers up to 2000 and the marks' headers fit their columns, and the list its pane.
+    void questionNumbersFit() {
+        Editor e;
+        e.newTest();
+        while (e->lvwQ->topLevelItemCount() < 105)
+            e->AddQuestionOfType(1);
+        QCOMPARE(e->lvwQ->topLevelItemCount(), 105);
+        const QFontMetrics fm(e->lvwQ->font());
+        QTreeWidgetItem *last = e->lvwQ->topLevelItem(104);
+        QCOMPARE(last->text(0), QStringLiteral("105"));
+        const int iconSide = e->lvwQ->iconSize().isValid() ? e->lvwQ->iconSize().width() : 16;
+        QVERIFY2(e->lvwQ->columnWidth(0) >=
+                     iconSide + fm.horizontalAdvance(QStringLiteral("2000")) + 8,
+                 qPrintable(QString::number(e->lvwQ->columnWidth(0))));
+        for (int column : {1, 2}) {
+            const QString header = e->lvwQ->headerItem()->text(column);
+            QVERIFY2(e->lvwQ->columnWidth(column) >= fm.horizontalAdvance(header) + 8,
+                     qPrintable(header));
+        }
+        int columns = 0;
+        for (int column = 0; column < 3; ++column)
+            columns += e->lvwQ->columnWidth(column);
+        QVERIFY2(
+            e->lvwQ->viewport()->width() >= columns,
+            qPrintable(QStringLiteral("%1 < %2").arg(e->lvwQ->viewport()->width()).arg(columns)));
+        QVERIFY(e->lvwQ->geometry().right() < e->Frame6->width());
+        QVERIFY(e->Frame6->geometry().right() < e->tbs2Body->geometry().left());
+    }
+
+    // Points that are stored as 0 are warned about while typing, and the warning fits.
+    void zeroPointsWarning_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("0,04 is stored as 0") << "0,04" << true;
+        QTest::newRow("0.04") << "0.04" << true;
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("0,05 is stored as 0,1") << "0,05" << false;
+        QTest::newRow("2") << "2" << false;
+    }
+    void zeroPointsWarning() {
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        Editor e;
+        e.newTest();
+        e->txtPoint->setFocus();
+        e->txtPoint->selectAll();
+        QTest::keyClicks(e->txtPoint, typed);
+        QCOMPARE(e->lblPoint->isVisibleTo(e->Frame1), warned);
+        QVERIFY2(e->lblPoint->width() >= e->lblPoint->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(e->lblPoint->width())
+                                .arg(e->lblPoint->sizeHint().width())));
+        QVERIFY(e->lblPoint->geometry().right() < e->Frame1->width());
+    }
+
+    // The batch panel's tip range starts at 0 in every language.
+    void tipRangeFromZero_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("fromZero");
+        QTest::newRow("Russian") << "от 0,1 до 100 кратно 0,1"
+                                 << "от 0 до 100 кратно 0,1";
+        QTest::newRow("English") << "from 0.1 to 100 in steps of 0.1"
+                                 << "from 0 to 100 in steps of 0.1";
+        QTest::newRow("no number") << "any"
+                                   << "any";
+    }
+    void tipRangeFromZero() {
+        QFETCH(QString, range);
+        QFETCH(QString, fromZero);
+        QCOMPARE(qd::editor::rangeFromZero(range), fromZero);
     }
 };
 
