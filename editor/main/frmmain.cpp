@@ -682,8 +682,30 @@ void frmmain::UpdateCaptions() {
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
+    if (TestIsOpen)
+        refreshFromDocument();
     // Texts of another length may need other widths.
     applyLayout();
+}
+
+void frmmain::refreshFromDocument() {
+    // The captions above put placeholders where the open test's own values belong.
+    lblCount->setText(QString::number(m_questionCount));
+    lblQountAllQuest->setText(QString::number(m_test.currentQuestion()));
+    RefreshSums();
+    const QString author =
+        m_test.document().documentElement().child(u"options").child(u"author").text();
+    lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
+    SecondNameForVkladki();
+    for (int i = 0; i < tbs2->count(); ++i) {
+        const QString key = tbs2->tabData(i).toString();
+        if (key == u"t")
+            tbs2->setTabText(i, TipTabCaption.trimmed());
+        else if (key == u"i")
+            tbs2->setTabText(i, TheoryTabCaption.trimmed());
+        else
+            tbs2->setTabText(i, GetLangString(125));
+    }
 }
 
 bool frmmain::IsLoadForm(const QString &Name) const {

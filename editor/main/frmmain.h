@@ -242,6 +242,8 @@ private:
     int fitQuestionList();
     // Widens the texts of the panes that the design geometry would cut.
     void fitTexts();
+    // After a language switch: the values of the open test in the new captions.
+    void refreshFromDocument();
     void placeWidget(QWidget *w, const QString &name);
     void setAnswerTabImage(int M, bool right);
     bool answerTabRight(int M) const;

@@ -164,6 +164,41 @@ private slots:
         QFETCH(QString, fromZero);
         QCOMPARE(qd::editor::rangeFromZero(range), fromZero);
     }
+
+    // A language switch with a test open shows the test's own values in the new captions.
+    void languageSwitchKeepsTheTestsValues() {
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("language")));
+        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
+                            home.filePath(QStringLiteral("language/English.dll"))));
+        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([] {
+            mdlLanguage::FreeLanguageDll();
+            mdlLanguage::g_Language = QStringLiteral("Russian");
+            qunsetenv("QUADRELL_HOME");
+        });
+        Editor e;
+        e.newTest();
+        while (e->lvwQ->topLevelItemCount() < 3)
+            e->AddQuestionOfType(1);
+        e->AddTipCommand();
+        const QString russianTip = e->tbs2->tabText(1);
+        const QString russianSum = e->lblCountTipPoint->text();
+        const QString count = e->lblCount->text();
+        QCOMPARE(count, QStringLiteral("3"));
+        const int english = e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1;
+        e->ChooseLanguage(english);
+        QCOMPARE(mdlLanguage::g_Language.toLower(), QStringLiteral("english"));
+        QCOMPARE(e->lblCount->text(), count);
+        QCOMPARE(e->lblQountAllQuest->text(),
+                 QString::number(qd::editor::openTest().currentQuestion()));
+        QCOMPARE(e->tbs2->count(), 2);
+        QCOMPARE(e->tbs2->tabText(1), mdlLanguage::GetLangString(544).trimmed());
+        QVERIFY(e->tbs2->tabText(1) != russianTip);
+        QCOMPARE(e->lblCountTipPoint->text(),
+                 qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
+        QVERIFY(e->lblCountTipPoint->text() != russianSum);
+    }
 };
 
 QTEST_MAIN(tst_EditorAuthor)
