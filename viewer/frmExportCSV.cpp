@@ -124,6 +124,7 @@ void frmExportCSV::cmdExport_Click() {
                        qd::MsgIcon::Critical, qd::MsgButtons::Ok, GetLangString(195), this);
         return;
     }
+    // Fixed text: the string table has no entry for this report.
     qd::msgBoxText(QStringLiteral("Файл сохранен") + QLatin1String("\r\n") + path,
                    qd::MsgIcon::Information, qd::MsgButtons::Ok, QString(), this);
     accept();
