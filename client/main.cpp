@@ -12,6 +12,8 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // First of all: a second client started at the same moment must find this one's lock.
+    qd::client::takeInstanceLock(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);

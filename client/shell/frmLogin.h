@@ -25,6 +25,8 @@ public:
     bool LangListBusy = false; // the language list is being set by code
 
     void UpdateLang();
+    // "Quadrell - <login> - <test>" (the test part once one is chosen).
+    QString caption() const;
     void LoadMenuLang();
     void SetTestLang();
 
@@ -82,5 +84,4 @@ private:
 
     QString m_file1Folder;
     int m_questionCount = 0;
-    bool m_placed = false;
 };

@@ -5,9 +5,9 @@
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/result_handover.h"
-#include "common/msg_box.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QTimer>
 
@@ -53,14 +53,22 @@ void frmTest::FinishTest(bool Ask) {
         else
             text = GetLangString(1130);
         qd::MsgResult answer = qd::MsgResult::No;
-        if (runBox(title, [&] {
-                answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title,
-                                        this, unanswered > 0 ? 1125 : 1130, 1129);
-            }))
+        m_askingFinish = true;
+        const bool timeOver = runBox(title, [&] {
+            answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title, this,
+                                    unanswered > 0 ? 1125 : 1130, 1129);
+        });
+        m_askingFinish = false;
+        if (timeOver)
             return;
         writeSummary(unanswered);
-        if (answer != qd::MsgResult::Yes)
+        if (answer != qd::MsgResult::Yes) {
+            // Every question answered and the learner chose to go on: the same question is not
+            // put again by the all-answered offer.
+            if (unanswered == 0)
+                LastPercent = 100;
             return;
+        }
     } else {
         writeSummary(unanswered);
     }

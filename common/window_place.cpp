@@ -1,0 +1,57 @@
+#include "common/window_place.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace qd {
+
+namespace {
+
+class PlaceKeeper : public QObject {
+public:
+    explicit PlaceKeeper(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Hide && m_placed) {
+            m_pos = m_window->pos();
+        } else if (event->type() == QEvent::Show && !m_window->isMinimized() &&
+                   !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            // The show event comes before the window is mapped: the place is given in time.
+            if (!m_placed) {
+                m_placed = true;
+                const QScreen *screen = m_window->screen();
+                if (!screen)
+                    screen = QGuiApplication::primaryScreen();
+                if (screen) {
+                    QRect frame = m_window->frameGeometry();
+                    frame.moveCenter(screen->availableGeometry().center());
+                    m_window->move(frame.topLeft());
+                }
+            } else {
+                m_window->move(m_pos);
+            }
+            m_pos = m_window->pos();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_placed = false;
+    QPoint m_pos;
+};
+
+} // namespace
+
+void keepCentredPlace(QWidget *window) {
+    if (!window || window->findChild<PlaceKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new PlaceKeeper(window));
+}
+
+} // namespace qd
