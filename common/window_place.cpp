@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 namespace qd {
@@ -49,8 +50,9 @@ private:
 } // namespace
 
 void keepCentredPlace(QWidget *window) {
-    if (!window || window->findChild<PlaceKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window || window->property("qd_placeKeeper").toBool())
         return;
+    window->setProperty("qd_placeKeeper", true);
     window->installEventFilter(new PlaceKeeper(window));
 }
 

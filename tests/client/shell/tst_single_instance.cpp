@@ -79,6 +79,9 @@ void TestSingleInstance::secondClientEndsWhileTheFirstShowsItsSplash() {
     QProcess first;
     startClient(first, true);
     QVERIFY(first.waitForStarted());
+    // The lock is the first thing the client takes, long before any window.
+    QTRY_COMPARE_WITH_TIMEOUT(qd::winmsg::InstanceLock::holder("qd_once"), first.processId(),
+                              10000);
     QProcess second;
     startClient(second, true);
     QVERIFY(second.waitForStarted());
