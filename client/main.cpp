@@ -1,6 +1,6 @@
 // Quadrell - Client: the test taker's program.
+#include "client/result/frmReport.h"
 #include "client/shell/command_line.h"
-#include "client/shell/frmReport.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"

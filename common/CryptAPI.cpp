@@ -4,45 +4,30 @@
 #include "platform/files/files.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 
-#include <array>
-#include <cstdint>
+// The RC4 of libcrypto's low-level interface: the EVP one needs the legacy provider loaded.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/rc4.h>
 
 QByteArray CryptAPI::DeriveKey(const QString &Password) {
     // What the Windows base provider derives for RC4 from an MD5 hash: a 40-bit key taken from
     // the start of the hash, followed by its default salt of 11 zero bytes.
-    const QByteArray digest =
-        QCryptographicHash::hash(qd::codepage::fromUnicode(Password), QCryptographicHash::Md5);
-    QByteArray key = digest.left(5);
+    const QByteArray bytes = qd::codepage::fromUnicode(Password);
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()), digest);
+    QByteArray key(reinterpret_cast<const char *>(digest), 5);
     key.append(11, '\0');
     return key;
 }
 
 void CryptAPI::Rc4(char *data, qsizetype size, const QByteArray &key) {
-    if (key.isEmpty())
+    if (key.isEmpty() || size <= 0)
         return;
-    std::array<std::uint8_t, 256> s;
-    for (int i = 0; i < 256; ++i)
-        s[size_t(i)] = std::uint8_t(i);
-    const auto *k = reinterpret_cast<const std::uint8_t *>(key.constData());
-    const qsizetype klen = key.size();
-    std::uint8_t j = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = std::uint8_t(j + s[size_t(i)] + k[i % klen]);
-        std::swap(s[size_t(i)], s[j]);
-    }
-    std::uint8_t x = 0, y = 0;
-    auto *p = reinterpret_cast<std::uint8_t *>(data);
-    for (qsizetype n = 0; n < size; ++n) {
-        x = std::uint8_t(x + 1);
-        const std::uint8_t sx = s[x];
-        y = std::uint8_t(y + sx);
-        const std::uint8_t sy = s[y];
-        s[x] = sy;
-        s[y] = sx;
-        p[n] ^= s[std::uint8_t(sx + sy)];
-    }
+    RC4_KEY state;
+    RC4_set_key(&state, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
+    auto *p = reinterpret_cast<unsigned char *>(data);
+    RC4(&state, size_t(size), p, p);
 }
 
 void CryptAPI::setKey(const QString &Key) {

@@ -73,7 +73,7 @@ Fit examineAttempt(const qd::xml::Document &received, const qd::xml::Document &t
     if (root.nodeName() != u"results" || info.child(u"testhash").isNull())
         return Fit::Refuse;
     const QString testHash = info.child(u"testhash").text();
-    if (!testHash.isEmpty() && testHash == mdlHashMD5::HashMD5(test))
+    if (mdlHashMD5::DocumentDigest(test).matches(testHash))
         return Fit::Accept;
     const qd::xml::Node options = test.documentElement().child(u"options");
     const bool questions =

@@ -175,6 +175,11 @@ QString writeDateTime(const QDateTime &when, const QLocale &locale) {
 }
 
 QDateTime readDateTime(QStringView text, const QLocale &locale) {
+    const std::optional<DateAndTime> read = readDateAndTime(text, locale);
+    return read ? QDateTime(read->date, read->time) : QDateTime();
+}
+
+std::optional<DateAndTime> readDateAndTime(QStringView text, const QLocale &locale) {
     const std::vector<Token> tokens = tokenize(text);
     std::vector<DateItem> items;
     QChar separator; // the first character between the first two date fields
@@ -188,13 +193,13 @@ QDateTime readDateTime(QStringView text, const QLocale &locale) {
                 items.push_back({t, m});
         } else if (!items.empty()) {
             if (t.text == u":")
-                return {}; // a time where the date should be
+                return std::nullopt; // a time where the date should be
             if (items.size() == 1 && separator.isNull() && !t.text.at(0).isSpace())
                 separator = t.text.at(0);
         }
     }
     if (items.size() < 3)
-        return {};
+        return std::nullopt;
 
     int year = 0, month = 0, day = 0;
     std::vector<const Token *> numbers;
@@ -207,7 +212,7 @@ QDateTime readDateTime(QStringView text, const QLocale &locale) {
     const QString order = fieldOrder(locale);
     if (month) {
         if (numbers.size() != 2)
-            return {};
+            return std::nullopt;
         const bool firstIsYear =
             numbers[0]->digits > 2 || numbers[0]->value > 31 ||
             (numbers[1]->digits <= 2 && order.indexOf(u'Y') < order.indexOf(u'D'));
@@ -239,7 +244,7 @@ QDateTime readDateTime(QStringView text, const QLocale &locale) {
     }
     const QDate date(year, month, day);
     if (!date.isValid())
-        return {};
+        return std::nullopt;
 
     // The time: up to three numbers joined by ':' or '.' or by words ("14 h 05 min", "14時05分").
     int fields[3] = {0, 0, 0};
@@ -265,7 +270,7 @@ QDateTime readDateTime(QStringView text, const QLocale &locale) {
         }
     }
     if (count == 1)
-        return {}; // an hour alone is not a time
+        return std::nullopt; // an hour alone is not a time
     int hour = fields[0];
     const QString marker = lettersOf(words);
     const auto names = [&](const QString &own, const char *english) {
@@ -280,8 +285,8 @@ QDateTime readDateTime(QStringView text, const QLocale &locale) {
     }
     const QTime time(hour, fields[1], fields[2]);
     if (!time.isValid())
-        return {};
-    return QDateTime(date, time);
+        return std::nullopt;
+    return DateAndTime{date, time};
 }
 
 } // namespace qd

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace qd {
 
 // The date part of that form alone ("05.03.2024", "3/5/2024"): the date the programs show.
@@ -22,5 +24,13 @@ QString writeDateTime(const QDateTime &when, const QLocale &locale = QLocale());
 // a field above 12) and from `locale` otherwise. A text that is not a date and time gives an
 // invalid QDateTime.
 QDateTime readDateTime(QStringView text, const QLocale &locale = QLocale());
+
+// The same reading as a date and a wall-clock time, without making a QDateTime of them (which
+// asks the time-zone rules of the machine): for counting minutes between two stored texts.
+struct DateAndTime {
+    QDate date;
+    QTime time;
+};
+std::optional<DateAndTime> readDateAndTime(QStringView text, const QLocale &locale = QLocale());
 
 } // namespace qd

@@ -21,6 +21,13 @@ std::optional<double> decimalOf(const QString &text) {
     return v;
 }
 
+std::optional<qint64> wholeLevel(const QString &text) {
+    const std::optional<double> v = decimalOf(text);
+    if (!v || std::fabs(*v) > 2147483647.0)
+        return std::nullopt;
+    return static_cast<qint64>(std::nearbyint(*v)); // default rounding: halves to even
+}
+
 template <typename Level> int walk(const Node &category, qint64 points, Level levelOf) {
     const qd::xml::NodeList cats = category.children(u"cat");
     for (int i = 0; i < cats.size(); ++i) {
@@ -71,12 +78,12 @@ int resultBall(const Node &category, qint64 points) {
 }
 
 int resultBallWhole(const Node &category, int points) {
-    return walk(category, points, [](const QString &text) -> std::optional<qint64> {
-        const std::optional<double> v = decimalOf(text);
-        if (!v || std::fabs(*v) > 2147483647.0)
-            return std::nullopt;
-        return static_cast<qint64>(std::nearbyint(*v)); // default rounding: halves to even
-    });
+    return walk(category, points, wholeLevel);
+}
+
+bool gradeReadable(const QString &level, const QString &condition) {
+    const std::optional<int> code = qd::answers::readLong(condition);
+    return code && *code >= 0 && *code <= 4 && wholeLevel(level).has_value();
 }
 
 Node gradeAt(const Node &category, int position) {

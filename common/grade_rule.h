@@ -31,6 +31,11 @@ int resultBall(const qd::xml::Node &category, qint64 points);
 // The editor's rule: whole points, levels rounded to whole numbers (halves to even).
 int resultBallWhole(const qd::xml::Node &category, int points);
 
+// Whether both rules can read a grade with this level and condition text: the condition is a
+// code 0..4 and the level a number within the editor's whole-number range. Anything the grade
+// dialog writes passes this.
+bool gradeReadable(const QString &level, const QString &condition);
+
 // The grade at a 0-based position (null past the last).
 qd::xml::Node gradeAt(const qd::xml::Node &category, int position);
 

@@ -3,18 +3,53 @@
 #include "platform/codepage/codepage.h"
 #include "platform/xml/xml.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
+#include <memory>
 
 namespace mdlHashMD5 {
 
 namespace {
-QString hexOf(const QByteArray &digest) {
-    return QString::fromLatin1(digest.toHex().toUpper());
+
+// libcrypto's MD5, fed in pieces; the algorithm is fetched once for the process.
+class Md5 {
+public:
+    Md5() : m_ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_ctx.get(), algorithm(), nullptr); }
+    void add(const char *data, qsizetype size) {
+        if (size > 0)
+            EVP_DigestUpdate(m_ctx.get(), data, size_t(size));
+    }
+    QString hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_ctx.get(), digest, &length);
+        return QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex().toUpper());
+    }
+
+private:
+    static const EVP_MD *algorithm() {
+        static const EVP_MD *md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return md5;
+    }
+    struct Free {
+        void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    };
+    std::unique_ptr<EVP_MD_CTX, Free> m_ctx;
+};
+
+QString digestOf(const qd::xml::Node &node, qd::xml::TextLineEnd lineEnd) {
+    Md5 md5;
+    node.writeAnsi([&md5](const char *data, qsizetype size) { md5.add(data, size); }, lineEnd);
+    return md5.hex();
 }
+
 } // namespace
 
 QString HashMD5Bytes(QByteArrayView Bytes) {
-    return hexOf(QCryptographicHash::hash(Bytes, QCryptographicHash::Md5));
+    Md5 md5;
+    md5.add(Bytes.data(), Bytes.size());
+    return md5.hex();
 }
 
 QString HashMD5(const QString &Text) {
@@ -22,14 +57,42 @@ QString HashMD5(const QString &Text) {
 }
 
 QString HashMD5(const qd::xml::Node &Node) {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    Node.writeAnsi(
-        [&hash](const char *data, qsizetype size) { hash.addData(QByteArrayView(data, size)); });
-    return hexOf(hash.result());
+    return digestOf(Node, qd::xml::TextLineEnd::Kept);
 }
 
 QString HashMD5(const qd::xml::Document &Doc) {
     return HashMD5(Doc.node());
+}
+
+std::pair<QString, QString> HashMD5WithPart(const qd::xml::Document &Doc,
+                                            const qd::xml::Node &Part) {
+    Md5 all;
+    Md5 part;
+    if (Doc.node().writeAnsi([&all](const char *data, qsizetype size) { all.add(data, size); },
+                             Part,
+                             [&part](const char *data, qsizetype size) { part.add(data, size); }))
+        return {all.hex(), part.hex()};
+    return {HashMD5(Doc), HashMD5(Part)};
+}
+
+DocumentDigest::DocumentDigest(qd::xml::Node node) : m_node(std::move(node)) {}
+
+const QString &DocumentDigest::ours() const {
+    if (!m_ours)
+        m_ours = m_node.isNull() ? QString() : HashMD5(m_node);
+    return *m_ours;
+}
+
+const QString &DocumentDigest::withoutTextLineEnds() const {
+    if (!m_other)
+        m_other = m_node.isNull() ? QString() : digestOf(m_node, qd::xml::TextLineEnd::Dropped);
+    return *m_other;
+}
+
+bool DocumentDigest::matches(const QString &stored) const {
+    if (stored.isEmpty() || m_node.isNull())
+        return false;
+    return stored == ours() || stored == withoutTextLineEnds();
 }
 
 } // namespace mdlHashMD5

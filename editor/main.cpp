@@ -2,7 +2,9 @@
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
 #include "common/qt_translations.h"
+#include "editor/exchange/frmExport.h"
 #include "editor/main/mdlCommonFunction.h"
+#include "editor/settings/grading_windows.h"
 
 #include <QApplication>
 
@@ -14,6 +16,8 @@ int main(int argc, char **argv) {
     qd::installQtTranslations();
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
+    editor::installGradingWindows();
+    editor::frmExport::install();
     mdlCommonFunction::Main();
     return app.exec();
 }

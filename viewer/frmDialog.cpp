@@ -215,7 +215,7 @@ void frmDialog::SearchFiles(const QString &Path) {
                 this,
                 [this, file, h, generation] {
                     if (generation == m_generation)
-                        onFileHashed(file, h.TestHash, h.SoftHashQ, h.SoftHashC);
+                        onFileHashed(file, h);
                 },
                 Qt::QueuedConnection);
         }
@@ -237,14 +237,13 @@ void frmDialog::onListed(int count) {
         endSearch(1464);
 }
 
-void frmDialog::onFileHashed(const QString &file, const QString &testHash, const QString &softQ,
-                             const QString &softC) {
+void frmDialog::onFileHashed(const QString &file, const TestHashes &hashes) {
     if (!Searching)
         return; // cancelled or closed: nothing more is matched
     lblSearchPath->setToolTip(file);
     lblSearchPath->setText(shortened(lblSearchPath, file));
     lblCountAnaly->setText(QString::number(++m_analysed));
-    mdlCommonFunc::MatchTestWithResults(file, {testHash, softQ, softC});
+    mdlCommonFunc::MatchTestWithResults(file, hashes);
     const int rows = mdlCommonFunc::g_Table ? mdlCommonFunc::g_Table->rowCount() : 0;
     const int tagged = mdlCommonFunc::g_Table ? mdlCommonFunc::g_Table->taggedCount() : 0;
     lblStatus->setText(tagged > 0 ? mdlLanguage::GetLangStringFormat(1463, "|1", tagged, "|2", rows)

@@ -2,6 +2,8 @@
 // Setting up the detailed view: explains how attempts are tied to their test files, and ties them
 // automatically by searching a folder tree for test files and matching each with every row. The
 // search runs on a thread of its own, so the window stays responsive and can be cancelled.
+#include "viewer/matching.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -61,8 +63,7 @@ private:
     void UpdateLang();
     void stopSearch();
     void joinWorker();
-    void onFileHashed(const QString &file, const QString &testHash, const QString &softQ,
-                      const QString &softC);
+    void onFileHashed(const QString &file, const TestHashes &hashes);
     void onListed(int count);
     void onWorkerDone();
     void endSearch(int closingTextId);

@@ -263,7 +263,8 @@ void frmReport::LoadResultFile(const QString &sFile) {
 }
 
 void frmReport::LoadResultInfo() {
-    m_model->rebuild(mdlCommonFunc::g_oResults);
+    // The rows of the file just read join those there are; the others are not read again.
+    m_model->appendFile(mdlCommonFunc::g_oResultFile);
 }
 
 void frmReport::AfterAddItem() {

@@ -34,7 +34,7 @@ public:
     // Loads one result file into the results document and the table; message 194 when it is not
     // a result file.
     void LoadResultFile(const QString &sFile);
-    // Rebuilds the table from the results document.
+    // Adds the rows of the file read last to the table.
     void LoadResultInfo();
     // Brings the window to the state after a load.
     void AfterAddItem();

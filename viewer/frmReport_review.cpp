@@ -96,8 +96,7 @@ void frmReport::PreparePreview(const QString &sPathTest) {
     review.argument = sPathTest;
     review.parentCaption = qd::review::parentIdentity(windowTitle(), review.id);
     // The attempt is the one double-clicked, taken now, whatever is selected later.
-    const qd::xml::Node result =
-        mdlCommonFunc::g_oResults.documentElement().children(u"result").value(row);
+    const qd::xml::Node result = m_model->attempt(row);
     review.attempt = qd::codepage::fromUnicode(qd::review::attemptText(result));
     review.testHash = m_model->digests(row).testHash;
 
@@ -175,7 +174,7 @@ std::optional<QByteArray> frmReport::ReceiveReply(const QString &caption, const 
     const QString tag = qd::review::tagAfterReply(review.argument, reply);
     // The rows of the same test learn the test file and the password; the double-clicked row
     // does so in any case, since the client has just accepted the test for it.
-    mdlCommonFunc::MatchTestWithResults(tag, {review.testHash, QString(), QString()});
+    mdlCommonFunc::MatchTestWithResults(tag, {review.testHash, QString(), QString(), {}});
     if (review.row < m_model->rowCount() && m_model->tag(review.row) != tag) {
         m_model->setTag(review.row, tag);
         mdlListView::SetRowColour(review.row + 1,

@@ -17,6 +17,8 @@ constexpr int rgb(int r, int g, int b) {
 MatchKind matchAttempt(const AttemptDigests &attempt, const TestHashes &test) {
     if (!test.TestHash.isEmpty() && attempt.testHash == test.TestHash)
         return MatchKind::Exact;
+    if (test.Digest && test.Digest->matches(attempt.testHash))
+        return MatchKind::Exact;
     if (!sameDigest(attempt.softHashQ, test.SoftHashQ))
         return MatchKind::None;
     return sameDigest(attempt.softHashC, test.SoftHashC) ? MatchKind::SettingsChanged

@@ -2,14 +2,20 @@
 // Tying attempts to test files by their digests. An attempt carries the digest of the whole test
 // it was taken with and the editor's digests of its questions and grading scale; a candidate test
 // file gives the same three. No widgets here.
+#include "common/mdlHashMD5.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct TestHashes {
     QString TestHash;  // digest of the whole deciphered test document
     QString SoftHashQ; // the test's soft_hash_q option
     QString SoftHashC; // the test's soft_hash_c option
+    // The deciphered test's digest in both forms; when set, an attempt whose testhash is the
+    // other serialiser's form of it is also the very test. TestHash is its ours().
+    std::shared_ptr<const mdlHashMD5::DocumentDigest> Digest;
 };
 
 namespace qd::viewer {

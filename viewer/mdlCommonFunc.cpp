@@ -30,7 +30,7 @@ void Main() {
 
 void ResetDocuments() {
     g_oResultFile = qd::xml::Document();
-    g_oResults = qd::xml::Document();
+    g_ResultFiles.clear();
 }
 
 bool MergeResultFile(const QString &sFile) {
@@ -43,14 +43,15 @@ bool MergeResultFile(const QString &sFile) {
     // Anything else (a test file, another document) would only give rows of empty cells.
     if (root.nodeName() != u"results")
         return false;
-    if (g_oResults.documentElement().isNull()) {
-        g_oResults = g_oResultFile;
-        return true;
-    }
-    qd::xml::Node target = g_oResults.documentElement();
-    for (const qd::xml::Node &result : root.children(u"result"))
-        target.appendChild(result);
+    g_ResultFiles.push_back(g_oResultFile);
     return true;
+}
+
+int LoadedAttemptCount() {
+    int count = 0;
+    for (const qd::xml::Document &file : g_ResultFiles)
+        count += int(file.documentElement().children(u"result").size());
+    return count;
 }
 
 bool IsDirectory(const QString &Path) {
@@ -65,8 +66,9 @@ TestHashes GetTestHashes(const QString &Path) {
     if (!read.status.ok())
         return {};
     const qd::xml::Node options = read.document.documentElement().child(u"options");
-    return {qd::testDigest(read.document), options.child(u"soft_hash_q").text(),
-            options.child(u"soft_hash_c").text()};
+    auto digest = std::make_shared<const mdlHashMD5::DocumentDigest>(read.document);
+    return {digest->ours(), options.child(u"soft_hash_q").text(),
+            options.child(u"soft_hash_c").text(), digest};
 }
 
 int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace qd::viewer {
 class ResultsModel;
 }
@@ -15,9 +17,10 @@ class Endpoint;
 
 namespace mdlCommonFunc {
 
-// The attempts of every loaded file, in load order; the table's rows are its `result` elements.
-inline qd::xml::Document g_oResults;
-// The file being merged (after the first load: the same document as g_oResults).
+// The parsed document of every loaded file, in load order. The table's rows point into them
+// (their roots' `result` children); nothing is copied from one document to another.
+inline std::vector<qd::xml::Document> g_ResultFiles;
+// The file read last (the last of g_ResultFiles once it is taken).
 inline qd::xml::Document g_oResultFile;
 // The rows of the results table (the main window's model); null before the window exists.
 inline qd::viewer::ResultsModel *g_Table = nullptr;
@@ -34,12 +37,14 @@ void Main();
 // Opens the main window (the splash screen's end, or at once).
 void ShowMainWindow();
 
-// Both documents new and empty (the main window's load and close).
+// No files loaded (the main window's load and close).
 void ResetDocuments();
 
-// Deciphers the result file and merges its attempts into g_oResults. False when the file does not
-// decipher into a results document (root `results`); g_oResults is then unchanged.
+// Deciphers the result file and adds its document to g_ResultFiles. False when the file does not
+// decipher into a results document (root `results`); g_ResultFiles is then unchanged.
 bool MergeResultFile(const QString &sFile);
+// The number of attempts of every loaded file.
+int LoadedAttemptCount();
 
 // True when the path, without blanks around it, is a folder; a path that cannot be looked at
 // counts as one.

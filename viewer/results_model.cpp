@@ -18,33 +18,39 @@ std::optional<QString> optionalText(const qd::xml::Node &info, QStringView name)
 
 } // namespace
 
-void ResultsModel::rebuild(const qd::xml::Document &results) {
-    beginResetModel();
-    const qd::xml::NodeList attempts = results.documentElement().children(u"result");
-    // Loads only append: rows whose attempt is still the same element keep their texts, so a
-    // rebuild reads only the new attempts.
-    qsizetype kept = 0;
-    while (kept < m_nodes.size() && kept < attempts.size() && m_nodes[kept] == attempts[kept])
-        ++kept;
-    m_nodes = attempts;
-    m_cells.resize(kept);
-    m_digests.resize(kept);
-    m_cells.reserve(attempts.size());
-    m_digests.reserve(attempts.size());
-    for (qsizetype i = kept; i < attempts.size(); ++i) {
-        const qd::xml::Node &result = attempts[i];
-        m_cells.append(rowCells(result, int(i + 1)));
-        const qd::xml::Node info = result.child(u"info");
-        m_digests.append({info.child(u"testhash").text(), optionalText(info, u"soft_hash_q"),
-                          optionalText(info, u"soft_hash_c")});
+void ResultsModel::appendFile(const qd::xml::Document &file) {
+    const qd::xml::NodeList attempts = file.documentElement().children(u"result");
+    const qsizetype first = m_nodes.size();
+    if (!attempts.isEmpty()) {
+        beginInsertRows({}, int(first), int(first + attempts.size() - 1));
+        m_nodes.append(attempts);
+        m_digests.reserve(m_nodes.size());
+        for (const qd::xml::Node &result : attempts) {
+            const qd::xml::Node info = result.child(u"info");
+            m_digests.append({info.child(u"testhash").text(), optionalText(info, u"soft_hash_q"),
+                              optionalText(info, u"soft_hash_c")});
+        }
+        m_checked.resize(m_nodes.size());
+        m_tags.resize(m_nodes.size());
+        endInsertRows();
     }
-    m_checked = QList<bool>(m_cells.size(), true);
-    m_tags = QList<QString>(m_cells.size());
+    m_checked.fill(true);
+    m_tags.fill(QString());
+    if (first > 0)
+        emit dataChanged(index(0, 0), index(int(first) - 1, kColumnCount - 1));
+}
+
+void ResultsModel::clear() {
+    beginResetModel();
+    m_nodes.clear();
+    m_checked.clear();
+    m_tags.clear();
+    m_digests.clear();
     endResetModel();
 }
 
 int ResultsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_cells.size());
+    return parent.isValid() ? 0 : int(m_nodes.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex &parent) const {
@@ -52,12 +58,12 @@ int ResultsModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_cells.size())
+    if (!index.isValid() || index.row() >= m_nodes.size())
         return {};
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return m_cells[row].value(index.column());
+        return rowCell(m_nodes[row], row + 1, index.column());
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return m_checked[row] ? Qt::Checked : Qt::Unchecked;
@@ -116,8 +122,8 @@ int ResultsModel::taggedCount() const {
 }
 
 void ResultsModel::refresh() {
-    if (!m_cells.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_cells.size()) - 1, kColumnCount - 1));
+    if (!m_nodes.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_nodes.size()) - 1, kColumnCount - 1));
 }
 
 } // namespace qd::viewer

@@ -15,9 +15,13 @@ class ResultsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Rebuilds every row from the `result` children of the root: every box ticked, every tag
-    // emptied; colours stay with the row positions.
-    void rebuild(const qd::xml::Document &results);
+    // Adds a row for each `result` child of the root of a loaded file's document, after the
+    // rows there are; the rows point into the document, which the caller keeps. As when the
+    // table is filled anew, every box is ticked and every tag emptied; colours stay with the row
+    // positions. Only the new attempts are read; a row's texts are read when it is shown.
+    void appendFile(const qd::xml::Document &file);
+    // No rows.
+    void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -27,7 +31,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Row access by 0-based row.
-    const QStringList &cells(int row) const { return m_cells[row]; }
+    QStringList cells(int row) const { return rowCells(m_nodes[row], row + 1); }
+    // The attempt of a row (its `result` element).
+    const qd::xml::Node &attempt(int row) const { return m_nodes[row]; }
     bool isChecked(int row) const { return m_checked[row]; }
     void setChecked(int row, bool checked);
     const QString &tag(int row) const { return m_tags[row]; }
@@ -44,7 +50,6 @@ public:
 
 private:
     qd::xml::NodeList m_nodes; // the attempt of each row
-    QList<QStringList> m_cells;
     QList<bool> m_checked;
     QList<QString> m_tags;
     QList<AttemptDigests> m_digests;

@@ -16,31 +16,47 @@ const std::array<int, kColumnCount> &columnWidths() {
     return widths;
 }
 
-QStringList rowCells(const qd::xml::Node &result, int position) {
+QString rowCell(const qd::xml::Node &result, int position, int column) {
+    // The `info` fields of the columns that show one; the others are computed.
+    static const char16_t *const fields[kColumnCount] = {
+        nullptr,    u"username", u"usergroup",   u"testname",       u"starttime",
+        u"endtime", nullptr,     u"point",       u"all_point",      u"verdikt",
+        u"good_q",  nullptr,     u"q_without_a", u"count_tip_used", u"point_tip"};
+    if (column < 0 || column >= kColumnCount)
+        return {};
+    if (column == 0)
+        return QString::number(position);
+    if (column == 11)
+        return QString::number(result.children(u"quest").size());
     const qd::xml::Node info = result.child(u"info");
-    const auto field = [&](const char16_t *name) { return info.child(name).text(); };
+    if (column == 6) {
+        const std::optional<qint64> minutes =
+            minutesBetween(info.child(u"starttime").text(), info.child(u"endtime").text());
+        return minutes ? QString::number(*minutes) : QString();
+    }
+    return info.child(fields[column]).text();
+}
+
+QStringList rowCells(const qd::xml::Node &result, int position) {
     QStringList cells;
     cells.reserve(kColumnCount);
-    cells << QString::number(position) << field(u"username") << field(u"usergroup")
-          << field(u"testname") << field(u"starttime") << field(u"endtime");
-    const std::optional<qint64> minutes = minutesBetween(cells[4], cells[5]);
-    cells << (minutes ? QString::number(*minutes) : QString());
-    cells << field(u"point") << field(u"all_point") << field(u"verdikt") << field(u"good_q");
-    cells << QString::number(result.children(u"quest").size());
-    cells << field(u"q_without_a") << field(u"count_tip_used") << field(u"point_tip");
+    for (int column = 0; column < kColumnCount; ++column)
+        cells << rowCell(result, position, column);
     return cells;
 }
 
 std::optional<qint64> minutesBetween(const QString &start, const QString &end) {
-    const QDateTime a = qd::readDateTime(start);
-    const QDateTime b = qd::readDateTime(end);
-    if (!a.isValid() || !b.isValid())
+    const std::optional<qd::DateAndTime> a = qd::readDateAndTime(start);
+    if (!a)
+        return std::nullopt;
+    const std::optional<qd::DateAndTime> b = qd::readDateAndTime(end);
+    if (!b)
         return std::nullopt;
     // Local wall-clock minutes, as the texts show them (no time-zone shifts in between).
-    const auto minuteOf = [](const QDateTime &dt) {
-        return dt.date().toJulianDay() * 1440 + dt.time().hour() * 60 + dt.time().minute();
+    const auto minuteOf = [](const qd::DateAndTime &dt) {
+        return dt.date.toJulianDay() * 1440 + dt.time.hour() * 60 + dt.time.minute();
     };
-    return minuteOf(b) - minuteOf(a);
+    return minuteOf(*b) - minuteOf(*a);
 }
 
 } // namespace qd::viewer

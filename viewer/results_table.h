@@ -21,6 +21,8 @@ const std::array<int, kColumnCount> &columnWidths();
 // The fifteen display texts of the attempt `result` at 1-based `position`. A missing field is an
 // empty cell; values are shown as the file holds them, except the minutes.
 QStringList rowCells(const qd::xml::Node &result, int position);
+// One of them (0-based column), read alone.
+QString rowCell(const qd::xml::Node &result, int position, int column);
 
 // Whole minutes from start to end, both cut down to the minute; negative when the end is earlier.
 // nullopt when either text is not a date (read by the common date reader).

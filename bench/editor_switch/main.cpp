@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
     window.show();
     window.Toolbar1_ButtonClick(1);
     for (int q = 1; q <= 2; ++q) {
-        qd::xml::Node quest = cf::QuestNode(cf::g_TestDoc, q);
+        qd::xml::Node quest = cf::QuestNode(qd::editor::openTest().document(), q);
         while (cf::GetAnswerCount(q) < 20) {
             qd::xml::Node a = cf::AddNode(quest, QStringLiteral("answer"), QString());
             cf::AddNode(a, QStringLiteral("text"), QString());
@@ -84,6 +84,36 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents();
     }
     std::printf("typing into 1 MB of RTF: %.2f ms a key\n", double(t.elapsed()) / keys);
+
+    // Questions with many answers (an imported or hand-made file may hold thousands): opening
+    // one must take time in proportion to its answers. The floor is reading the same answers
+    // from the document without a window.
+    window.rtbQ->setTextRTF(QString());
+    for (const int answers : {2000, 8000}) {
+        const int q = window.model().addQuestion(0);
+        qd::xml::Node quest = window.model().question(q);
+        while (window.model().answerCount(q) < answers) {
+            qd::xml::Node a = cf::AddNode(quest, QStringLiteral("answer"), QString());
+            cf::AddNode(a, QStringLiteral("text"), richAnswer(q, window.model().answerCount(q)));
+            cf::AddNode(a, QStringLiteral("is_right"), QStringLiteral("0"));
+        }
+        t.restart();
+        int right = 0;
+        for (qd::xml::Node a : quest.children(u"answer"))
+            right += a.child(u"is_right").text() == u"1" || a.child(u"text").text().isEmpty();
+        const double floorMs = double(t.nsecsElapsed()) / 1e6;
+        window.InitControl();
+        window.selectQuestions({1});
+        window.lvwQ_Click();
+        QCoreApplication::processEvents();
+        t.restart();
+        window.selectQuestions({q});
+        window.lvwQ_Click();
+        QCoreApplication::processEvents();
+        const double openMs = double(t.nsecsElapsed()) / 1e6;
+        std::printf("open a question of %d answers: %.1f ms (floor, reading them: %.1f ms)%s\n",
+                    answers, openMs, floorMs, right < 0 ? "" : "");
+    }
     window.TestIsOpen = false;
     return 0;
 }

@@ -1,10 +1,10 @@
 // Appending one attempt to a result file of 10,000 attempts, on a local folder and on a Samba
 // share started for the run, beside the floor: deciphering and enciphering the same file.
 //   bench_result_append [attempts]
-#include "client/report/smb_server.h"
+#include "client/result/smb_server.h"
 
-#include "client/shell/result_store.h"
-#include "client/shell/share_store.h"
+#include "client/result/result_store.h"
+#include "client/result/share_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
 #include "platform/xml/xml.h"

@@ -1,6 +1,6 @@
 #include "client/shell/frmLogin.h"
 
-#include "client/shell/TextScr.h"
+#include "common/TextScr.h"
 #include "client/shell/command_line.h"
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"

@@ -5,10 +5,14 @@ namespace qd {
 qd::xml::Node questRecord(const qd::xml::Document &result, int index) {
     if (index < 1)
         return {};
-    const qd::xml::NodeList quests = result.selectNodes(u"results/result/quest");
+    const qd::xml::NodeList quests = questRecords(result);
     if (index > quests.size())
         return {};
     return quests.at(index - 1);
+}
+
+qd::xml::NodeList questRecords(const qd::xml::Document &result) {
+    return result.selectNodes(u"results/result/quest");
 }
 
 std::vector<AnswerRow> readAnswerRows(const qd::xml::Node &quest) {

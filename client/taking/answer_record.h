@@ -22,6 +22,12 @@ struct AnswerRow {
 
 // The `quest` record of asked position index (1-based) of the document's first result.
 qd::xml::Node questRecord(const qd::xml::Document &result, int index);
+// All of them in asked order, for a pass over every question (selected once, not per question).
+qd::xml::NodeList questRecords(const qd::xml::Document &result);
+// Entry index (1-based) of such a list; a null node outside it.
+inline qd::xml::Node recordAt(const qd::xml::NodeList &records, int index) {
+    return index >= 1 && index <= records.size() ? records.at(index - 1) : qd::xml::Node();
+}
 // Its `a` elements in display order, read.
 std::vector<AnswerRow> readAnswerRows(const qd::xml::Node &quest);
 

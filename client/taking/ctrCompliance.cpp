@@ -96,6 +96,10 @@ void ctrCompliance::setText(const QString &rtf) {
     rtbS->setTextRTF(rtf);
 }
 
+void ctrCompliance::setTextDocument(std::shared_ptr<QTextDocument> text) {
+    rtbS->showDocument(std::move(text));
+}
+
 void ctrCompliance::setBackColor(const QColor &color) {
     rtbS->setBackColor(color);
 }

@@ -4,7 +4,10 @@
 // knows nothing of tests: the host sets its texts and row and reacts to its events.
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
+class QTextDocument;
 class QToolButton;
 
 namespace qd {
@@ -22,6 +25,8 @@ public:
     int Side() const { return m_side; }
     void setSide(int side);
     void setText(const QString &rtf);
+    // The text read already (RichTextView::parseRtf), kept by the host for the next time.
+    void setTextDocument(std::shared_ptr<QTextDocument> text);
     void setBackColor(const QColor &color);
     bool btnUpDown() const { return m_upDown; }
     void setBtnUpDown(bool on);

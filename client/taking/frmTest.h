@@ -9,9 +9,15 @@
 #include <QWidget>
 
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QStyle>
+#include <QTextDocument>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -163,6 +169,9 @@ public:
     bool IsGoodAnswer(int N) const;
     // Whether asked question N has an answer.
     bool IsAnsweredAt(int N) const;
+    // The same with the records selected once (qd::questRecords) for a pass over all questions.
+    bool IsGoodAnswer(int N, const qd::xml::NodeList &records) const;
+    bool IsAnsweredAt(int N, const qd::xml::NodeList &records) const;
     // Ends the run (Ask: with the learner's confirmation) and hands over to the result page; in
     // review goes back to the result page.
     void FinishTest(bool Ask);
@@ -237,6 +246,9 @@ private:
     // Ends a drag that the run's end interrupted: the cursor and the status bar as before.
     void cancelDrag();
     void applyLayout();
+    // A tab's icon, taken from the style once per window.
+    QIcon tabIcon(QStyle::StandardPixmap which);
+    std::map<QStyle::StandardPixmap, QIcon> m_tabIcons;
     // Navigation: the state the decisions are made from, and the move itself.
     qd::NavState navState() const;
     void carryOut(const qd::NavDecision &decision);
@@ -266,6 +278,12 @@ private:
     // text items anew for every question is slow).
     std::vector<ctrCompliance *> m_spareLeft, m_spareRight, m_spareOrder;
     ctrCompliance *takeItem(Column column);
+    // The read text of an item: answer `answer` (1-based) of question QNum, its text or text2,
+    // read once per window and kept (reading the RTF again on every switch is slow).
+    std::shared_ptr<QTextDocument> itemText(int QNum, int answer, bool second, const QString &rtf);
+    std::map<std::tuple<int, int, bool>, std::pair<QString, std::shared_ptr<QTextDocument>>>
+        m_itemTexts;
+    std::set<const QTextDocument *> m_shownTexts; // those of the question on screen
     qd::QuestionType m_typeOnScreen = qd::QuestionType::MultipleChoice;
     int m_textRecord = 0; // asked position whose typed answer the text box holds, 0 for none
     // A drag of an ordering or matching item in progress.

@@ -54,15 +54,17 @@ void frmTest::clearAnswerArea() {
     dropAll(chkAnswer);
     dropAll(optAnswer);
     dropAll(pA);
+    // Kept items stay shown inside their hidden column: the next question takes them as they
+    // are and hides only those it does not need.
     auto keep = [this](std::vector<ctrCompliance *> &items, std::vector<ctrCompliance *> &spare) {
         for (ctrCompliance *item : items) {
-            item->hide();
             QObject::disconnect(item, nullptr, this, nullptr);
             item->setStateChange(false);
             spare.push_back(item);
         }
         items.clear();
     };
+    m_shownTexts.clear();
     keep(sideA, m_spareLeft);
     keep(sideB, m_spareRight);
     keep(OrdeR, m_spareOrder);
@@ -88,6 +90,12 @@ void frmTest::LoadListAnswer(int QNum) {
     const int n = static_cast<int>(rows.size());
     const qd::QuestionType type = GetTypeQuest(QNum);
     const bool review = g_Mode == ModeReview;
+    // Rows are dropped and built while their containers are hidden, and each container is shown
+    // once at the end: showing or hiding a widget inside a visible window costs a round trip to
+    // the X server (the enter and leave events ask where the pointer is), one per row otherwise.
+    for (QWidget *w : {pctAnswer, static_cast<QWidget *>(frmCompliance),
+                       static_cast<QWidget *>(frmOrder), static_cast<QWidget *>(frmInputText)})
+        w->hide();
     clearAnswerArea();
     m_textRecord = 0;
     VScroll1->setEnabled(false);
@@ -97,7 +105,6 @@ void frmTest::LoadListAnswer(int QNum) {
         if (review)
             Label1->setText(GetLangString(1135));
     } else if (type == qd::QuestionType::TextInput) {
-        frmInputText->show();
         const QString s = n > 0 ? rows[0].sel : QString();
         {
             const QSignalBlocker block(Text1);
@@ -130,6 +137,10 @@ void frmTest::LoadListAnswer(int QNum) {
         VScroll1->setValue(0);
     }
     ScrollingAnswerArea();
+    pctAnswer->setVisible(qd::isChoiceType(type));
+    frmInputText->setVisible(type == qd::QuestionType::TextInput);
+    frmCompliance->setVisible(type == qd::QuestionType::Matching);
+    frmOrder->setVisible(type == qd::QuestionType::Ordering);
     setAnswerTabOrder();
     // A stored answer counts as given when the question is shown again.
     IsAnswered = qd::isAnswered(type, rows);

@@ -2,9 +2,9 @@
 // hand-over to the result page; in review, the way back to it.
 #include "client/taking/frmTest.h"
 
+#include "client/result/result_handover.h"
 #include "client/taking/answer_record.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "client/taking/result_handover.h"
 #include "common/date_text.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
@@ -35,10 +35,11 @@ void frmTest::FinishTest(bool Ask) {
     const int n = static_cast<int>(g_QuestOrder.size());
     int tips = 0;
     int unanswered = 0;
+    const qd::xml::NodeList records = qd::questRecords(g_oResult);
     for (int i = 1; i <= n; ++i) {
-        if (qd::questRecord(g_oResult, i).child(u"is_used_tip").text() == u"1")
+        if (qd::recordAt(records, i).child(u"is_used_tip").text() == u"1")
             ++tips;
-        if (!IsAnsweredAt(i))
+        if (!IsAnsweredAt(i, records))
             ++unanswered;
     }
     info.child(u"count_tip_used").setText(QString::number(tips));

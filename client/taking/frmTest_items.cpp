@@ -74,6 +74,18 @@ ctrCompliance *frmTest::takeItem(Column column) {
                                                      : frmCompliance);
 }
 
+std::shared_ptr<QTextDocument> frmTest::itemText(int QNum, int answer, bool second,
+                                                 const QString &rtf) {
+    auto &kept = m_itemTexts[{QNum, answer, second}];
+    if (!kept.second || kept.first != rtf)
+        kept = {rtf, qd::RichTextView::parseRtf(rtf)};
+    // One document is laid out for one item: a damaged record naming an answer twice gets a
+    // copy of its own for the second item.
+    if (!m_shownTexts.insert(kept.second.get()).second)
+        return qd::RichTextView::parseRtf(rtf);
+    return kept.second;
+}
+
 void frmTest::buildItems(qd::QuestionType type, int QNum) {
     const std::vector<qd::AnswerRow> rows =
         qd::readAnswerRows(qd::questRecord(g_oResult, g_CurIndex));
@@ -82,7 +94,6 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
     const QColor back = rtbQ->BackColor();
     const qd::xml::NodeList answers = QuestionOfTest(QNum).children(u"answer");
     if (type == qd::QuestionType::Matching) {
-        frmCompliance->show();
         const std::vector<int> left = shownPositions(rows, false);
         const std::vector<int> right = shownPositions(rows, true);
         for (int i = 0; i < n; ++i) {
@@ -98,8 +109,11 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
             b->setPosition(right[i]);
             a->setValue(QString::number(i + 1));
             b->setValue(GetLetterByNum(i + 1, qd::QuestionType::Matching));
-            a->setText(answerAt(answers, rows[i].pos).child(u"text").text());
-            b->setText(answerAt(answers, qd::wholeNumber(rows[i].sel)).child(u"text2").text());
+            const int partner = qd::wholeNumber(rows[i].sel);
+            a->setTextDocument(itemText(QNum, rows[i].pos, false,
+                                        answerAt(answers, rows[i].pos).child(u"text").text()));
+            b->setTextDocument(
+                itemText(QNum, partner, true, answerAt(answers, partner).child(u"text2").text()));
             connectItem(a, Column::Left, i);
             connectItem(b, Column::Right, i);
             sideA.push_back(a);
@@ -110,7 +124,6 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
         if (review)
             frmManual->show();
     } else {
-        frmOrder->show();
         const std::vector<int> positions = shownPositions(rows, false);
         for (int i = 0; i < n; ++i) {
             ctrCompliance *item = takeItem(Column::Order);
@@ -119,7 +132,8 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
             item->setPosition(positions[i]);
             item->setValue(GetLetterByNum(i + 1, qd::QuestionType::Ordering));
             const int p = rows[i].pos;
-            item->setText(answerAt(answers, p).child(u"text").text());
+            item->setTextDocument(
+                itemText(QNum, p, false, answerAt(answers, p).child(u"text").text()));
             connectItem(item, Column::Order, i);
             OrdeR.push_back(item);
             item->show();
@@ -143,6 +157,9 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
             Label1->show();
         }
     }
+    for (auto *spare : {&m_spareLeft, &m_spareRight, &m_spareOrder})
+        for (ctrCompliance *item : *spare)
+            item->hide();
     if (!review && n >= 2)
         frmHelpTip->show();
 }

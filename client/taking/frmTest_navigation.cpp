@@ -30,6 +30,20 @@ bool frmTest::IsGoodAnswer(int N) const {
                                      qd::questRecord(g_oResult, N));
 }
 
+bool frmTest::IsAnsweredAt(int N, const qd::xml::NodeList &records) const {
+    if (N < 1 || N > static_cast<int>(g_QuestOrder.size()))
+        return false;
+    return qd::isAnswered(GetTypeQuest(g_QuestOrder[N - 1]),
+                          qd::readAnswerRows(qd::recordAt(records, N)));
+}
+
+bool frmTest::IsGoodAnswer(int N, const qd::xml::NodeList &records) const {
+    if (N < 1 || N > static_cast<int>(g_QuestOrder.size()))
+        return false;
+    return qd::answers::isGoodAnswer(QuestionOfTest(g_QuestOrder[N - 1]),
+                                     qd::recordAt(records, N));
+}
+
 qd::NavState frmTest::navState() const {
     qd::NavState s;
     s.current = g_CurIndex;
@@ -39,8 +53,9 @@ qd::NavState frmTest::navState() const {
     s.answeredOnScreen = IsAnswered;
     const int n = static_cast<int>(g_QuestOrder.size());
     s.marked.resize(n);
+    const qd::xml::NodeList records = qd::questRecords(g_oResult);
     for (int i = 1; i <= n; ++i)
-        s.marked[i - 1] = s.review ? IsGoodAnswer(i) : IsAnsweredAt(i);
+        s.marked[i - 1] = s.review ? IsGoodAnswer(i, records) : IsAnsweredAt(i, records);
     return s;
 }
 

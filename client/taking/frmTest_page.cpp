@@ -34,10 +34,6 @@ qd::xml::Node runRecord(int index) {
     return g_oResult.selectSingleNode(QStringLiteral("results/result/quest[%1]").arg(index));
 }
 
-QIcon tabIcon(QStyle::StandardPixmap which) {
-    return QApplication::style()->standardIcon(which);
-}
-
 // Unknown types show their answers as the choice types do.
 bool isChoiceType(qd::QuestionType type) {
     using qd::QuestionType;
@@ -90,7 +86,6 @@ void frmTest::LoadQuestion(int QNum) {
     for (int k = 0; k < n && k < static_cast<int>(spans.size()); ++k)
         AnswerSpans[k] = spans[k];
     Label1->setVisible(page.withAnswerBlock);
-    pctAnswer->setVisible(page.withAnswerBlock);
     VScroll1->setVisible(page.withAnswerBlock);
 
     using qd::QuestionType;
@@ -100,7 +95,6 @@ void frmTest::LoadQuestion(int QNum) {
         Label15->setText(GetLangString(hintId(g_OrderButtonUD, g_OrderButtonLink)));
     }
     Label15->setVisible(type == QuestionType::Matching || type == QuestionType::Ordering);
-    frmInputText->setVisible(type == QuestionType::TextInput);
 
     rtbQ->show();
     rtbQ->scrollToTop();
@@ -147,6 +141,14 @@ void frmTest::LoadQuestion(int QNum) {
     TabStrip1->setCurrentIndex(q);
     TabStrip1_Click(q);
     ResizeProgress();
+}
+
+QIcon frmTest::tabIcon(QStyle::StandardPixmap which) {
+    // Looked up once: the style searches the icon theme's folders on every call.
+    auto found = m_tabIcons.find(which);
+    if (found == m_tabIcons.end())
+        found = m_tabIcons.emplace(which, QApplication::style()->standardIcon(which)).first;
+    return found->second;
 }
 
 void frmTest::RepPre(const QString &Find, const QString &RTF) {

@@ -17,9 +17,10 @@ void frmTest::ResizeProgress() {
     const bool review = g_Mode == ModeReview;
     std::vector<bool> filled(n, false);
     int painted = 0;
+    const qd::xml::NodeList records = qd::questRecords(g_oResult);
     for (int i = 1; i <= n; ++i) {
         // In review a cell is green only for a right answer.
-        const bool on = IsAnsweredAt(i) && (!review || IsGoodAnswer(i));
+        const bool on = IsAnsweredAt(i, records) && (!review || IsGoodAnswer(i, records));
         filled[i - 1] = on;
         painted += on ? 1 : 0;
     }
@@ -56,8 +57,9 @@ void frmTest::offerFinish() {
     }
     int painted = 0;
     const int n = static_cast<int>(g_QuestOrder.size());
+    const qd::xml::NodeList records = qd::questRecords(g_oResult);
     for (int i = 1; i <= n; ++i)
-        painted += IsAnsweredAt(i) ? 1 : 0;
+        painted += IsAnsweredAt(i, records) ? 1 : 0;
     if (qd::progressPercent(painted, n) != 100) {
         m_offerPending = false;
         return;

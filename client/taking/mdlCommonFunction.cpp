@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <tuple>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -146,7 +147,20 @@ void CreateResult() {
     AddNode(info, QStringLiteral("starttime"), qd::writeDateTime(QDateTime::currentDateTime()));
     AddNode(info, QStringLiteral("endtime"), {});
     AddNode(info, QStringLiteral("testname"), g_TestName);
-    AddNode(info, QStringLiteral("testhash"), qd::testDigest(g_oTest));
+    // The test's digest and, for a test saved without it, that of its questions: both from one
+    // serialisation of the test.
+    const Node options = optionsNode();
+    const Node storedQ = options.child(u"soft_hash_q");
+    QString testHash;
+    QString questionsHash;
+    if (storedQ) {
+        testHash = qd::testDigest(g_oTest);
+        questionsHash = storedQ.text();
+    } else {
+        std::tie(testHash, questionsHash) =
+            mdlHashMD5::HashMD5WithPart(g_oTest, g_oTest.documentElement().child(u"questions"));
+    }
+    AddNode(info, QStringLiteral("testhash"), testHash);
     AddNode(info, QStringLiteral("compname"), GetCompName());
     AddNode(info, QStringLiteral("nt_username"), GetNTUserName());
     AddNode(info, QStringLiteral("username"), g_UserName);
@@ -159,11 +173,7 @@ void CreateResult() {
     AddNode(info, QStringLiteral("count_tip_used"), QStringLiteral("0"));
     AddNode(info, QStringLiteral("point_tip"), QStringLiteral("0"));
 
-    const Node options = optionsNode();
-    const Node storedQ = options.child(u"soft_hash_q");
-    AddNode(info, QStringLiteral("soft_hash_q"),
-            storedQ ? storedQ.text()
-                    : mdlHashMD5::HashMD5(g_oTest.documentElement().child(u"questions")));
+    AddNode(info, QStringLiteral("soft_hash_q"), questionsHash);
     const Node category = g_oTest.documentElement().child(u"category");
     if (category) {
         const Node storedC = options.child(u"soft_hash_c");

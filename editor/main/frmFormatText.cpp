@@ -172,7 +172,8 @@ bool frmFormatText::Command1_Click() {
         Frame1->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255, 0, 0); }"));
         return false;
     }
-    qd::editor::applyBatchFormat(mdlCommonFunction::g_TestDoc, chosenFormat(), areas);
+    qd::editor::TestModel &test = qd::editor::openTest();
+    qd::editor::applyBatchFormat(test.document(), chosenFormat(), areas);
     qd::msgBox(370, qd::MsgIcon::Information, qd::MsgButtons::Ok, 371, this);
     return true;
 }

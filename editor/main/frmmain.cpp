@@ -83,7 +83,7 @@ QLineEdit *pointsBox(QWidget *parent, const QString &name) {
 
 } // namespace
 
-frmmain::frmmain(QWidget *parent) : QMainWindow(parent) {
+frmmain::frmmain(QWidget *parent) : QMainWindow(parent), m_test(qd::editor::openTest()) {
     setObjectName(QStringLiteral("frmmain"));
     setAcceptDrops(true);
     setMinimumSize(qd::editor::MinWindowWidth, qd::editor::MinWindowHeight);
@@ -128,9 +128,98 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent) {
     resize(design.width(),
            design.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     tmrUpdate->start();
+    m_observer = m_test.subscribe([this](const qd::editor::ChangeEvent &e) { onModelChanged(e); });
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain() {
+    m_test.unsubscribe(m_observer);
+}
+
+// --- Changes made by other windows ---
+
+void frmmain::onModelChanged(const qd::editor::ChangeEvent &event) {
+    if (m_ownChange > 0)
+        return;
+    if (event.what == qd::editor::Change::Question)
+        m_pendingQuestion =
+            (m_pending & changeBit(event.what)) && m_pendingQuestion != event.question
+                ? -1
+                : event.question;
+    const bool first = m_pending == 0;
+    m_pending |= changeBit(event.what);
+    // A modal window's change is shown when it closes (its caller calls showOutsideChanges);
+    // a modeless one's as soon as the event loop runs.
+    if (first)
+        QTimer::singleShot(0, this, &frmmain::showOutsideChanges);
+}
+
+void frmmain::showOutsideChanges() {
+    using qd::editor::Change;
+    const unsigned pending = m_pending;
+    const int question = m_pendingQuestion;
+    m_pending = 0;
+    m_pendingQuestion = 0;
+    if (pending == 0)
+        return;
+    if (pending & changeBit(Change::Document)) {
+        showNewTest();
+        return;
+    }
+    if (!TestIsOpen)
+        return;
+    if (pending & changeBit(Change::Options))
+        refreshOptions();
+    if (pending & changeBit(Change::Questions)) {
+        const int now = m_test.questionCount();
+        if (now < m_questionCount)
+            SetStatus(mdlLanguage::GetLangStringFormat(210, "|1", m_questionCount - now));
+        else if (now > m_questionCount)
+            SetStatus(mdlLanguage::GetLangStringFormat(211, "|1", now - m_questionCount));
+        m_test.setCurrentQuestion(1);
+        m_shownQuestion = 0;
+        InitControl();
+        LoadQuestion(1);
+        selectQuestions({1});
+        return;
+    }
+    const int current = m_test.currentQuestion();
+    if ((pending & changeBit(Change::Question)) && (question == -1 || question == current) &&
+        current >= 1 && current <= m_test.questionCount()) {
+        // The list shows the tip and theory marks, the editors the question's content.
+        RecountQuestion();
+        m_shownQuestion = 0;
+        LoadQuestion(current);
+        selectQuestions({current});
+        RefreshSums();
+    }
+}
+
+void frmmain::showNewTest() {
+    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101) + QStringLiteral(" - [") +
+                   m_test.title() + u']');
+    TestIsOpen = true;
+    mnuExport->setEnabled(true);
+    m_shownQuestion = 0;
+    InitControl();
+    ShowUI();
+    LoadQuestion(m_test.currentQuestion());
+    selectQuestions({m_test.currentQuestion()});
+    // The file commands need a file: a new or imported test has none until it is saved.
+    const bool onDisk = !m_test.path().isEmpty();
+    mnuShowFileInExplorer->setEnabled(onDisk);
+    mnuRunInClient->setEnabled(onDisk);
+    applyLayout();
+}
+
+void frmmain::refreshOptions() {
+    const QString author =
+        m_test.document().documentElement().child(u"options").child(u"author").text();
+    lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
+    if (!chkBackColour->isChecked())
+        SetBackColour();
+    PreparePreview();
+    SecondNameForVkladki();
+}
 
 void frmmain::buildMenus() {
     QMenuBar *bar = menuBar();
@@ -154,9 +243,10 @@ void frmmain::buildMenus() {
     mnuIntelliImport = mnuImport->addAction(QString(), this, [this] {
         if (auto show = qd::editor::editorWindows().intelliImport) {
             commitEditors();
-            show(this);
+            show(this, m_test);
+            showOutsideChanges();
             if (TestIsOpen) {
-                cf::g_CurQuestion = 1;
+                m_test.setCurrentQuestion(1);
                 LoadQuestion(1);
             }
         }
@@ -164,16 +254,17 @@ void frmmain::buildMenus() {
     mnuImportCSV = mnuImport->addAction(QString(), this, [this] {
         if (auto show = qd::editor::editorWindows().importCsv) {
             commitEditors();
-            show(this);
+            show(this, m_test);
+            showOutsideChanges();
             if (TestIsOpen) {
-                cf::g_CurQuestion = 1;
+                m_test.setCurrentQuestion(1);
                 LoadQuestion(1);
             }
         }
     });
     mnuFromOldTest = mnuImport->addAction(QString(), this, [this] {
         if (auto show = qd::editor::editorWindows().importOld)
-            show(this);
+            show(this, m_test);
     });
     mnuIntelliImport->setEnabled(bool(windows.intelliImport));
     mnuImportCSV->setEnabled(bool(windows.importCsv));
@@ -184,7 +275,8 @@ void frmmain::buildMenus() {
             mnuExportTag = i == 1 ? QStringLiteral("OO") : QString();
             if (auto show = qd::editor::editorWindows().exportTest) {
                 commitEditors();
-                show(this, i == 1);
+                show(this, m_test, i == 1);
+                showOutsideChanges();
             }
         });
         a->setEnabled(bool(windows.exportTest));
@@ -733,7 +825,7 @@ void frmmain::closeEvent(QCloseEvent *event) {
     if (TestIsOpen) {
         commitEditors();
         const qd::MsgResult answer = qd::msgBoxText(
-            mdlLanguage::GetLangStringFormat(183, "|1", cf::g_TestTitle), qd::MsgIcon::Question,
+            mdlLanguage::GetLangStringFormat(183, "|1", m_test.title()), qd::MsgIcon::Question,
             qd::MsgButtons::YesNoCancel, GetLangString(184), this, 183, 184);
         if (answer == qd::MsgResult::Cancel) {
             event->ignore();

@@ -3,6 +3,7 @@
 // with the question, answer, tip and theory frames, the batch panel, the preview and the
 // information pane, and the status bar.
 #include "editor/main/editor_rules.h"
+#include "editor/model/test_model.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -39,6 +40,9 @@ class frmmain : public QMainWindow {
 public:
     explicit frmmain(QWidget *parent = nullptr);
     ~frmmain() override;
+
+    // The open test this window shows (the program's one model).
+    qd::editor::TestModel &model() const { return m_test; }
 
     // True once a test was created or opened; never cleared.
     bool TestIsOpen = false;
@@ -201,6 +205,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Changes the window makes itself are not news to it: an OwnChange in scope marks them.
+    struct OwnChange {
+        explicit OwnChange(frmmain *w) : window(w) { ++window->m_ownChange; }
+        ~OwnChange() { --window->m_ownChange; }
+        OwnChange(const OwnChange &) = delete;
+        OwnChange &operator=(const OwnChange &) = delete;
+        frmmain *window;
+    };
+    static unsigned changeBit(qd::editor::Change what) { return 1u << unsigned(what); }
+    // The model told of a change: one made by another window is shown soon after.
+    void onModelChanged(const qd::editor::ChangeEvent &event);
+    // Shows what other windows changed since the last call (nothing when nothing changed).
+    void showOutsideChanges();
+    // Shows the test the model holds now as a newly opened one (New, Open, imports).
+    void showNewTest();
+    // Shows the settings afresh: author, colours, preview, tab captions.
+    void refreshOptions();
+
     void buildControls();
     void buildMenus();
     void buildToolbar();
@@ -227,6 +249,12 @@ private:
     bool answerEditorsChanged() const;
     void clearAnswerEditorsChanged();
 
+    qd::editor::TestModel &m_test;
+    int m_observer = 0;        // subscription to m_test
+    int m_ownChange = 0;       // depth of OwnChange scopes
+    unsigned m_pending = 0;    // changeBit()s of changes by other windows not shown yet
+    int m_pendingQuestion = 0; // the question of a pending Change::Question (-1: several)
+    int m_questionCount = 0;   // question count as the window last counted it
     std::unique_ptr<cPicInMenu> m_menuPictures;
     QPointer<frmUpdate> m_update;
     bool m_loading = false; // editors are being filled from the document

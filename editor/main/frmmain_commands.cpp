@@ -42,22 +42,9 @@ void frmmain::Toolbar1_ButtonClick(int Index) {
     case 1: { // New
         if (TestIsOpen && !offerSave(187))
             return;
-        setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101) + QStringLiteral(" - [") +
-                       GetLangString(190) + u']');
-        cf::g_TestTitle = GetLangString(190);
-        TestIsOpen = true;
-        mnuExport->setEnabled(true);
-        cf::g_TestPath.clear();
-        cf::NewTestDocument();
-        cf::g_CurQuestion = 1;
-        m_shownQuestion = 0;
-        InitControl();
-        ShowUI();
-        LoadQuestion(1);
-        selectQuestions({1});
-        mnuShowFileInExplorer->setEnabled(false);
-        mnuRunInClient->setEnabled(false);
-        applyLayout();
+        const OwnChange own(this);
+        m_test.newTest();
+        showNewTest();
         break;
     }
     case 2:
@@ -69,40 +56,33 @@ void frmmain::Toolbar1_ButtonClick(int Index) {
     case 4: {
         if (!windows.countQuestions)
             return;
-        windows.countQuestions(this);
-        const int now = cf::GetQuestionCount();
-        if (now == cf::g_QuestionCount)
-            return;
-        if (now < cf::g_QuestionCount)
-            SetStatus(mdlLanguage::GetLangStringFormat(210, "|1", cf::g_QuestionCount - now));
-        else
-            SetStatus(mdlLanguage::GetLangStringFormat(211, "|1", now - cf::g_QuestionCount));
-        cf::g_CurQuestion = 1;
-        m_shownQuestion = 0;
-        InitControl();
-        LoadQuestion(1);
-        selectQuestions({1});
+        windows.countQuestions(this, m_test);
+        // The dialog changes the test through the model; a count changed behind its back is
+        // shown all the same.
+        if (m_test.questionCount() != m_questionCount)
+            m_pending |= changeBit(qd::editor::Change::Questions);
+        showOutsideChanges();
         break;
     }
     case 5:
-        if (windows.gradingScale)
-            windows.gradingScale(this);
+        if (windows.gradingScale) {
+            windows.gradingScale(this, m_test);
+            showOutsideChanges();
+        }
         break;
     case 6:
-        if (windows.testCheck)
-            windows.testCheck(this);
+        if (windows.testCheck) {
+            windows.testCheck(this, m_test);
+            showOutsideChanges();
+        }
         break;
     case 7: {
         if (!windows.options)
             return;
-        windows.options(this, -1);
-        const QString author =
-            cf::g_TestDoc.documentElement().child(u"options").child(u"author").text();
-        lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
-        if (!chkBackColour->isChecked())
-            SetBackColour();
-        PreparePreview();
-        SecondNameForVkladki();
+        windows.options(this, m_test, -1);
+        // The settings are shown afresh whether or not the dialog announced its change.
+        m_pending |= changeBit(qd::editor::Change::Options);
+        showOutsideChanges();
         break;
     }
     case 8: {
@@ -119,7 +99,7 @@ void frmmain::Toolbar1_ButtonClick(int Index) {
 
 bool frmmain::offerSave(int titleId) {
     const qd::MsgResult answer = qd::msgBoxText(
-        mdlLanguage::GetLangStringFormat(183, "|1", cf::g_TestTitle), qd::MsgIcon::Question,
+        mdlLanguage::GetLangStringFormat(183, "|1", m_test.title()), qd::MsgIcon::Question,
         qd::MsgButtons::YesNo, GetLangString(titleId), this, 183, titleId);
     // The author asked to keep the test: it is not replaced unless it was really written.
     return answer != qd::MsgResult::Yes || SaveCommand();
@@ -129,13 +109,16 @@ bool frmmain::SaveCommand() {
     if (!TestIsOpen)
         return false;
     commitEditors();
-    const cf::SaveResult r =
-        cf::SaveTest(cf::g_TestDoc, cf::g_TestPath, cf::g_TestTitle, mnuSaveTag == u"old", this);
+    QString path = m_test.path(), title = m_test.title();
+    qd::xml::Document doc = m_test.document();
+    const cf::SaveResult r = cf::SaveTest(doc, path, title, mnuSaveTag == u"old", this);
+    m_test.setPath(path);
+    m_test.setTitle(title);
     if (!r.caption.isEmpty())
         setWindowTitle(r.caption);
     if (!r.status.isEmpty())
         SetStatus(r.status);
-    if (r.enableFileCommands && !cf::g_TestPath.isEmpty()) {
+    if (r.enableFileCommands && !m_test.path().isEmpty()) {
         mnuShowFileInExplorer->setEnabled(true);
         mnuRunInClient->setEnabled(true);
     }
@@ -162,22 +145,9 @@ bool frmmain::ClickOpenButton(const QString &Path) {
         qd::msgBox(194, qd::MsgIcon::Critical, qd::MsgButtons::Ok, 195, this);
         return false;
     }
-    cf::g_TestDoc = doc;
-    TestIsOpen = true;
-    mnuExport->setEnabled(true);
-    cf::g_TestPath = path;
-    cf::g_TestTitle = mdlBrowse::GetFileTitle(path);
-    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101) + QStringLiteral(" - [") +
-                   cf::g_TestTitle + u']');
-    cf::g_CurQuestion = 1;
-    m_shownQuestion = 0;
-    InitControl();
-    ShowUI();
-    LoadQuestion(1);
-    selectQuestions({1});
-    mnuShowFileInExplorer->setEnabled(true);
-    mnuRunInClient->setEnabled(true);
-    applyLayout();
+    const OwnChange own(this);
+    m_test.replaceDocument(doc, path, mdlBrowse::GetFileTitle(path));
+    showNewTest();
     return true;
 }
 
@@ -247,20 +217,20 @@ void frmmain::ShowUpdateWindow() {
 // --- File commands ---
 
 void frmmain::RunInClient() {
-    if (cf::g_TestPath.isEmpty())
+    if (m_test.path().isEmpty())
         return;
     commitEditors();
     if (qd::msgBox(177, qd::MsgIcon::Question, qd::MsgButtons::YesNo, 178, this) ==
         qd::MsgResult::Yes)
         SaveCommand();
-    qd::editor::startClient(cf::g_TestPath);
+    qd::editor::startClient(m_test.path());
 }
 
 void frmmain::SaveOldCommand() {
     if (!TestIsOpen)
         return;
     commitEditors();
-    const QList<int> refused = qd::editor::questionsOldVersionsCannotKeep(cf::g_TestDoc);
+    const QList<int> refused = qd::editor::questionsOldVersionsCannotKeep(m_test.document());
     if (!refused.isEmpty()) {
         frmSaveOld::showFor(this, refused);
         return;
@@ -271,8 +241,8 @@ void frmmain::SaveOldCommand() {
 }
 
 void frmmain::ShowFileInFileManager() {
-    if (!cf::g_TestPath.isEmpty())
-        qd::editor::showInFileManager(cf::g_TestPath);
+    if (!m_test.path().isEmpty())
+        qd::editor::showInFileManager(m_test.path());
 }
 
 void frmmain::OpenSite() {
@@ -299,12 +269,13 @@ void frmmain::MergeCommand() {
         qd::msgBox(194, qd::MsgIcon::Critical, qd::MsgButtons::Ok, 195, this);
         return;
     }
-    const qd::editor::MergePlan plan = qd::editor::planMerge(cf::g_TestDoc, other);
+    const qd::editor::MergePlan plan = qd::editor::planMerge(m_test.document(), other);
     if (qd::msgBoxText(plan.question, qd::MsgIcon::Question, qd::MsgButtons::YesNo,
                        GetLangString(219), this, plan.overLimit ? 245 : 220,
                        219) != qd::MsgResult::Yes)
         return;
-    const int copied = qd::editor::mergeQuestions(cf::g_TestDoc, other);
+    const OwnChange own(this);
+    const int copied = m_test.merge(other);
     qd::msgBoxText(mdlLanguage::GetLangStringFormat(221, "|1", copied) + QStringLiteral("\r\n") +
                        mdlLanguage::GetLangStringFormat(222, "|1", cf::GetQuestionCount()),
                    qd::MsgIcon::Information, qd::MsgButtons::Ok, GetLangString(223), this, 221,
@@ -312,7 +283,7 @@ void frmmain::MergeCommand() {
     const int first = std::min(plan.present + 1, cf::GetQuestionCount());
     InitControl();
     lblQountAllQuest->setText(QString::number(first));
-    cf::g_CurQuestion = first;
+    m_test.setCurrentQuestion(first);
     LoadQuestion(first);
     selectQuestions({first});
 }
@@ -367,14 +338,9 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event) {
         if (watched == lblAuthor) {
             if (auto show = qd::editor::editorWindows().options) {
                 commitEditors();
-                show(this, 4);
-                const QString author =
-                    cf::g_TestDoc.documentElement().child(u"options").child(u"author").text();
-                lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
-                if (!chkBackColour->isChecked())
-                    SetBackColour();
-                PreparePreview();
-                SecondNameForVkladki();
+                show(this, m_test, 4);
+                m_pending |= changeBit(qd::editor::Change::Options);
+                showOutsideChanges();
             }
             return true;
         }

@@ -30,28 +30,41 @@ namespace opt = qd::testoptions;
 
 namespace {
 
-const int kMaxAnswers = 100;
-const int kMaxOrderedAnswers = 20;
-
 Node questNode(int index) {
-    return cf::QuestNode(cf::g_TestDoc, index);
+    return qd::editor::openTest().question(index);
 }
 
 Node answerNode(int q, int a) {
-    const qd::xml::NodeList answers = questNode(q).children(u"answer");
-    return a >= 1 && a <= answers.size() ? answers.at(a - 1) : Node();
+    return qd::editor::openTest().answer(q, a);
 }
 
-// Sets a child's text, creating the child when the element lacks it.
-void setChildText(Node parent, const QString &name, const QString &text) {
-    if (parent.isNull())
-        return;
-    Node child = parent.child(name);
-    if (child.isNull())
-        cf::AddNode(parent, name, text);
-    else
-        child.setText(text);
-}
+// Changes many answer tabs with one layout of the bar at the end instead of one per tab (a
+// question may hold thousands of answers): a hidden tab bar defers its layout until it is shown.
+// The bar's signals are blocked meanwhile, as every rebuild of the tabs does.
+class TabBatch {
+public:
+    explicit TabBatch(QTabBar *bar)
+        : m_bar(bar), m_wasHidden(bar->isHidden()), m_hadFocus(bar->hasFocus()),
+          m_signalsWereBlocked(bar->blockSignals(true)) {
+        if (!m_wasHidden)
+            m_bar->hide();
+    }
+    ~TabBatch() {
+        if (!m_wasHidden)
+            m_bar->show();
+        if (m_hadFocus)
+            m_bar->setFocus();
+        m_bar->blockSignals(m_signalsWereBlocked);
+    }
+    TabBatch(const TabBatch &) = delete;
+    TabBatch &operator=(const TabBatch &) = delete;
+
+private:
+    QTabBar *m_bar;
+    bool m_wasHidden;
+    bool m_hadFocus;
+    bool m_signalsWereBlocked;
+};
 
 QString childText(int index, const char16_t *name) {
     return questNode(index).child(name).text();
@@ -62,10 +75,10 @@ QString childText(int index, const char16_t *name) {
 // --- Resetting and loading ---
 
 void frmmain::InitControl() {
-    cf::g_QuestionCount = cf::GetQuestionCount();
-    lblQountAllQuest->setText(QString::number(cf::g_CurQuestion));
-    lblCount->setText(QString::number(cf::g_QuestionCount));
-    cf::g_CurAnswer = 1;
+    m_questionCount = cf::GetQuestionCount();
+    lblQountAllQuest->setText(QString::number(m_test.currentQuestion()));
+    lblCount->setText(QString::number(m_questionCount));
+    m_test.setCurrentAnswer(1);
     m_loading = true;
     rtbA->setTextRTF(QString());
     chkIsRight->setChecked(false);
@@ -93,13 +106,13 @@ void frmmain::InitControl() {
     m_loading = false;
     RefreshSums();
     const QString author =
-        cf::g_TestDoc.documentElement().child(u"options").child(u"author").text();
+        m_test.document().documentElement().child(u"options").child(u"author").text();
     lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
     SetBackColour();
 }
 
 void frmmain::RefreshSums() {
-    const qd::editor::PointSums sums = qd::editor::pointSums(cf::g_TestDoc);
+    const qd::editor::PointSums sums = qd::editor::pointSums(m_test.document());
     lblCountPoint->setText(qd::editor::writeCurrency(sums.points));
     lblCountTipPoint->setText(qd::editor::tipSumText(sums));
 }
@@ -108,12 +121,13 @@ void frmmain::LoadQuestion(int Index) {
     if (Index < 1 || Index > cf::GetQuestionCount())
         return;
     m_loading = true;
-    tbs1->blockSignals(true);
-    while (tbs1->count() > 1)
-        tbs1->removeTab(tbs1->count() - 1);
-    if (tbs1->count() == 0)
-        tbs1->addTab(QString());
-    tbs1->blockSignals(false);
+    {
+        const TabBatch batch(tbs1);
+        while (tbs1->count() > 1)
+            tbs1->removeTab(tbs1->count() - 1);
+        if (tbs1->count() == 0)
+            tbs1->addTab(QString());
+    }
     rtbQ->setTextRTF(cf::GetQuestionText(Index));
     rtbQ->IsChange = false;
     // The editors still hold the question shown before; the callers stored it already.
@@ -125,7 +139,7 @@ void frmmain::LoadQuestion(int Index) {
     m_tipShown = 0;
     m_instrShown = 0;
 
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     const bool text = type == cf::QuestText, match = type == cf::QuestMatch;
     rtbA->setVisible(!text && !match);
     rtbCompl1->setVisible(match);
@@ -135,17 +149,19 @@ void frmmain::LoadQuestion(int Index) {
     chkIsRight->setEnabled(type != cf::QuestText && type != cf::QuestMatch &&
                            type != cf::QuestOrder);
 
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
-    tbs1->blockSignals(true);
-    tbs1->setCurrentIndex(0);
-    tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
-    for (int m = 2; m <= cf::g_CurAnswerCount; ++m)
-        tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", m));
-    tbs1->blockSignals(false);
-    for (int m = 1; m <= std::max(1, cf::g_CurAnswerCount); ++m) {
-        cf::GetAnswer(Index, m);
-        setAnswerTabImage(m, answerNode(Index, m).child(u"is_right").text().trimmed() != u"0" &&
-                                 !answerNode(Index, m).isNull());
+    const int answers = m_test.answerCount(m_test.currentQuestion());
+    const qd::xml::NodeList answerNodes = m_test.question(Index).children(u"answer");
+    {
+        const TabBatch batch(tbs1);
+        tbs1->setCurrentIndex(0);
+        tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
+        for (int m = 2; m <= answers; ++m)
+            tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", m));
+        for (int m = 1; m <= std::max(1, answers); ++m) {
+            const Node answer = m <= answerNodes.size() ? answerNodes.at(m - 1) : Node();
+            setAnswerTabImage(m, !answer.isNull() &&
+                                     answer.child(u"is_right").text().trimmed() != u"0");
+        }
     }
     m_loading = false;
     selectAnswerTab(1);
@@ -163,10 +179,10 @@ void frmmain::selectAnswerTab(int M) {
     tbs1->setCurrentIndex(M - 1);
     tbs1->blockSignals(false);
     m_loading = true;
-    const QString text = cf::GetAnswer(cf::g_CurQuestion, M);
-    Node answer = answerNode(cf::g_CurQuestion, M);
+    const QString text = cf::GetAnswer(m_test.currentQuestion(), M);
+    Node answer = answerNode(m_test.currentQuestion(), M);
     const bool right = !answer.isNull() && qd::readDecimal(answer.child(u"is_right").text()) != 0;
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int type = GetTypeQuest(m_test.currentQuestion());
     QWidget *focus = rtbA->rtb1;
     if (type == cf::QuestText) {
         txtInsertAnswer->setText(text);
@@ -180,7 +196,7 @@ void frmmain::selectAnswerTab(int M) {
         rtbA->setTextRTF(text);
     }
     chkIsRight->setChecked(right);
-    cf::g_CurAnswer = M;
+    m_test.setCurrentAnswer(M);
     m_shownAnswer = M;
     m_loading = false;
     if (isVisible() && Frame1->isVisible())
@@ -227,6 +243,7 @@ void frmmain::clearAnswerEditorsChanged() {
 void frmmain::commitEditors() {
     if (!TestIsOpen || m_loading || m_shownQuestion < 1 || m_shownQuestion > cf::GetQuestionCount())
         return;
+    const OwnChange own(this);
     const int q = m_shownQuestion;
     bool stored = false;
     if (rtbQ->IsChange) {
@@ -256,13 +273,11 @@ void frmmain::commitEditors() {
             SaveTip();
             rtbTip->IsChange = false;
         }
-        Node tipPoint = questNode(q).child(u"tip_point");
-        const QString cost = qd::editor::validatedPointsText(txtTipPoint->text());
-        if (!tipPoint.isNull() && txtTipPoint->isModified()) {
+        if (txtTipPoint->isModified()) {
+            const QString cost = m_test.setTipCost(q, txtTipPoint->text());
             m_loading = true;
             txtTipPoint->setText(cost);
             m_loading = false;
-            tipPoint.setText(cost);
             RefreshSums();
         }
     }
@@ -282,7 +297,8 @@ void frmmain::SaveQuestion(int Index) {
 }
 
 void frmmain::SetQuestion(int Index) {
-    setChildText(questNode(Index), QStringLiteral("question"), rtbQ->textRTF());
+    const OwnChange own(this);
+    m_test.setQuestionText(Index, rtbQ->textRTF());
 }
 
 void frmmain::RecountQuestion() {
@@ -291,7 +307,7 @@ void frmmain::RecountQuestion() {
     lvwQ->clear();
     QList<QTreeWidgetItem *> items;
     int n = 0;
-    for (Node child : cf::g_TestDoc.documentElement().child(u"questions").childNodes()) {
+    for (Node child : m_test.document().documentElement().child(u"questions").childNodes()) {
         if (!child.isElement())
             continue;
         ++n;
@@ -353,22 +369,15 @@ void frmmain::GetSelectedInstr(int Index) {
 void frmmain::SaveInstruction(int Index) {
     if (!rtbInstr->IsChange || Index != m_instrShown)
         return;
-    Node instruction = questNode(Index).child(u"instruction");
-    if (!instruction.isNull())
-        instruction.setText(rtbInstr->textRTF());
+    const OwnChange own(this);
+    m_test.setInstruction(Index, rtbInstr->textRTF());
 }
 
 void frmmain::SaveTip() {
-    if (!rtbTip->IsChange || m_tipShown != cf::g_CurQuestion)
+    if (!rtbTip->IsChange || m_tipShown != m_test.currentQuestion())
         return;
-    Node quest = questNode(cf::g_CurQuestion);
-    Node tip = quest.child(u"tip");
-    if (tip.isNull())
-        return;
-    tip.setText(rtbTip->textRTF());
-    Node cost = quest.child(u"tip_point");
-    if (!cost.isNull())
-        cost.setText(qd::editor::validatedPointsText(txtTipPoint->text()));
+    const OwnChange own(this);
+    m_test.setTip(m_test.currentQuestion(), rtbTip->textRTF(), txtTipPoint->text());
 }
 
 int frmmain::GetSelectedQuest() const {
@@ -419,10 +428,10 @@ void frmmain::showFramesForTab() {
     const QString key = tbs2->tabData(tbs2->currentIndex()).toString();
     if (key == u"t") {
         Frame7->show();
-        GetSelectedTip(cf::g_CurQuestion);
+        GetSelectedTip(m_test.currentQuestion());
     } else if (key == u"i") {
         Frame5->show();
-        GetSelectedInstr(cf::g_CurQuestion);
+        GetSelectedInstr(m_test.currentQuestion());
     } else {
         Frame2->show();
         Frame1->show();
@@ -430,7 +439,7 @@ void frmmain::showFramesForTab() {
 }
 
 void frmmain::SecondNameForVkladki() {
-    Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = m_test.document().documentElement().child(u"options");
     const QString tip = options.child(u"rename_tip").text();
     const QString theory = options.child(u"rename_teory").text();
     TipTabCaption = tip.isEmpty() ? GetLangString(544) : tip;
@@ -438,14 +447,10 @@ void frmmain::SecondNameForVkladki() {
 }
 
 void frmmain::FillEmptyAnswer(int Index) {
-    Node quest = questNode(Index);
-    if (quest.children(u"answer").size() != 1)
-        return;
-    Node answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
-    cf::AddNode(answer, QStringLiteral("text"), QString());
-    cf::AddNode(answer, QStringLiteral("is_right"), QStringLiteral("0"));
-    AddLogString(
-        QStringLiteral("Был добавлен пустой вариант ответа в вопрос ") + QString::number(Index), 0);
+    const OwnChange own(this);
+    const QString line = m_test.fillEmptyAnswer(Index);
+    if (!line.isEmpty())
+        AddLogString(line, 0);
 }
 
 // --- Answers ---
@@ -462,45 +467,24 @@ bool frmmain::answerTabRight(int M) const {
 }
 
 void frmmain::SaveAnswers(int QIndex, int AIndex) {
-    Node answer = answerNode(QIndex, AIndex);
+    const OwnChange own(this);
     const int type = GetTypeQuest(QIndex);
-    if (answer.isNull()) {
-        // A question stored without this answer gets it now, so the typed text has a place.
-        Node quest = questNode(QIndex);
-        if (quest.isNull() || AIndex != quest.children(u"answer").size() + 1)
-            return;
-        answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
-        cf::AddNode(answer, QStringLiteral("text"), QString());
-        if (type == cf::QuestMatch)
-            cf::AddNode(answer, QStringLiteral("text2"), QString());
-        cf::AddNode(answer, QStringLiteral("is_right"),
-                    type >= cf::QuestText && type <= cf::QuestOrder ? QStringLiteral("1")
-                                                                    : QStringLiteral("0"));
-    }
-    if (type == cf::QuestText) {
-        setChildText(answer, QStringLiteral("text"), txtInsertAnswer->text());
-    } else if (type == cf::QuestMatch) {
-        setChildText(answer, QStringLiteral("text"), rtbCompl1->textRTF());
-        setChildText(answer, QStringLiteral("text2"), rtbCompl2->textRTF());
-    } else {
-        setChildText(answer, QStringLiteral("text"), rtbA->textRTF());
-    }
+    if (type == cf::QuestText)
+        m_test.storeAnswer(QIndex, AIndex, txtInsertAnswer->text());
+    else if (type == cf::QuestMatch)
+        m_test.storeAnswer(QIndex, AIndex, rtbCompl1->textRTF(), rtbCompl2->textRTF());
+    else
+        m_test.storeAnswer(QIndex, AIndex, rtbA->textRTF());
 }
 
 void frmmain::SavePoint(int QIndex, int AIndex) {
-    setChildText(answerNode(QIndex, AIndex), QStringLiteral("is_right"),
-                 chkIsRight->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const OwnChange own(this);
+    m_test.setAnswerRight(QIndex, AIndex, chkIsRight->isChecked());
 }
 
 bool frmmain::VerifyGoodAnswer(int AIndex, int Value) {
-    if (GetTypeQuest(cf::g_CurQuestion) != cf::QuestSingle || Value != 1)
-        return false;
-    const qd::xml::NodeList answers = questNode(cf::g_CurQuestion).children(u"answer");
-    bool otherRight = false;
-    for (int m = 1; m <= answers.size(); ++m)
-        if (m != AIndex && answers.at(m - 1).child(u"is_right").text() != u"0")
-            otherRight = true;
-    if (!otherRight)
+    const int q = m_test.currentQuestion();
+    if (Value != 1 || !m_test.tickNeedsSingleRightChoice(q, AIndex))
         return false;
     // One question for all the other right answers: Yes makes this one the right answer.
     const qd::MsgResult answer = qd::msgBoxText(
@@ -508,59 +492,50 @@ bool frmmain::VerifyGoodAnswer(int AIndex, int Value) {
         qd::MsgButtons::YesNo, GetLangString(217), this, 215, 217);
     if (answer != qd::MsgResult::Yes)
         return true;
-    for (int m = 1; m <= answers.size(); ++m) {
-        setChildText(answers.at(m - 1), QStringLiteral("is_right"),
-                     m == AIndex ? QStringLiteral("1") : QStringLiteral("0"));
+    const OwnChange own(this);
+    m_test.makeOnlyRightAnswer(q, AIndex);
+    const TabBatch batch(tbs1);
+    for (int m = 1; m <= m_test.answerCount(q); ++m)
         setAnswerTabImage(m, m == AIndex);
-    }
     return false;
 }
 
 void frmmain::onIsRightReleased() {
     if (m_loading)
         return;
-    if (VerifyGoodAnswer(cf::g_CurAnswer, chkIsRight->isChecked() ? 1 : 0)) {
+    if (VerifyGoodAnswer(m_test.currentAnswer(), chkIsRight->isChecked() ? 1 : 0)) {
         chkIsRight->setChecked(false);
         return;
     }
-    setAnswerTabImage(cf::g_CurAnswer, chkIsRight->isChecked());
-    SavePoint(cf::g_CurQuestion, cf::g_CurAnswer);
+    setAnswerTabImage(m_test.currentAnswer(), chkIsRight->isChecked());
+    SavePoint(m_test.currentQuestion(), m_test.currentAnswer());
 }
 
 void frmmain::addAnswer() {
     commitEditors();
-    const int type = GetTypeQuest(cf::g_CurQuestion);
+    const int q = m_test.currentQuestion();
+    const int type = GetTypeQuest(q);
     const int tabs = tbs1->count();
-    if (tabs >= kMaxAnswers ||
-        ((type == cf::QuestMatch || type == cf::QuestOrder) && tabs >= kMaxOrderedAnswers))
+    if (tabs >= qd::editor::maxAnswers(type))
         return;
     const int s = tbs1->currentIndex() + 1;
-    Node quest = questNode(cf::g_CurQuestion);
-    const qd::xml::NodeList answers = quest.children(u"answer");
-    Node answer;
-    if (s >= answers.size() || s == tabs) {
-        answer = cf::AddNode(quest, QStringLiteral("answer"), QString());
-    } else {
-        answer = cf::InsertNodeBefore(quest, answers.at(s), QStringLiteral("answer"), QString());
-    }
-    cf::AddNode(answer, QStringLiteral("text"), QString());
-    if (type == cf::QuestMatch)
-        cf::AddNode(answer, QStringLiteral("text2"), QString());
+    const OwnChange own(this);
+    // The new answer goes after the one shown (after the last when the last tab is shown).
+    if (m_test.insertAnswer(q, s == tabs ? 0 : s + 1) == 0)
+        return;
     const bool right = type >= cf::QuestText && type <= cf::QuestOrder;
-    cf::AddNode(answer, QStringLiteral("is_right"),
-                right ? QStringLiteral("1") : QStringLiteral("0"));
 
     m_loading = true;
-    tbs1->blockSignals(true);
-    const bool lastImage = answerTabRight(tabs);
-    tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", tabs + 1));
-    setAnswerTabImage(tabs + 1, lastImage);
-    for (int m = tabs; m >= s + 2; --m)
-        setAnswerTabImage(m, answerTabRight(m - 1));
-    setAnswerTabImage(s + 1, right);
-    tbs1->blockSignals(false);
+    {
+        const TabBatch batch(tbs1);
+        const bool lastImage = answerTabRight(tabs);
+        tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", tabs + 1));
+        setAnswerTabImage(tabs + 1, lastImage);
+        for (int m = tabs; m >= s + 2; --m)
+            setAnswerTabImage(m, answerTabRight(m - 1));
+        setAnswerTabImage(s + 1, right);
+    }
     m_loading = false;
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
     selectAnswerTab(s + 1);
     PreparePreview();
 }
@@ -568,43 +543,37 @@ void frmmain::addAnswer() {
 void frmmain::removeAnswer() {
     commitEditors();
     const int tabs = tbs1->count();
-    const int type = GetTypeQuest(cf::g_CurQuestion);
-    if (tabs <= 1) {
-        SetStatus(GetLangString(180));
-        return;
-    }
-    if (type != cf::QuestText && tabs == 2) {
-        SetStatus(GetLangString(181));
-        return;
-    }
     const int s = tbs1->currentIndex() + 1;
-    Node answer = answerNode(cf::g_CurQuestion, s);
-    if (!answer.isNull())
-        questNode(cf::g_CurQuestion).removeChild(answer);
+    const OwnChange own(this);
+    const qd::editor::RemoveAnswerOutcome out = m_test.removeAnswer(m_test.currentQuestion(), s);
+    if (out.refused) {
+        SetStatus(out.status);
+        return;
+    }
     m_loading = true;
-    tbs1->blockSignals(true);
-    for (int m = s + 1; m <= tabs; ++m)
-        setAnswerTabImage(m - 1, answerTabRight(m));
-    tbs1->removeTab(tabs - 1);
-    tbs1->blockSignals(false);
+    {
+        const TabBatch batch(tbs1);
+        for (int m = s + 1; m <= tabs; ++m)
+            setAnswerTabImage(m - 1, answerTabRight(m));
+        tbs1->removeTab(tabs - 1);
+    }
     m_loading = false;
     m_shownAnswer = 0; // the editors hold the removed answer: nothing of it is stored
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
     selectAnswerTab(std::min(s, tabs - 1));
-    SetStatus(mdlLanguage::GetLangStringFormat(182, "|1", s));
+    SetStatus(out.status);
     PreparePreview();
 }
 
 // --- Points ---
 
 void frmmain::LoadCommonPoint() {
-    txtPoint->setText(childText(cf::g_CurQuestion, u"point"));
+    txtPoint->setText(childText(m_test.currentQuestion(), u"point"));
     onPointChanged();
 }
 
 void frmmain::SetCommonPoint(int Index) {
-    setChildText(questNode(Index), QStringLiteral("point"),
-                 qd::editor::validatedPointsText(txtPoint->text()));
+    const OwnChange own(this);
+    m_test.setPoints(Index, txtPoint->text());
 }
 
 void frmmain::onPointChanged() {
@@ -645,14 +614,13 @@ void frmmain::onTipPointChanged() {
 void frmmain::PreparePreview() {
     if (chkAutoPreview->isChecked() || !TestIsOpen)
         return;
-    Node options = cf::g_TestDoc.documentElement().child(u"options");
+    Node options = m_test.document().documentElement().child(u"options");
     qd::QuestionPage page;
     page.pageTemplate = opt::value(options, u"template_common");
     page.answerTemplate = opt::value(options, u"template_answer");
-    page.question = cf::GetQuestionText(cf::g_CurQuestion);
-    cf::g_CurAnswerCount = cf::GetAnswerCountCurrent();
-    for (int m = 1; m <= cf::g_CurAnswerCount; ++m)
-        page.answers << answerNode(cf::g_CurQuestion, m).child(u"text").text();
+    page.question = cf::GetQuestionText(m_test.currentQuestion());
+    for (Node answer : m_test.question(m_test.currentQuestion()).children(u"answer"))
+        page.answers << answer.child(u"text").text();
     rtbView->setUpdatesEnabled(false);
     qd::buildQuestionPage(*rtbView->document(), page);
     SetZoom(70);
@@ -666,7 +634,7 @@ void frmmain::SetZoom(int Percent) {
 }
 
 void frmmain::SetBackColour() {
-    Node colour = cf::g_TestDoc.documentElement().child(u"options").child(u"back_colour");
+    Node colour = m_test.document().documentElement().child(u"options").child(u"back_colour");
     if (colour.isNull())
         return;
     bool ok = false;
@@ -682,7 +650,8 @@ void frmmain::SetBackColour() {
 void frmmain::connectEditors() {
     connect(tbs1, &QTabBar::currentChanged, this, &frmmain::onTbs1Changed);
     connect(tbs2, &QTabBar::currentChanged, this, &frmmain::onTbs2Changed);
-    connect(rtbQ, &RichFormatBox::Validate, this, [this] { SaveQuestion(cf::g_CurQuestion); });
+    connect(rtbQ, &RichFormatBox::Validate, this,
+            [this] { SaveQuestion(m_test.currentQuestion()); });
     connect(rtbA, &RichFormatBox::Validate, this, [this] {
         if (m_shownAnswer >= 1 && rtbA->IsChange) {
             SaveAnswers(m_shownQuestion, m_shownAnswer);
@@ -702,21 +671,21 @@ void frmmain::connectEditors() {
     });
     connect(rtbTip, &RichFormatBox::Validate, this, &frmmain::SaveTip);
     connect(rtbInstr, &RichFormatBox::Validate, this,
-            [this] { SaveInstruction(cf::g_CurQuestion); });
+            [this] { SaveInstruction(m_test.currentQuestion()); });
     // Batch formatting rewrites texts of the whole test: what every editor holds is stored
     // first, and afterwards every editor shows the rewritten text, so none writes old text back.
     for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr}) {
         connect(box, &RichFormatBox::AppendFormatRequested, this, &frmmain::commitEditors);
         connect(box, &RichFormatBox::AppendFormat, this, [this] {
-            if (cf::g_CurQuestion < 1 || cf::g_CurQuestion > cf::GetQuestionCount())
+            if (m_test.currentQuestion() < 1 || m_test.currentQuestion() > cf::GetQuestionCount())
                 return;
             const QString tab = tbs2->tabData(tbs2->currentIndex()).toString();
-            const int answer = cf::g_CurAnswer;
+            const int answer = m_test.currentAnswer();
             m_shownQuestion = 0;
-            LoadQuestion(cf::g_CurQuestion);
+            LoadQuestion(m_test.currentQuestion());
             if (answer > 1)
                 selectAnswerTab(answer);
-            ReloadVkladki(cf::g_CurQuestion, tab == u"t" ? 1 : tab == u"i" ? 2 : 0);
+            ReloadVkladki(m_test.currentQuestion(), tab == u"t" ? 1 : tab == u"i" ? 2 : 0);
         });
     }
     connect(chkIsRight, &QCheckBox::clicked, this, &frmmain::onIsRightReleased);
@@ -740,12 +709,14 @@ void frmmain::connectEditors() {
             onTipPointChanged();
     });
     connect(txtTipPoint, &QLineEdit::editingFinished, this, [this] {
-        if (m_loading || m_tipShown != cf::g_CurQuestion)
+        if (m_loading || m_tipShown != m_test.currentQuestion())
             return;
+        const OwnChange own(this);
+        const QString cost = m_test.setTipCost(m_tipShown, txtTipPoint->text());
         m_loading = true;
-        txtTipPoint->setText(qd::editor::validatedPointsText(txtTipPoint->text()));
+        txtTipPoint->setText(cost.isEmpty() ? qd::editor::validatedPointsText(txtTipPoint->text())
+                                            : cost);
         m_loading = false;
-        setChildText(questNode(m_tipShown), QStringLiteral("tip_point"), txtTipPoint->text());
         RefreshSums();
     });
     connect(chkAutoPreview, &QCheckBox::clicked, this, [this](bool ticked) {

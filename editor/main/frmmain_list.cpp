@@ -30,31 +30,6 @@ using mdlLanguage::GetLangString;
 using qd::xml::Node;
 namespace cf = mdlCommonFunction;
 
-namespace {
-
-Node questNode(int index) {
-    return cf::QuestNode(cf::g_TestDoc, index);
-}
-
-void setChildText(Node parent, const QString &name, const QString &text) {
-    if (parent.isNull())
-        return;
-    Node child = parent.child(name);
-    if (child.isNull())
-        cf::AddNode(parent, name, text);
-    else
-        child.setText(text);
-}
-
-QString lineText(int id) {
-    QString t = GetLangString(id);
-    while (t.endsWith(u'\n') || t.endsWith(u'\r'))
-        t.chop(1);
-    return t;
-}
-
-} // namespace
-
 QList<int> frmmain::selectedQuestions() const {
     QList<int> out;
     for (int i = 0; i < lvwQ->topLevelItemCount(); ++i)
@@ -105,9 +80,9 @@ void frmmain::lvwQ_Click() {
     const int n = GetSelectedQuest();
     if (n != 0) {
         setSelectionMode(false);
-        if (n != cf::g_CurQuestion) {
+        if (n != m_test.currentQuestion()) {
             lblQountAllQuest->setText(QString::number(n));
-            cf::g_CurQuestion = n;
+            m_test.setCurrentQuestion(n);
             LoadQuestion(n);
             lvwQ->setFocus();
         }
@@ -130,7 +105,7 @@ void frmmain::showContextMenu(const QPoint &global) {
     commitEditors();
     const int n = GetSelectedQuest();
     if (n != 0) {
-        const QTreeWidgetItem *item = lvwQ->topLevelItem(cf::g_CurQuestion - 1);
+        const QTreeWidgetItem *item = lvwQ->topLevelItem(m_test.currentQuestion() - 1);
         const bool tip = item && item->text(1) == u"+";
         const bool theory = item && item->text(2) == u"+";
         mnuAddTip->setEnabled(!tip);
@@ -148,15 +123,17 @@ void frmmain::AddQuestionOfType(int Type) {
     if (!TestIsOpen)
         return;
     commitEditors();
-    if (!qd::editor::appendQuestion(cf::g_TestDoc, Type)) {
+    const OwnChange own(this);
+    const int added = m_test.addQuestion(Type);
+    if (added == 0) {
         SetStatus(GetLangString(242));
         return;
     }
     InitControl();
-    cf::g_CurQuestion = cf::g_QuestionCount;
-    lblQountAllQuest->setText(QString::number(cf::g_CurQuestion));
-    LoadQuestion(cf::g_CurQuestion);
-    selectQuestions({cf::g_CurQuestion});
+    m_test.setCurrentQuestion(added);
+    lblQountAllQuest->setText(QString::number(added));
+    LoadQuestion(added);
+    selectQuestions({added});
     setSelectionMode(false);
 }
 
@@ -164,17 +141,15 @@ void frmmain::DeleteSelectedQuestions() {
     if (!TestIsOpen)
         return;
     commitEditors();
-    const qd::editor::DeleteOutcome out =
-        qd::editor::deleteQuestions(cf::g_TestDoc, selectedQuestions(), cf::g_CurQuestion);
+    const OwnChange own(this);
+    const qd::editor::DeleteOutcome out = m_test.removeQuestions(selectedQuestions());
     if (!out.status.isEmpty())
         SetStatus(out.status);
-    cf::g_QuestionCount = cf::GetQuestionCount();
-    cf::g_CurQuestion = out.current;
     m_shownQuestion = 0; // the editors held a question that may be gone
     InitControl();
     if (lvwQ->topLevelItemCount() > 0) {
-        selectQuestions({cf::g_CurQuestion});
-        LoadQuestion(cf::g_CurQuestion);
+        selectQuestions({m_test.currentQuestion()});
+        LoadQuestion(m_test.currentQuestion());
         setSelectionMode(false);
     }
 }
@@ -184,7 +159,7 @@ void frmmain::ChangeTypeCommand() {
     const QList<int> selected = selectedQuestions();
     setSelectionMode(true);
     if (selected.size() == 1) {
-        const int type = GetTypeQuest(cf::g_CurQuestion);
+        const int type = GetTypeQuest(m_test.currentQuestion());
         if (type == 0 || type == 1)
             cmbListTypeQ->setCurrentIndex(type);
         chkGStype->setChecked(true);
@@ -196,34 +171,25 @@ void frmmain::ChangeTypeCommand() {
 
 void frmmain::AddTipCommand() {
     commitEditors();
+    const OwnChange own(this);
     const QList<int> selected = selectedQuestions();
     for (int n : selected) {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(1) == u"+")
             continue;
         item->setText(1, QStringLiteral("+"));
-        Node quest = questNode(n);
+        // A tip the list did not show yet is shown as it is; otherwise the question gets one.
+        m_test.addTip(n);
         m_loading = true;
-        if (!quest.child(u"tip").isNull()) {
-            rtbTip->setTextRTF(GetTipQ(n));
-            txtTipPoint->setText(GetTipPoint(n));
-        } else {
-            cf::AddNode(quest, QStringLiteral("tip"), QString());
-            rtbTip->setTextRTF(QString());
-            if (!quest.child(u"tip_point").isNull()) {
-                txtTipPoint->setText(GetTipPoint(n));
-            } else {
-                cf::AddNode(quest, QStringLiteral("tip_point"), QStringLiteral("0"));
-                txtTipPoint->setText(QStringLiteral("0"));
-            }
-        }
+        rtbTip->setTextRTF(GetTipQ(n));
+        txtTipPoint->setText(GetTipPoint(n));
         m_loading = false;
         rtbTip->IsChange = false;
         m_tipShown = n;
         onTipPointChanged();
     }
     if (GetSelectedQuest() != 0) {
-        ReloadVkladki(cf::g_CurQuestion, 1);
+        ReloadVkladki(m_test.currentQuestion(), 1);
         showFramesForTab();
     }
     RefreshSums();
@@ -231,79 +197,68 @@ void frmmain::AddTipCommand() {
 
 void frmmain::AddInstructionCommand() {
     commitEditors();
+    const OwnChange own(this);
     for (int n : selectedQuestions()) {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(2) == u"+")
             continue;
         item->setText(2, QStringLiteral("+"));
-        Node quest = questNode(n);
+        m_test.addInstruction(n);
         m_loading = true;
-        if (!quest.child(u"instruction").isNull()) {
-            rtbInstr->setTextRTF(GetInstruction(n));
-        } else {
-            cf::AddNode(quest, QStringLiteral("instruction"), QString());
-            rtbInstr->setTextRTF(QString());
-        }
+        rtbInstr->setTextRTF(GetInstruction(n));
         m_loading = false;
         rtbInstr->IsChange = false;
         m_instrShown = n;
     }
     if (GetSelectedQuest() != 0) {
-        ReloadVkladki(cf::g_CurQuestion, 2);
+        ReloadVkladki(m_test.currentQuestion(), 2);
         showFramesForTab();
     }
 }
 
 void frmmain::RemTipCommand() {
     commitEditors();
+    const OwnChange own(this);
     for (int n : selectedQuestions()) {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(1) != u"+")
             continue;
-        Node quest = questNode(n);
-        Node tip = quest.child(u"tip");
-        if (tip.isNull())
+        if (!m_test.removeTip(n))
             continue;
         m_loading = true;
         rtbTip->setTextRTF(QString());
         m_loading = false;
         rtbTip->IsChange = false;
-        quest.removeChild(tip);
-        Node cost = quest.child(u"tip_point");
-        if (!cost.isNull())
-            quest.removeChild(cost);
         SetStatus(mdlLanguage::GetLangStringFormat(234, "|1", n));
         item->setText(1, QString());
         if (m_tipShown == n)
             m_tipShown = 0;
     }
     if (GetSelectedQuest() != 0)
-        ReloadVkladki(cf::g_CurQuestion, 0);
+        ReloadVkladki(m_test.currentQuestion(), 0);
     RefreshSums();
 }
 
 void frmmain::RemInstructionCommand() {
     commitEditors();
+    const OwnChange own(this);
     for (int n : selectedQuestions()) {
         QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
         if (!item || item->text(2) != u"+")
             continue;
-        Node quest = questNode(n);
-        Node instruction = quest.child(u"instruction");
-        if (instruction.isNull())
+        if (!m_test.removeInstruction(n))
             continue;
         m_loading = true;
         rtbInstr->setTextRTF(QString());
         m_loading = false;
         rtbInstr->IsChange = false;
-        quest.removeChild(instruction);
         SetStatus(mdlLanguage::GetLangStringFormat(233, "|1", n));
         item->setText(2, QString());
         if (m_instrShown == n)
             m_instrShown = 0;
     }
     if (GetSelectedQuest() != 0)
-        ReloadVkladki(cf::g_CurQuestion, 0);
+        ReloadVkladki(m_test.currentQuestion(), 0);
 }
 
 // --- Batch panel ---
@@ -355,138 +310,45 @@ void frmmain::onListTypeClicked(int index) {
 
 void frmmain::cmdApllyFormating_Click() {
     commitEditors();
-    const QList<int> selected = selectedQuestions();
+    const OwnChange own(this);
+    qd::editor::BatchRequest request;
+    request.questions = selectedQuestions();
+    if (chkGSpoint->isChecked())
+        request.points = txtPointForSelect->text();
+    if (chkGStype->isChecked())
+        request.type = cmbListTypeQ->currentIndex();
+    if (chkGStipPoint->isChecked())
+        request.tipCost = txtPointTipFS->text();
     prbAplly->setMaximum(std::max(1, lvwQ->topLevelItemCount()));
     prbAplly->setValue(0);
     prbAplly->show();
     AddLogString(QLocale().toString(QTime::currentTime(), QLocale::LongFormat), 0);
-    if (!chkGSpoint->isChecked() && !chkGStype->isChecked() && !chkGStipPoint->isChecked())
-        AddLogString(GetLangString(296), 0);
-
-    if (chkGSpoint->isChecked()) {
-        if (qd::editor::readCurrency(txtPointForSelect->text()).value_or(0) == 0) {
-            AddLogString(GetLangString(298), 0);
-        } else {
-            const QString points = qd::editor::validatedPointsText(txtPointForSelect->text());
-            txtPointForSelect->setText(points);
-            for (int n : selected) {
-                setChildText(questNode(n), QStringLiteral("point"), points);
-                prbAplly->setValue(n);
-            }
-            AddLogString(GetLangString(297), 1);
-            SetStatus(GetLangString(297));
-        }
-    }
-
-    if (chkGStype->isChecked()) {
-        int converted = 0;
-        const int target = cmbListTypeQ->currentIndex();
-        long choice = 0;
-        for (int n : selected) {
-            Node quest = questNode(n);
-            Node type = quest.child(u"type");
-            if (type.isNull())
-                type = cf::AddNode(quest, QStringLiteral("type"), QStringLiteral("0"));
-            const int source = qd::editor::questionType(quest);
-            QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1);
-            if (source >= 3 && source != 4) {
-                AddLogString(QStringLiteral("№") + QString::number(n) + QStringLiteral(" - ") +
-                                 lineText(273),
-                             0);
-                prbAplly->setValue(n);
-                continue;
-            }
-            const qd::xml::NodeList answers = quest.children(u"answer");
-            if (target == 0) {
-                type.setText(QStringLiteral("0"));
-                ++converted;
-                if (item)
-                    item->setIcon(0, qd::editor::typeIcon(0));
-                FillEmptyAnswer(n);
-            } else if (target == 1) {
-                for (;;) {
-                    int right = 0;
-                    for (Node a : quest.children(u"answer"))
-                        if (qd::editor::readCurrency(a.child(u"is_right").text()).value_or(0) ==
-                            qd::editor::CurrencyUnit)
-                            ++right;
-                    if (right < 2) {
-                        type.setText(QStringLiteral("1"));
-                        ++converted;
-                        if (item)
-                            item->setIcon(0, qd::editor::typeIcon(1));
-                        FillEmptyAnswer(n);
-                        break;
-                    }
-                    AddLogString(mdlLanguage::GetLangStringFormat(299, "|1", n), 2);
-                    if (choice < 9)
-                        choice = mdlShowDialog::ShowDialog(
-                            GetLangString(1383), mdlLanguage::GetLangStringFormat(1384, "|1", n),
-                            GetLangString(1385), GetLangString(361), GetLangString(1386), this);
-                    if (choice == 1 || choice == 11) {
-                        for (Node a : quest.children(u"answer"))
-                            setChildText(a, QStringLiteral("is_right"), QStringLiteral("0"));
-                        continue;
-                    }
-                    FillEmptyAnswer(n);
-                    break;
-                }
-            } else if (target == 2) {
-                type.setText(QStringLiteral("2"));
-                if (item)
-                    item->setIcon(0, qd::editor::typeIcon(2));
-                int m = 0;
-                for (Node a : answers) {
-                    ++m;
-                    QTextDocument plain;
-                    qd::rtf::read(plain, a.child(u"text").text());
-                    QString text = qd::rtf::plainText(plain);
-                    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-                        text.chop(1);
-                    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-                    setChildText(a, QStringLiteral("text"), text);
-                    setChildText(a, QStringLiteral("is_right"), QStringLiteral("1"));
-                    AddLogString(mdlLanguage::GetLangStringFormat(
-                                     1382, "|1", QStringLiteral("%1-%2").arg(n).arg(m)),
-                                 2);
-                }
-                ++converted;
-            } else if (target == 4) {
-                ++converted;
-                type.setText(QStringLiteral("4"));
-                if (item)
-                    item->setIcon(0, qd::editor::typeIcon(4));
-                for (Node a : answers)
-                    setChildText(a, QStringLiteral("is_right"), QStringLiteral("1"));
-            }
-            prbAplly->setValue(n);
-        }
-        AddLogString(mdlLanguage::GetLangStringFormat(303, "|1", converted), 1);
-        SetStatus(mdlLanguage::GetLangStringFormat(303, "|1", converted));
-    }
-
-    if (chkGStipPoint->isChecked()) {
-        int converted = 0;
-        const QString cost = qd::editor::validatedPointsText(txtPointTipFS->text());
-        txtPointTipFS->setText(cost);
-        for (int n : selected) {
-            Node quest = questNode(n);
-            Node tipPoint = quest.child(u"tip_point");
-            if (quest.child(u"tip").isNull() || tipPoint.isNull())
-                continue;
-            tipPoint.setText(cost);
-            ++converted;
-            prbAplly->setValue(n);
-        }
-        AddLogString(mdlLanguage::GetLangStringFormat(304, "|1", converted), 1);
-    }
-    if (chkGSpoint->isChecked() || chkGStipPoint->isChecked())
+    qd::editor::BatchHooks hooks;
+    hooks.log = [this](const qd::editor::LogLine &line) { AddLogString(line.text, line.kind); };
+    hooks.progress = [this](int n) { prbAplly->setValue(n); };
+    hooks.askSeveralRight = [this](int n) {
+        return mdlShowDialog::ShowDialog(
+            GetLangString(1383), mdlLanguage::GetLangStringFormat(1384, "|1", n),
+            GetLangString(1385), GetLangString(361), GetLangString(1386), this);
+    };
+    const qd::editor::BatchOutcome out = m_test.applyBatch(request, hooks);
+    if (request.points && !out.points.isEmpty())
+        txtPointForSelect->setText(out.points);
+    if (request.tipCost)
+        txtPointTipFS->setText(out.tipCost);
+    if (!out.status.isEmpty())
+        SetStatus(out.status);
+    if (request.type)
+        for (int n : request.questions)
+            if (QTreeWidgetItem *item = lvwQ->topLevelItem(n - 1))
+                item->setIcon(0, qd::editor::typeIcon(m_test.questionType(n)));
+    if (request.points || request.tipCost)
         RefreshSums();
     prbAplly->hide();
     // The editors show the document as it is now, so none of them writes old text back.
-    if (cf::g_CurQuestion >= 1 && cf::g_CurQuestion <= cf::GetQuestionCount()) {
+    if (m_test.currentQuestion() >= 1 && m_test.currentQuestion() <= cf::GetQuestionCount()) {
         m_shownQuestion = 0;
-        LoadQuestion(cf::g_CurQuestion);
+        LoadQuestion(m_test.currentQuestion());
         setSelectionMode(GetSelectedQuest() == 0);
     }
 }

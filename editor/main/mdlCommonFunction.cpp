@@ -63,31 +63,28 @@ void Main() {
 }
 
 void NewTestDocument() {
-    BuildNewTest(g_TestDoc);
+    qd::editor::openTest().newTest();
 }
 
 QString GetQuestionText(int Index) {
-    return GetQuestionText(g_TestDoc, Index);
+    return GetQuestionText(qd::editor::openTest().document(), Index);
 }
 
 int GetQuestionCount() {
-    return GetQuestionCount(g_TestDoc);
+    return qd::editor::openTest().questionCount();
 }
 
 int GetAnswerCount(int Index) {
-    return GetAnswerCount(g_TestDoc, Index);
+    return qd::editor::openTest().answerCount(Index);
 }
 
 int GetAnswerCountCurrent() {
-    return GetAnswerCount(g_CurQuestion);
+    const qd::editor::TestModel &test = qd::editor::openTest();
+    return test.answerCount(test.currentQuestion());
 }
 
 QString GetAnswer(int QIndex, int AIndex) {
-    const AnswerFields a = ReadAnswer(g_TestDoc, QIndex, AIndex);
-    g_LastText2 = a.text2;
-    if (a.isRight)
-        g_LastIsRight = *a.isRight;
-    return a.text;
+    return qd::editor::openTest().answer(QIndex, AIndex).child(u"text").text();
 }
 
 bool IsDirectory(const QString &Path) {

@@ -1,10 +1,11 @@
 #pragma once
-// The editor's common module: the open test and its state (the document, the current question
-// and answer, title and path), the procedures that work on it, the start procedure and the
-// folder test of file drops. The stateless procedures on test documents come from common/.
+// The editor's common module: the procedures on the open test (which the model holds,
+// qd::editor::openTest()), the start procedure and the folder test of file drops. The stateless
+// procedures on test documents come from common/.
 #include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
 #include "common/testdoc.h"
+#include "editor/model/test_model.h"
 #include "platform/xml/xml.h"
 
 #include <QString>
@@ -13,17 +14,6 @@ class frmmain;
 
 namespace mdlCommonFunction {
 
-// The open test; replaced by New, by Open and by the text-import wizard.
-inline qd::xml::Document g_TestDoc;
-inline int g_CurQuestion = 0;    // current question (1-based)
-inline int g_CurAnswer = 0;      // current answer of the current question (1-based)
-inline QString g_TestTitle;      // file title of the open test, or "new test"
-inline int g_LastIsRight = 0;    // is_right of the answer GetAnswer read last
-inline int g_QuestionCount = 0;  // question count as the main window last counted it
-inline int g_CurAnswerCount = 0; // answers of the current question
-inline QString g_TestPath;       // full path of the open test file; "" until first saved
-inline QString g_LastText2;      // text2 of the answer GetAnswer read last
-
 // Question type codes as the editor's controls use them.
 inline constexpr int QuestMulti = int(qd::QuestionType::MultipleChoice);
 inline constexpr int QuestSingle = int(qd::QuestionType::SingleChoice);
@@ -31,15 +21,15 @@ inline constexpr int QuestText = int(qd::QuestionType::TextInput);
 inline constexpr int QuestMatch = int(qd::QuestionType::Matching);
 inline constexpr int QuestOrder = int(qd::QuestionType::Ordering);
 
-// Replaces g_TestDoc with a new test.
+// Replaces the open test with a new one (TestModel::newTest).
 void NewTestDocument();
-// On the open test (g_TestDoc).
+// On the open test.
 QString GetQuestionText(int Index);
 int GetQuestionCount();
 int GetAnswerCount(int Index);
-// Answers of question g_CurQuestion.
+// Answers of the current question.
 int GetAnswerCountCurrent();
-// `text` of answer AIndex of question QIndex; sets g_LastIsRight and g_LastText2 from it.
+// `text` of answer AIndex of question QIndex ("" past the last answer).
 QString GetAnswer(int QIndex, int AIndex);
 // The Index-th quest of a test (null when there is none).
 inline qd::xml::Node QuestNode(const qd::xml::Document &Doc, int Index) {

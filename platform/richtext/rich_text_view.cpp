@@ -31,15 +31,39 @@ bool holdsLongWord(const QTextBlock &block) {
     return false;
 }
 
+// Breaks lines anywhere in a document that holds a word too long for any line.
+void breakLongWords(QTextDocument &document) {
+    bool found = false;
+    for (QTextBlock b = document.begin(); b.isValid() && !found; b = b.next())
+        found = holdsLongWord(b);
+    if (!found)
+        return;
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    document.setDefaultTextOption(option);
+}
+
 } // namespace
 
 RichTextView::RichTextView(QWidget *parent)
-    : QAbstractScrollArea(parent), m_document(new QTextDocument(this)) {
+    : QAbstractScrollArea(parent), m_own(new QTextDocument(this)) {
     setObjectName(QStringLiteral("RichTextBox"));
     // How windows that set one font on all their controls recognise a rich-text box.
     setProperty("RichTextBox", true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    attach(m_own);
+}
+
+void RichTextView::attach(QTextDocument *document) {
+    if (m_document == document)
+        return;
+    if (m_document) {
+        disconnect(m_document->documentLayout(), nullptr, this, nullptr);
+        disconnect(m_document->documentLayout(), nullptr, viewport(), nullptr);
+        disconnect(m_document, nullptr, this, nullptr);
+    }
+    m_document = document;
     QAbstractTextDocumentLayout *layout = m_document->documentLayout();
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &RichTextView::updateScrollBars);
@@ -47,6 +71,20 @@ RichTextView::RichTextView(QWidget *parent)
             [this](const QRectF &) { viewport()->update(); });
     connect(m_document, &QTextDocument::contentsChange, this, &RichTextView::checkLongWords);
     relayout();
+}
+
+std::shared_ptr<QTextDocument> RichTextView::parseRtf(const QString &rtf) {
+    auto document = std::make_shared<QTextDocument>();
+    rtf::read(*document, rtf);
+    document->clearUndoRedoStacks();
+    breakLongWords(*document);
+    return document;
+}
+
+void RichTextView::showDocument(std::shared_ptr<QTextDocument> document) {
+    attach(document ? document.get() : m_own);
+    m_kept = std::move(document);
+    viewport()->update();
 }
 
 void RichTextView::checkLongWords(int position, int, int added) {
@@ -74,6 +112,8 @@ QString RichTextView::TextRTF() const {
 }
 
 void RichTextView::setTextRTF(const QString &rtf) {
+    attach(m_own);
+    m_kept.reset();
     rtf::read(*m_document, rtf);
     m_document->clearUndoRedoStacks();
     viewport()->update();
@@ -123,7 +163,10 @@ QSizeF RichTextView::contentSize() const {
 void RichTextView::relayout() {
     // The text wraps at the window's edge at any zoom, so it is laid out at the unzoomed width.
     const double zoom = zoomFactor();
-    m_document->setTextWidth(std::max(1.0, viewport()->width() / zoom));
+    // A kept document laid out at this width already needs no new layout.
+    const double width = std::max(1.0, viewport()->width() / zoom);
+    if (m_document->textWidth() != width)
+        m_document->setTextWidth(width);
     updateScrollBars();
     viewport()->update();
 }

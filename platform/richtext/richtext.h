@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QTextEdit>
 
+#include <memory>
 #include <optional>
 
 class QTextDocument;
@@ -30,7 +31,15 @@ public:
     // The whole content as a complete RTF document; setting it takes plain text as plain text,
     // leaves an insertion point at the start and forgets the undo history.
     QString TextRTF() const;
+    // Reads the RTF into the view's own document (and shows that one again).
     void setTextRTF(const QString &rtf);
+
+    // A document read once and kept (by a cache), for views that show the same texts again and
+    // again: parseRtf reads it as setTextRTF would; showDocument shows it instead of the own
+    // document until the next setTextRTF (null: the own document again, letting the kept one
+    // go). A kept document is shown by one view at a time.
+    static std::shared_ptr<QTextDocument> parseRtf(const QString &rtf);
+    void showDocument(std::shared_ptr<QTextDocument> document);
     // The whole content as plain text, CR LF between paragraphs. Setting it replaces the content
     // (CR LF, CR or LF break paragraphs). Hides QTextEdit::setText, which guesses at HTML.
     QString Text() const;
@@ -113,7 +122,15 @@ public:
     QTextDocument *document() const { return m_document; }
 
     QString TextRTF() const;
+    // Reads the RTF into the view's own document (and shows that one again).
     void setTextRTF(const QString &rtf);
+
+    // A document read once and kept (by a cache), for views that show the same texts again and
+    // again: parseRtf reads it as setTextRTF would; showDocument shows it instead of the own
+    // document until the next setTextRTF (null: the own document again, letting the kept one
+    // go). A kept document is shown by one view at a time.
+    static std::shared_ptr<QTextDocument> parseRtf(const QString &rtf);
+    void showDocument(std::shared_ptr<QTextDocument> document);
 
     // Zoom as numerator / denominator, as the rich-text control took it: 0/0 switches zoom off;
     // otherwise both must be positive and the ratio lie strictly between 1/64 and 64. Returns
@@ -140,8 +157,12 @@ private:
     void relayout();
     void updateScrollBars();
     void checkLongWords(int position, int removed, int added);
+    // Shows `document`: its signals to this view instead of the old one's.
+    void attach(QTextDocument *document);
 
-    QTextDocument *m_document;
+    QTextDocument *m_own;
+    std::shared_ptr<QTextDocument> m_kept;
+    QTextDocument *m_document = nullptr;
     int m_numerator = 0;
     int m_denominator = 0;
 };

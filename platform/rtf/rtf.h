@@ -64,6 +64,10 @@ void insert(QTextCursor &cursor, const QTextDocument &fragment);
 // code page lacks become \uN?. The result is pure ASCII, so the string forms hold the same text.
 
 QByteArray write(const QTextDocument &doc);
+// A document for other programs: with a page header ({\header ...}) holding the text of
+// `pageHeader`, and every character outside ASCII also as \uN (before its code-page byte), for
+// readers that do not follow the code page.
+QByteArray write(const QTextDocument &doc, const QTextDocument &pageHeader);
 QByteArray write(const QTextDocument &doc, int from, int to);
 QByteArray write(const QTextCursor &selection); // the cursor's selection (empty: no text)
 QString writeString(const QTextDocument &doc);

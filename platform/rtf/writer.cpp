@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 #include <QTextImageFormat>
 
 #include <algorithm>
@@ -60,10 +62,28 @@ bool plausibleHeader(const QString &header) {
 
 class Writer {
 public:
-    Writer(const QTextDocument &doc) : m_doc(doc), m_cp(codepage::current()) {
+    Writer(const QTextDocument &doc) : m_doc(&doc), m_cp(codepage::current()) {
         fontIndex(doc.defaultFont().family());
     }
-    QByteArray run(int from, int to);
+    QByteArray run(int from, int to) {
+        emitBody(from, to);
+        return assemble();
+    }
+    // The page header's text first, in a group of its own that shares the document's tables.
+    QByteArray runWithPageHeader(const QTextDocument &header) {
+        m_unicodeText = true;
+        const QTextDocument *main = m_doc;
+        m_doc = &header;
+        emitBody(0, -1);
+        m_pageHeader = std::exchange(m_out, QByteArray());
+        m_doc = main;
+        m_cur = WChar();
+        m_para = WPara();
+        m_firstPara = true;
+        m_delim = false;
+        emitBody(0, -1);
+        return assemble();
+    }
 
 private:
     int fontIndex(const QString &name);
@@ -79,6 +99,8 @@ private:
         m_out.append(QByteArray::number(n));
         m_delim = true;
     }
+    void emitBody(int from, int to);
+    QByteArray assemble();
     void emitPara(const QTextBlockFormat &f);
     void emitChar(const QTextCharFormat &f);
     void emitText(QStringView text);
@@ -86,9 +108,11 @@ private:
     void closeField();
     void escaped(QStringView text, QByteArray &to, bool inFontName);
 
-    const QTextDocument &m_doc;
+    const QTextDocument *m_doc;
     const int m_cp;
     QByteArray m_out;
+    QByteArray m_pageHeader;
+    bool m_unicodeText = false; // \uN before each code-page character too
     bool m_delim = false;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
@@ -124,8 +148,8 @@ int Writer::colorIndex(const QColor &color) {
 
 WChar Writer::charOf(const QTextCharFormat &f) {
     WChar c;
-    c.font = fontIndex(fontNameOf(f, m_doc));
-    c.fs = int(std::lround(std::clamp(fontSizeOf(f, m_doc) * 2, 1.0, 3276.0)));
+    c.font = fontIndex(fontNameOf(f, *m_doc));
+    c.fs = int(std::lround(std::clamp(fontSizeOf(f, *m_doc) * 2, 1.0, 3276.0)));
     c.bold = f.fontWeight() >= QFont::DemiBold;
     c.italic = f.fontItalic();
     c.strike = f.fontStrikeOut();
@@ -303,6 +327,12 @@ void Writer::escaped(QStringView text, QByteArray &to, bool inFontName) {
         } else if (bytes.at(i) != '\0') {
             const auto b = static_cast<unsigned char>(bytes.at(i));
             const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+            if (m_unicodeText && !inFontName) {
+                // The character itself for readers that ignore the code page, the code page's
+                // byte as the fallback the others read.
+                to.append("\\u");
+                to.append(QByteArray::number(int(qint16(c))));
+            }
             to.append(esc, 4);
         } else {
             to.append("\\u");
@@ -331,7 +361,7 @@ void Writer::emitPicture(const QTextImageFormat &f) {
     QString header = f.property(PropPicHeader).toString();
     // A picture read without any bytes goes out as it came, not as a picture of its placeholder.
     if (!f.hasProperty(PropPicData) || !plausibleHeader(header)) {
-        const QImage image = resourceImage(m_doc, f.name());
+        const QImage image = resourceImage(*m_doc, f.name());
         if (image.isNull())
             return;
         const int w = f.width() > 0 ? twips(f.width()) / qd::kTwipsPerPixel : image.width();
@@ -360,13 +390,13 @@ void Writer::emitPicture(const QTextImageFormat &f) {
     m_delim = false;
 }
 
-QByteArray Writer::run(int from, int to) {
-    const int last = m_doc.characterCount() - 1;
+void Writer::emitBody(int from, int to) {
+    const int last = m_doc->characterCount() - 1;
     if (to < 0 || to > last)
         to = last;
     from = qBound(0, from, last);
     if (from < to) {
-        for (QTextBlock block = m_doc.findBlock(from); block.isValid() && block.position() < to;
+        for (QTextBlock block = m_doc->findBlock(from); block.isValid() && block.position() < to;
              block = block.next()) {
             const int bpos = block.position();
             const int separator = bpos + block.length() - 1;
@@ -400,11 +430,13 @@ QByteArray Writer::run(int from, int to) {
         }
         // Whoever takes the fragment in drops its last paragraph mark (the one a whole document
         // ends with); a range that ends with a mark of its own inside the text keeps that one.
-        if (to < last && m_doc.findBlock(to).position() == to)
+        if (to < last && m_doc->findBlock(to).position() == to)
             m_out.append("\\par\r\n");
     }
     closeField();
+}
 
+QByteArray Writer::assemble() {
     QByteArray head("{\\rtf1\\ansi\\ansicpg");
     head.append(QByteArray::number(m_cp));
     head.append("\\deff0\\deflang1049{\\fonttbl");
@@ -425,6 +457,11 @@ QByteArray Writer::run(int from, int to) {
                     ";");
     }
     head.append("}\r\n\\viewkind4\\uc1");
+    if (!m_pageHeader.isEmpty()) {
+        head.append("{\\header ");
+        head.append(m_pageHeader);
+        head.append("}\r\n");
+    }
     head.reserve(head.size() + m_out.size() + 1);
     head.append(m_out);
     head.append('}');
@@ -438,6 +475,10 @@ namespace qd::rtf {
 
 QByteArray write(const QTextDocument &doc) {
     return detail::Writer(doc).run(0, -1);
+}
+
+QByteArray write(const QTextDocument &doc, const QTextDocument &pageHeader) {
+    return detail::Writer(doc).runWithPageHeader(pageHeader);
 }
 
 QByteArray write(const QTextDocument &doc, int from, int to) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -349,7 +350,73 @@ template <class W> void writeAttributes(W &w, pugi::xml_node n) {
 }
 
 // Writes one node and its subtree without recursion.
-template <class W> void writeTree(W &w, pugi::xml_node top) {
+// A text's value with its final line break (CR LF or LF) taken off; nullopt when it has none.
+std::optional<std::string> withoutFinalLineBreak(const char *value) {
+    const size_t n = std::strlen(value);
+    if (n == 0 || value[n - 1] != '\n')
+        return std::nullopt;
+    return std::string(value, n >= 2 && value[n - 2] == '\r' ? n - 2 : n - 1);
+}
+
+// Output to two writers at once: everything to the first, and to the second what one node of
+// the tree writes, indented as that node's own xml() would be (the digest of a document and of
+// one of its parts in one walk).
+class TeeWriter {
+public:
+    TeeWriter(AnsiWriter &all, AnsiWriter &part, pugi::xml_node tap)
+        : m_all(all), m_part(part), m_tap(tap) {}
+    void ascii(const char *s, size_t n) {
+        m_all.ascii(s, n);
+        if (m_on)
+            m_part.ascii(s, n);
+    }
+    void ascii(const char *s) { ascii(s, std::strlen(s)); }
+    void ascii(char c) {
+        m_all.ascii(c);
+        if (m_on)
+            m_part.ascii(c);
+    }
+    void codePoint(char32_t cp) {
+        m_all.codePoint(cp);
+        if (m_on)
+            m_part.codePoint(cp);
+    }
+    void indent(int depth) {
+        for (int i = 0; i < depth; ++i)
+            m_all.ascii('\t');
+        if (m_on)
+            for (int i = m_offset; i < depth; ++i)
+                m_part.ascii('\t');
+    }
+    // The walk opens and closes a node; only a node in block context writes as its own xml().
+    void opening(pugi::xml_node n, int depth, bool insideInline) {
+        if (n == m_tap && !insideInline) {
+            m_on = true;
+            m_seen = true;
+            m_offset = depth;
+        }
+    }
+    void closed(pugi::xml_node n) {
+        if (n == m_tap)
+            m_on = false;
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    AnsiWriter &m_all;
+    AnsiWriter &m_part;
+    pugi::xml_node m_tap;
+    bool m_on = false;
+    bool m_seen = false;
+    int m_offset = 0;
+};
+
+void writeIndent(TeeWriter &w, int depth) {
+    w.indent(depth);
+}
+
+template <class W>
+void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept) {
     struct Frame {
         pugi::xml_node element;
         pugi::xml_node next; // next child to look at
@@ -358,10 +425,22 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
     };
     std::vector<Frame> stack;
 
+    constexpr bool tapped = requires(pugi::xml_node n) {
+        w.opening(n, 0, false);
+        w.closed(n);
+    };
     // Writes a leaf or the start tag of an element (pushing a frame when it has content).
     auto open = [&](pugi::xml_node n, int depth, bool insideInline) {
+        if constexpr (tapped)
+            w.opening(n, depth, insideInline);
         switch (n.type()) {
         case pugi::node_pcdata:
+            if (lineEnd == TextLineEnd::Dropped) {
+                if (const auto cut = withoutFinalLineBreak(n.value())) {
+                    writeEscaped(w, cut->c_str(), false);
+                    return;
+                }
+            }
             writeEscaped(w, n.value(), false);
             return;
         case pugi::node_cdata:
@@ -415,7 +494,14 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
         stack.push_back({n, n.first_child(), depth, !insideInline && !text});
     };
 
+    // A node that pushed no frame is complete once open() returns.
+    auto opened = [&](pugi::xml_node n) {
+        if constexpr (tapped)
+            if (stack.empty() || stack.back().element != n)
+                w.closed(n);
+    };
     open(top, 0, false);
+    opened(top);
     while (!stack.empty()) {
         Frame &f = stack.back();
         while (f.next && !isWritten(f.next))
@@ -428,7 +514,10 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
             w.ascii("</");
             writeRaw(w, f.element.name());
             w.ascii('>');
+            const pugi::xml_node done = f.element;
             stack.pop_back();
+            if constexpr (tapped)
+                w.closed(done);
             continue;
         }
         const pugi::xml_node c = f.next;
@@ -440,21 +529,24 @@ template <class W> void writeTree(W &w, pugi::xml_node top) {
             writeIndent(w, depth);
         }
         open(c, depth, !block); // may reallocate the stack: f is not used after this
+        opened(c);
     }
 }
 
-template <class W> void writeNode(W &w, pugi::xml_node n, pugi::xml_node pool) {
+template <class W>
+void writeNode(W &w, pugi::xml_node n, pugi::xml_node pool,
+               TextLineEnd lineEnd = TextLineEnd::Kept) {
     if (n.type() == pugi::node_document) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
             if (c == pool || !isWritten(c))
                 continue;
-            writeTree(w, c);
+            writeTree(w, c, lineEnd);
             w.ascii("\r\n");
         }
         return;
     }
     if (isWritten(n))
-        writeTree(w, n);
+        writeTree(w, n, lineEnd);
 }
 
 // Concatenated text of the descendants, in document order, without recursion.
@@ -907,12 +999,25 @@ QByteArray Node::xmlAnsi() const {
     return w.take();
 }
 
-void Node::writeAnsi(const ByteSink &sink) const {
+void Node::writeAnsi(const ByteSink &sink, TextLineEnd lineEnd) const {
     if (isNull() || !sink)
         return;
     AnsiWriter w(tablesFor(codepage::current()), &sink);
-    writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    writeNode(w, NodeAccess::raw(*this), m_storage->pool, lineEnd);
     w.finish();
+}
+
+bool Node::writeAnsi(const ByteSink &sink, const Node &part, const ByteSink &partSink) const {
+    if (isNull() || !sink || !partSink || part.isNull() || part.m_storage != m_storage)
+        return false;
+    const CodePageTables &tables = tablesFor(codepage::current());
+    AnsiWriter all(tables, &sink);
+    AnsiWriter inner(tables, &partSink);
+    TeeWriter w(all, inner, NodeAccess::raw(part));
+    writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    all.finish();
+    inner.finish();
+    return w.seen();
 }
 
 bool operator==(const Node &a, const Node &b) {

@@ -43,6 +43,11 @@ enum class NodeType { Null, Document, Element, Text, CData, Comment, ProcessingI
 // Receives serialised bytes in pieces (for digests and files of any size without one big buffer).
 using ByteSink = std::function<void(const char *data, qsizetype size)>;
 
+// What the serialiser does with the line break (CR LF or LF) that ends a text node. Files and our
+// own digests keep it; the other form is how another serialiser of this format writes RTF texts
+// (`}` CR LF at the end of an element), and only ever feeds a digest compared with stored ones.
+enum class TextLineEnd { Kept, Dropped };
+
 struct ParseError {
     bool ok = true;
     QString reason;       // empty when ok
@@ -112,7 +117,12 @@ public:
     // The same text as bytes of the ANSI code page (never lossy: unencodable characters are
     // references already), i.e. codepage::fromUnicode(xml()).
     QByteArray xmlAnsi() const;
-    void writeAnsi(const ByteSink &sink) const;
+    void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const;
+    // The same, and in the same walk `part` (a node of this tree) to partSink as part.writeAnsi
+    // would write it: the digests of a document and of one of its parts from one serialisation.
+    // False when the walk does not write the part so (not below this node, or inside text): the
+    // part's sink then got nothing, and the caller writes the part alone.
+    bool writeAnsi(const ByteSink &sink, const Node &part, const ByteSink &partSink) const;
 
     friend bool operator==(const Node &a, const Node &b);
     friend bool operator!=(const Node &a, const Node &b) { return !(a == b); }
@@ -156,7 +166,9 @@ public:
 
     QString xml() const { return node().xml(); }
     QByteArray xmlAnsi() const { return node().xmlAnsi(); }
-    void writeAnsi(const ByteSink &sink) const { node().writeAnsi(sink); }
+    void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const {
+        node().writeAnsi(sink, lineEnd);
+    }
 
     bool isSame(const Document &other) const { return m_state == other.m_state; }
 

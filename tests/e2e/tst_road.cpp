@@ -3,8 +3,9 @@
 // own controls, moved through by the buttons and the progress strip, finished with the
 // confirmation, the result page, and result.rst read back through the result-file cipher with
 // the answers and points the learner earned.
+#include "client/result/frmReport.h"
+#include "client/result/result_handover.h"
 #include "client/shell/frmLogin.h"
-#include "client/shell/frmReport.h"
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/answer_record.h"
@@ -13,11 +14,10 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
-#include "common/answer_rule.h"
 #include "common/CryptAPI.h"
-#include "common/msg_box.h"
+#include "common/answer_rule.h"
 #include "common/file_format.h"
+#include "common/msg_box.h"
 #include "common/option_keys.h"
 #include "common/passwords.h"
 #include "common/testdoc.h"

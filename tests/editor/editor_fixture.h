@@ -44,8 +44,8 @@ struct Editor {
         // No question about automatic updates comes up during a test.
         qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("autoupdate"),
                                   QStringLiteral("0"));
-        mdlCommonFunction::g_TestPath.clear();
-        mdlCommonFunction::g_TestTitle.clear();
+        qd::editor::openTest().setPath(QString());
+        qd::editor::openTest().setTitle(QString());
         window = std::make_unique<frmmain>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

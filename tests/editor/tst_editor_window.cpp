@@ -10,6 +10,7 @@
 #include "editor/exchange/frmSaveOld.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/frmDialog.h"
+#include "editor/settings/editor_windows.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 
@@ -37,6 +38,11 @@ using qd::xml::Node;
 namespace cf = mdlCommonFunction;
 
 namespace {
+
+// The open test the editor shows.
+qd::editor::TestModel &openTest() {
+    return qd::editor::openTest();
+}
 
 QString plain(const QString &rtf) {
     return qd::rtf::plainTextOf(rtf).trimmed();
@@ -73,7 +79,7 @@ void saveAs(Editor &e, const QString &path) {
 class tst_EditorWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { cf::g_TestDoc = Document(); }
+    void init() { openTest().replaceDocument(Document(), QString(), QString()); }
 
     void startsWithHintsOnly() {
         Editor e;
@@ -156,8 +162,8 @@ private slots:
         QVERIFY(!e->Label3[0]->isVisible());
         QCOMPARE(e->lvwQ->topLevelItemCount(), 2);
         QCOMPARE(e->tbs1->count(), 2);
-        QCOMPARE(cf::g_TestTitle, mdlLanguage::GetLangString(190));
-        QVERIFY(e->windowTitle().endsWith(QStringLiteral("[") + cf::g_TestTitle + u']'));
+        QCOMPARE(openTest().title(), mdlLanguage::GetLangString(190));
+        QVERIFY(e->windowTitle().endsWith(QStringLiteral("[") + openTest().title() + u']'));
         QVERIFY(!e->mnuRunInClient->isEnabled());
         QVERIFY(e->mnuSave->isEnabled());
         QCOMPARE(e->lvwQ->selectedItems().size(), 1);
@@ -174,7 +180,7 @@ private slots:
             for (int type = 0; type <= 4; ++type)
                 e->AddQuestionOfType(type);
             QCOMPARE(e->lvwQ->topLevelItemCount(), 7);
-            QCOMPARE(cf::g_CurQuestion, 7);
+            QCOMPARE(openTest().currentQuestion(), 7);
             QVERIFY(e->rtbA->isVisible()); // ordering edits in rtbA
             e->AddQuestionOfType(2);
             QVERIFY(e->txtInsertAnswer->isVisible());
@@ -197,7 +203,7 @@ private slots:
         QVERIFY(again->ClickOpenButton(path));
         QCOMPARE(again->lvwQ->topLevelItemCount(), 8);
         QCOMPARE(plain(again->rtbQ->textRTF()), QStringLiteral("First question"));
-        QCOMPARE(cf::g_TestPath, path);
+        QCOMPARE(openTest().path(), path);
     }
 
     void openFailuresChangeNothing_data() {
@@ -214,7 +220,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("bad.tst"));
         Editor e;
         e.newTest();
-        const Document before = cf::g_TestDoc;
+        const Document before = openTest().document();
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -237,8 +243,8 @@ private slots:
             e.prompter.answers << MsgResult::No;
         }
         QVERIFY(!e->ClickOpenButton(path));
-        QVERIFY(cf::g_TestDoc.isSame(before));
-        QVERIFY(cf::g_TestPath.isEmpty());
+        QVERIFY(openTest().document().isSame(before));
+        QVERIFY(openTest().path().isEmpty());
         QCOMPARE(e.prompter.messages.last().textId, 194);
         QCOMPARE(e.prompter.messages.last().icon, qd::MsgIcon::Critical);
     }
@@ -363,10 +369,10 @@ private slots:
         e->DropFiles(urls);
         QTest::qWait(20);
         if (opened < 0) {
-            QVERIFY(cf::g_TestPath.isEmpty());
+            QVERIFY(openTest().path().isEmpty());
             QCOMPARE(cf::GetQuestionCount(), testOpen ? 2 : 0);
         } else {
-            QCOMPARE(QFileInfo(cf::g_TestPath).fileName(), names.at(opened));
+            QCOMPARE(QFileInfo(openTest().path()).fileName(), names.at(opened));
             QCOMPARE(cf::GetQuestionCount(), 3);
         }
         QCOMPARE(e.prompter.messages.size(), 0);
@@ -382,7 +388,7 @@ private slots:
         typeInto(e->rtbA, QStringLiteral("answer one"));
         // A click on the second answer tab: the first answer is stored before the second loads.
         e->tbs1->setCurrentIndex(1);
-        QCOMPARE(cf::g_CurAnswer, 2);
+        QCOMPARE(openTest().currentAnswer(), 2);
         QCOMPARE(plain(e->rtbA->textRTF()), QString());
         typeInto(e->rtbA, QStringLiteral("answer two"));
         e->txtPoint->setFocus();
@@ -418,11 +424,10 @@ private slots:
         // Added after the selected tab.
         typeInto(e->rtbA, QStringLiteral("one"));
         e->addAnswer();
-        QCOMPARE(cf::g_CurAnswer, 2);
+        QCOMPARE(openTest().currentAnswer(), 2);
         QCOMPARE(cf::GetAnswerCountCurrent(), 3);
-        QCOMPARE(
-            plain(cf::QuestNode(cf::g_TestDoc, 1).children(u"answer").at(0).child(u"text").text()),
-            QStringLiteral("one"));
+        QCOMPARE(plain(openTest().question(1).children(u"answer").at(0).child(u"text").text()),
+                 QStringLiteral("one"));
         for (int i = 0; i < 120; ++i)
             e->addAnswer();
         QCOMPARE(e->tbs1->count(), 100);
@@ -432,9 +437,8 @@ private slots:
         for (int i = 0; i < 30; ++i)
             e->addAnswer();
         QCOMPARE(cf::GetAnswerCountCurrent(), 20);
-        QCOMPARE(
-            cf::QuestNode(cf::g_TestDoc, 3).children(u"answer").at(5).child(u"is_right").text(),
-            QStringLiteral("1"));
+        QCOMPARE(openTest().question(3).children(u"answer").at(5).child(u"is_right").text(),
+                 QStringLiteral("1"));
         // A text-input question can go down to one answer, not below.
         e->AddQuestionOfType(2);
         e->addAnswer();
@@ -452,17 +456,17 @@ private slots:
         e->addAnswer();
         e->addAnswer(); // four answers
         QCOMPARE(cf::GetAnswerCountCurrent(), 4);
-        Node quest = cf::QuestNode(cf::g_TestDoc, 1);
+        Node quest = openTest().question(1);
         for (int m = 0; m < 4; ++m)
             quest.children(u"answer").at(m).child(u"text").setText(
                 QStringLiteral("a%1").arg(m + 1));
         e->selectAnswerTab(2);
         e->removeAnswer();
-        QCOMPARE(cf::g_CurAnswer, 2);
+        QCOMPARE(openTest().currentAnswer(), 2);
         QCOMPARE(plain(e->rtbA->textRTF()), QStringLiteral("a3"));
         e->selectAnswerTab(3);
         e->removeAnswer();
-        QCOMPARE(cf::g_CurAnswer, 2);
+        QCOMPARE(openTest().currentAnswer(), 2);
         QCOMPARE(e->stsPanel1->text(), mdlLanguage::GetLangStringFormat(182, "|1", 3).trimmed());
     }
 
@@ -482,7 +486,7 @@ private slots:
         e.newTest();
         e->AddQuestionOfType(1);
         e->addAnswer(); // three answers
-        Node quest = cf::QuestNode(cf::g_TestDoc, 3);
+        Node quest = openTest().question(3);
         quest.children(u"answer").at(0).child(u"is_right").setText(QStringLiteral("1"));
         quest.children(u"answer").at(1).child(u"is_right").setText(QStringLiteral("1"));
         e->selectAnswerTab(3);
@@ -524,7 +528,7 @@ private slots:
         e->txtPoint->selectAll();
         QTest::keyClicks(e->txtPoint, QStringLiteral("12,25"));
         e->commitEditors();
-        QCOMPARE(qd::editor::readCurrency(cf::QuestNode(cf::g_TestDoc, 1).child(u"point").text()),
+        QCOMPARE(qd::editor::readCurrency(openTest().question(1).child(u"point").text()),
                  std::optional<qint64>(123000));
         QCOMPARE(e->lblCountPoint->text(), qd::editor::writeCurrency(133000));
     }
@@ -535,7 +539,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             e->AddQuestionOfType(0);
         for (int i = 1; i <= 5; ++i)
-            cf::QuestNode(cf::g_TestDoc, i).child(u"question").setText(QString::number(i));
+            openTest().question(i).child(u"question").setText(QString::number(i));
         e->selectQuestions({2, 4});
         e->lvwQ_Click();
         QVERIFY(e->frmSelect->isVisible());
@@ -568,7 +572,7 @@ private slots:
         QTest::keyClicks(e->txtTipPoint, QStringLiteral("5"));
         QVERIFY(e->Label13->isVisible()); // the cost above the points is shown, not refused
         e->tbs2->setCurrentIndex(0);      // a tab click: the tip is stored first
-        Node quest = cf::QuestNode(cf::g_TestDoc, 1);
+        Node quest = openTest().question(1);
         QCOMPARE(plain(quest.child(u"tip").text()), QStringLiteral("look closer"));
         QCOMPARE(quest.child(u"tip_point").text(), QStringLiteral("5"));
         e->AddInstructionCommand();
@@ -588,7 +592,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             e->AddQuestionOfType(0);
         // Question 3 has two right answers; question 5 is text input with one answer.
-        Node q3 = cf::QuestNode(cf::g_TestDoc, 3);
+        Node q3 = openTest().question(3);
         for (Node a : q3.children(u"answer"))
             a.child(u"is_right").setText(QStringLiteral("1"));
         e->AddQuestionOfType(2);
@@ -607,16 +611,15 @@ private slots:
         mdlShowDialog::setHook({});
         QCOMPARE(asked, 1);
         for (int i = 1; i <= 6; ++i)
-            QCOMPARE(
-                *qd::editor::readCurrency(cf::QuestNode(cf::g_TestDoc, i).child(u"point").text()),
-                qint64(26000));
+            QCOMPARE(*qd::editor::readCurrency(openTest().question(i).child(u"point").text()),
+                     qint64(26000));
         for (int i = 1; i <= 6; ++i)
-            QCOMPARE(cf::QuestNode(cf::g_TestDoc, i).child(u"type").text(), QStringLiteral("1"));
+            QCOMPARE(openTest().question(i).child(u"type").text(), QStringLiteral("1"));
         for (Node a : q3.children(u"answer"))
             QCOMPARE(a.child(u"is_right").text(), QStringLiteral("0"));
         // The text-input question got a second, empty answer.
-        QCOMPARE(cf::QuestNode(cf::g_TestDoc, 7).children(u"answer").size(), 1); // not selected
-        QCOMPARE(cf::QuestNode(cf::g_TestDoc, 6).children(u"answer").size(), 2);
+        QCOMPARE(openTest().question(7).children(u"answer").size(), 1); // not selected
+        QCOMPARE(openTest().question(6).children(u"answer").size(), 2);
         QVERIFY(e->lstLogGS->count() >= 4);
         QCOMPARE(e->lblCountPoint->text(), qd::editor::writeCurrency(6 * 26000 + 10000));
         // Apply with nothing ticked logs the time and "no action".
@@ -632,7 +635,7 @@ private slots:
     void batchTypeToTextLosesFormatting() {
         Editor e;
         e.newTest();
-        Node q1 = cf::QuestNode(cf::g_TestDoc, 1);
+        Node q1 = openTest().question(1);
         q1.children(u"answer").at(0).child(u"text").setText(
             QStringLiteral("{\\rtf1\\ansi{\\b bold} text\\par}"));
         e->selectQuestions({1, 2});
@@ -655,14 +658,15 @@ private slots:
         e->SaveOldCommand();
         frmSaveOld::setHook({});
         QVERIFY(shown.contains(QStringLiteral("3")));
-        QVERIFY(cf::g_TestPath.isEmpty()); // nothing saved
+        QVERIFY(openTest().path().isEmpty()); // nothing saved
         e->selectQuestions({3});
         e->lvwQ_Click();
         e->DeleteSelectedQuestions();
         e.prompter.inputs << QStringLiteral("pw");
         e.dialogs.answers << dir.filePath(QStringLiteral("old.tst"));
         e->SaveOldCommand();
-        QCOMPARE(qd::testoptions::value(readBack(cf::g_TestPath), u"version"), QStringLiteral("2"));
+        QCOMPARE(qd::testoptions::value(readBack(openTest().path()), u"version"),
+                 QStringLiteral("2"));
         QVERIFY(e->mnuSaveTag.isEmpty());
     }
 
@@ -692,7 +696,7 @@ private slots:
     void unknownTypeEditsLikeMultipleChoice() {
         Editor e;
         e.newTest();
-        cf::QuestNode(cf::g_TestDoc, 2).child(u"type").setText(QStringLiteral("9"));
+        openTest().question(2).child(u"type").setText(QStringLiteral("9"));
         e->selectQuestions({2});
         e->lvwQ_Click();
         QVERIFY(e->rtbA->isVisible());
@@ -700,14 +704,14 @@ private slots:
         typeInto(e->rtbA, QStringLiteral("kept"));
         e->selectQuestions({1});
         e->lvwQ_Click();
-        QCOMPARE(plain(cf::QuestNode(cf::g_TestDoc, 2).child(u"answer").child(u"text").text()),
+        QCOMPARE(plain(openTest().question(2).child(u"answer").child(u"text").text()),
                  QStringLiteral("kept"));
     }
 
     void questionWithoutAnswersGetsOneWhenTyped() {
         Editor e;
         e.newTest();
-        Node quest = cf::QuestNode(cf::g_TestDoc, 2);
+        Node quest = openTest().question(2);
         for (Node a : quest.children(u"answer"))
             quest.removeChild(a);
         e->selectQuestions({2});
@@ -717,6 +721,59 @@ private slots:
         e->commitEditors();
         QCOMPARE(quest.children(u"answer").size(), 1);
         QCOMPARE(plain(quest.child(u"answer").child(u"text").text()), QStringLiteral("first"));
+    }
+
+    // What another window changes through the model shows in the main window: when a modal
+    // window closes, and at once for a change announced while no window of ours runs.
+    void changesOfOtherWindowsAreShown() {
+        using qd::editor::Change;
+        using qd::editor::TestModel;
+        auto &windows = qd::editor::editorWindows();
+        const qd::editor::EditorWindows saved = windows;
+        windows.countQuestions = [](QWidget *, TestModel &test) { test.resizeQuestions(5, 2); };
+        windows.options = [](QWidget *, TestModel &test, int) {
+            qd::testoptions::setValue(test.document().documentElement().child(u"options"),
+                                      QStringLiteral("author"), QStringLiteral("Ann Author"));
+            test.markChanged(Change::Options);
+        };
+        windows.intelliImport = [](QWidget *, TestModel &test) {
+            Document doc;
+            cf::BuildNewTest(doc);
+            cf::AddQuestion(doc.documentElement().child(u"questions"), qd::QuestionType(3));
+            test.replaceDocument(doc, QString(), mdlLanguage::GetLangString(190));
+        };
+        {
+            Editor e;
+            e.newTest();
+            e->selectQuestions({2});
+            e->lvwQ_Click();
+            QCOMPARE(openTest().currentQuestion(), 2);
+            e->Toolbar1_ButtonClick(4);
+            QCOMPARE(e->lvwQ->topLevelItemCount(), 5);
+            QCOMPARE(e->lblCount->text(), QStringLiteral("5"));
+            QCOMPARE(e->stsPanel1->text(),
+                     mdlLanguage::GetLangStringFormat(211, "|1", 3).trimmed());
+            QCOMPARE(openTest().currentQuestion(), 1);
+
+            e->Toolbar1_ButtonClick(7);
+            QCOMPARE(e->lblAuthor->text(), QStringLiteral("Ann Author"));
+
+            // A question changed while the main window waits: shown once the events run.
+            openTest()
+                .question(1)
+                .child(u"question")
+                .setText(QStringLiteral("{\\rtf1 Changed elsewhere\\par}"));
+            openTest().markChanged(Change::Question, 1);
+            QTRY_COMPARE(plain(e->rtbQ->textRTF()), QStringLiteral("Changed elsewhere"));
+
+            // An import that makes a new, unsaved test: shown as a new test.
+            e->mnuIntelliImport->trigger();
+            QCOMPARE(e->lvwQ->topLevelItemCount(), 3);
+            QVERIFY(e->windowTitle().endsWith(u'[' + mdlLanguage::GetLangString(190) + u']'));
+            QVERIFY(!e->mnuRunInClient->isEnabled());
+            QVERIFY(openTest().path().isEmpty());
+        }
+        windows = saved;
     }
 
     void mergeCommand() {
@@ -733,7 +790,7 @@ private slots:
         e.dialogs.answers << other;
         e->MergeCommand();
         QCOMPARE(cf::GetQuestionCount(), 7);
-        QCOMPARE(cf::g_CurQuestion, 3);
+        QCOMPARE(openTest().currentQuestion(), 3);
         QCOMPARE(e.prompter.messages.at(1).textId, 220);
         QCOMPARE(e.prompter.messages.at(2).text,
                  mdlLanguage::GetLangStringFormat(221, "|1", 5) + QStringLiteral("\r\n") +

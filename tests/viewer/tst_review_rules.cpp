@@ -15,6 +15,7 @@ class TestReviewRules : public QObject {
 private slots:
     void examine_data();
     void examine();
+    void examineAcceptsTheOtherSerialisersDigest();
     void passwords_data();
     void passwords();
     void reply_data();
@@ -86,6 +87,21 @@ void TestReviewRules::examine() {
         text = fixture::resultsXml({a});
     }
     QTEST(examineAttempt(load(text), test), "fit");
+}
+
+// The review accepts an attempt whose test digest is the other serialiser's form of the test.
+void TestReviewRules::examineAcceptsTheOtherSerialisersDigest() {
+    const qd::xml::Document test = load(fixture::testXml("{\\rtf1 q}\r\n", "g", "Q", "C"));
+    const mdlHashMD5::DocumentDigest digest(test);
+    QVERIFY(digest.withoutTextLineEnds() != digest.ours());
+    fixture::Attempt a;
+    a.softQ = "not these questions"; // only the test digest can accept it
+    a.testHash = digest.withoutTextLineEnds();
+    QCOMPARE(examineAttempt(load(fixture::resultsXml({a})), test), Fit::Accept);
+    a.testHash = digest.ours();
+    QCOMPARE(examineAttempt(load(fixture::resultsXml({a})), test), Fit::Accept);
+    a.testHash = "0123456789ABCDEF0123456789ABCDEF";
+    QCOMPARE(examineAttempt(load(fixture::resultsXml({a})), test), Fit::Refuse);
 }
 
 void TestReviewRules::passwords_data() {

@@ -169,7 +169,7 @@ void TestViewerRules::match() {
         return s.isNull() ? std::optional<QString>() : std::optional<QString>(s);
     };
     const AttemptDigests attempt{testhash, opt(softQ), opt(softC)};
-    QCOMPARE(matchAttempt(attempt, {fileHash, fileQ, fileC}), kind);
+    QCOMPARE(matchAttempt(attempt, {fileHash, fileQ, fileC, {}}), kind);
 }
 
 void TestViewerRules::layout_data() {

@@ -33,6 +33,7 @@ private slots:
     void dropStopsAtAMissingFile();
     void rebuildKeepsColoursAndEmptiesTags();
     void matchesByDigests();
+    void matchesTheOtherSerialisersTestDigest();
     void searchTiesRowsAndCounts();
     void searchCanBeCancelled();
     void exportWithoutRowsSaysSo();
@@ -96,7 +97,7 @@ void TestViewerWindow::mergesFilesInLoadOrder() {
     QCOMPARE(m->cells(0)[13], QString());
     for (int r = 0; r < 3; ++r)
         QVERIFY(m->isChecked(r));
-    QCOMPARE(mdlCommonFunc::g_oResults.documentElement().children(u"result").size(), 3);
+    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 3);
 }
 
 void TestViewerWindow::badFilesAreRefused_data() {
@@ -130,7 +131,7 @@ void TestViewerWindow::badFilesAreRefused() {
     QCOMPARE(m_prompter->messages[0].textId, 194);
     QCOMPARE(m_window->lstResult->count(), 1);
     QCOMPARE(m_window->model()->rowCount(), 1);
-    QCOMPARE(mdlCommonFunc::g_oResults.documentElement().children(u"result").size(), 1);
+    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 1);
 }
 
 void TestViewerWindow::addButtonIgnoresAPathListedAlready() {
@@ -232,6 +233,26 @@ void TestViewerWindow::matchesByDigests() {
     QCOMPARE(m->tag(2), QString());
     QCOMPARE(mdlListView::RowColour(3), 0);
     QCOMPARE(m->data(m->index(0, 3), Qt::BackgroundRole).value<QColor>(), QColor(218, 255, 204));
+}
+
+// An attempt stored by the other serialiser carries the digest of the test written without the
+// line break that ends each RTF text: it is the very test.
+void TestViewerWindow::matchesTheOtherSerialisersTestDigest() {
+    const QString test = testFile("rtf.tst", fixture::testXml("{\\rtf1 q}\r\n", "g", "QQ", "CC"));
+    const qd::TestFileRead read = qd::readTestFile(test);
+    QVERIFY(read.status.ok());
+    const mdlHashMD5::DocumentDigest digest(read.document);
+    QVERIFY(digest.withoutTextLineEnds() != digest.ours());
+    fixture::Attempt theirs, unrelated;
+    theirs.testHash = digest.withoutTextLineEnds();
+    theirs.softQ = "other"; // so that only the test digest can tie it
+    unrelated.testHash = "0123456789ABCDEF0123456789ABCDEF";
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {unrelated, theirs}));
+    m_window->LoadResultFile(path("r.rst"));
+    QCOMPARE(mdlCommonFunc::MatchTestWithResults(test, mdlCommonFunc::GetTestHashes(test)), 1);
+    QCOMPARE(m_window->model()->tag(1), test);
+    QCOMPARE(m_window->model()->tag(0), QString());
+    QCOMPARE(mdlListView::RowColour(2), 218 | 255 << 8 | 204 << 16);
 }
 
 void TestViewerWindow::searchTiesRowsAndCounts() {

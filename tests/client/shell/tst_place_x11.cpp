@@ -8,7 +8,7 @@
 #include "support/x11_session.h"
 
 #include "client/shell/frmLogin.h"
-#include "client/shell/frmReport.h"
+#include "client/result/frmReport.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"

@@ -1,11 +1,11 @@
 // The answer area of the test window offscreen: what each learner action writes into the result
 // document at once, restoring each type from a record, the review marks, the tip purchase, and
 // records from files that do not hold together.
+#include "client/result/result_handover.h"
 #include "client/taking/ctrCompliance.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
 #include "client/taking/review_marks.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"

@@ -1,11 +1,11 @@
 // The test window offscreen: set-up options, caption, clock, kiosk mode, close handling and the
 // first question's page.
+#include "client/result/result_handover.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/page_zoom.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
 #include "common/mdlLanguage.h"
 #include "common/testdoc.h"
 #include "platform/richtext/richtext.h"

@@ -6,7 +6,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
+#include "client/result/result_handover.h"
 #include "client/taking/review_marks.h"
 #include "common/answer_rule.h"
 #include "common/mdlLanguage.h"

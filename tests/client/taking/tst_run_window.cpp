@@ -1,12 +1,12 @@
 // A run through the test window offscreen: moving by every button and the strip, the time of
 // each question, the finish with its confirmation and hand-over, the finish offer, the clock's
 // limits (a hard limit waits for an open box), and the strip in review.
+#include "client/result/result_handover.h"
 #include "client/taking/ctrCompliance.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/random_source.h"
-#include "client/taking/result_handover.h"
 #include "common/mdlLanguage.h"
 #include "support/scripted_prompter.h"
 #include "taking_fixture.h"

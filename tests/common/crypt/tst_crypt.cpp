@@ -202,6 +202,93 @@ private slots:
         QCOMPARE(mdlHashMD5::HashMD5(q), mdlHashMD5::HashMD5(q.xml()));
         QCOMPARE(mdlHashMD5::HashMD5(qd::xml::Node()), mdlHashMD5::HashMD5(QString()));
     }
+
+    // The digests of a document and of one of its parts from one walk equal those of each alone,
+    // wherever the part stands.
+    void digestWithPart_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("path");
+        const QString test = QStringLiteral(
+            "<?xml version=\"1.0\"?><test><questions><quest><question>{\\rtf1 Жё}\r\n"
+            "\t</question><answer a=\"1\"><text>x</text></answer></quest></questions>"
+            "<options><version>2</version></options></test>");
+        QTest::newRow("questions of a test") << test << "test/questions";
+        QTest::newRow("an element deep down") << test << "test/questions/quest/answer";
+        QTest::newRow("a text element") << test << "test/questions/quest/question";
+        QTest::newRow("the root") << test << "test";
+        QTest::newRow("an empty element") << "<a><b/><c>t</c></a>" << "a/b";
+        // Inside text the part is written inline, unlike its own xml().
+        QTest::newRow("an element inside text") << "<a><p>x<b><c>y</c></b></p></a>" << "a/p/b";
+    }
+    void digestWithPart() {
+        QFETCH(QString, xml);
+        QFETCH(QString, path);
+        qd::xml::Document d;
+        QVERIFY(d.loadXml(xml));
+        const qd::xml::Node part = d.selectSingleNode(path);
+        QVERIFY(!part.isNull());
+        const auto [all, inner] = mdlHashMD5::HashMD5WithPart(d, part);
+        QCOMPARE(all, mdlHashMD5::HashMD5(d.xml()));
+        QCOMPARE(inner, mdlHashMD5::HashMD5(part.xml()));
+        // A node of another document: each digest still its own.
+        qd::xml::Document other;
+        QVERIFY(other.loadXml(xml));
+        const auto [all2, inner2] = mdlHashMD5::HashMD5WithPart(d, other.selectSingleNode(path));
+        QCOMPARE(all2, all);
+        QCOMPARE(inner2, inner);
+    }
+
+    // Both forms of a document's digest; the expected values are MD5 sums of the bytes each
+    // form writes, typed out by hand (CR LF ends every line, TAB indents).
+    void twoDigestForms_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("ours");
+        QTest::addColumn<QString>("other");
+        // <?xml version="1.0"?>CRLF<a>CRLF TAB<q>{\rtf1 x}CRLF</q>CRLF</a>CRLF, and without
+        // the CR LF after the brace.
+        QTest::newRow("RTF text ending in CR LF")
+            << "<?xml version=\"1.0\"?><a><q>{\\rtf1 x}\r\n</q></a>"
+            << "16CDC61BE0FD5558D2250BE21D55626F"
+            << "F1FB6DD4AF9DCE9D7BAAE509FFDCD1D7";
+        QTest::newRow("RTF text ending in LF")
+            << "<?xml version=\"1.0\"?><a><q>{\\rtf1 x}\n</q></a>"
+            << "16CDC61BE0FD5558D2250BE21D55626F"
+            << "F1FB6DD4AF9DCE9D7BAAE509FFDCD1D7";
+        QTest::newRow("no line break at the end")
+            << "<a><q>{\\rtf1 x}</q></a>"
+            << "1B501E960EE082D44A484EE54B5686CC"
+            << "1B501E960EE082D44A484EE54B5686CC";
+        // A text of a line break only is not written in either form: <q/>.
+        QTest::newRow("text that is only a line break")
+            << "<a><q>\r\n</q><r>y</r></a>"
+            << "9781FB634AB4890B111F605D25BDA7FA"
+            << "9781FB634AB4890B111F605D25BDA7FA";
+        // Inner line breaks stay; only the one that ends each text goes.
+        QTest::newRow("nested elements")
+            << "<a><b><c>t1\r\n</c><d>t2</d></b><e>mid\r\nend\r\n</e></a>"
+            << "82782DCE3A42042D4616F54E2298C4C0"
+            << "826A9BC3C282F46CE5F2CA5931AAED6E";
+        QTest::newRow("only the last of two line breaks goes")
+            << "<a>x\r\n\r\n</a>"
+            << "0FAC83B927A8FDC3EAB213FCB3D6DC8E"
+            << "B27062EC78B061F41CCB170B075D5074";
+    }
+    void twoDigestForms() {
+        QFETCH(QString, xml);
+        QFETCH(QString, ours);
+        QFETCH(QString, other);
+        qd::xml::Document d;
+        QVERIFY(d.loadXml(xml));
+        const mdlHashMD5::DocumentDigest digest(d);
+        QCOMPARE(digest.ours(), ours);
+        QCOMPARE(mdlHashMD5::HashMD5(d), ours); // what we write and store is unchanged
+        QCOMPARE(digest.withoutTextLineEnds(), other);
+        QVERIFY(digest.matches(ours));
+        QVERIFY(digest.matches(other));
+        QVERIFY(!digest.matches(QString()));
+        QVERIFY(!digest.matches(QStringLiteral("0123456789ABCDEF0123456789ABCDEF")));
+        QVERIFY(!mdlHashMD5::DocumentDigest(qd::xml::Node()).matches(ours));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCrypt)
