@@ -18,8 +18,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != m_window)
             return false;
+        // The place is kept as the client area's: a window shown again has no frame yet, and a
+        // frame position would put it off by the frame's width.
         if (event->type() == QEvent::Hide && m_placed) {
-            m_pos = m_window->pos();
+            m_pos = m_window->geometry().topLeft();
         } else if (event->type() == QEvent::Show && !m_window->isMinimized() &&
                    !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             // The show event comes before the window is mapped: the place is given in time.
@@ -34,9 +36,9 @@ protected:
                     m_window->move(frame.topLeft());
                 }
             } else {
-                m_window->move(m_pos);
+                m_window->setGeometry(QRect(m_pos, m_window->size()));
             }
-            m_pos = m_window->pos();
+            m_pos = m_window->geometry().topLeft();
         }
         return false;
     }

@@ -7,8 +7,8 @@
 #include "support/scripted_prompter.h"
 #include "support/x11_session.h"
 
-#include "client/shell/frmLogin.h"
 #include "client/result/frmReport.h"
+#include "client/shell/frmLogin.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
@@ -31,8 +31,10 @@ QPoint screenCentre(const QWidget *w) {
     return w->screen()->availableGeometry().center();
 }
 
+// Judged by the client area, which the program sets (the frame's own geometry comes from the
+// window manager and may lag behind on a loaded machine); the slack covers the title bar.
 bool centred(const QWidget *w) {
-    const QPoint d = w->frameGeometry().center() - screenCentre(w);
+    const QPoint d = w->geometry().center() - screenCentre(w);
     return std::abs(d.x()) <= kSlack && std::abs(d.y()) <= kSlack;
 }
 
@@ -52,6 +54,7 @@ QString where(const QWidget *w) {
 // The window is on screen and the window manager has framed it.
 void waitPlaced(QWidget *w) {
     QVERIFY(QTest::qWaitForWindowExposed(w, x11session::kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(w->width() > 50 && w->height() > 50, x11session::kWait);
     QTest::qWait(300); // the window manager's own placement, if any, has come
 }
 
@@ -128,11 +131,13 @@ private slots:
         const QPoint moved = test->pos() + QPoint(-60, -40);
         test->move(moved);
         QTRY_VERIFY_WITH_TIMEOUT((test->pos() - moved).manhattanLength() <= 4, x11session::kWait);
+        QTest::qWait(300);
+        const QPoint client = test->geometry().topLeft();
         QTest::mouseClick(test->cmdFinish, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!test->isVisible(), x11session::kWait);
         QTest::mouseClick(result->cmdBackToTest, Qt::LeftButton);
         waitPlaced(test);
-        QTRY_VERIFY2_WITH_TIMEOUT((test->pos() - moved).manhattanLength() <= 4,
+        QTRY_VERIFY2_WITH_TIMEOUT((test->geometry().topLeft() - client).manhattanLength() <= 4,
                                   qPrintable(where(test)), 5000);
     }
 
