@@ -4,6 +4,7 @@
 #include "common/qt_translations.h"
 #include "editor/exchange/frmExport.h"
 #include "editor/main/mdlCommonFunction.h"
+#include "editor/settings/frmOptions.h"
 #include "editor/settings/grading_windows.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     // Test files are written in the ANSI code page of the user's setting (default 1251).
     qd::applyCodePageSetting();
     editor::installGradingWindows();
+    editor::installOptionsWindow();
     editor::frmExport::install();
     mdlCommonFunction::Main();
     return app.exec();

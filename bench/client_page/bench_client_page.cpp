@@ -1,6 +1,10 @@
 // Time from the login's Start to the first question page built and painted, for a demo-like test
 // and for a test of 2000 questions of about 50 MB. Opening the file (done when the test is chosen
-// in the login window, before Start) is timed apart.
+// in the login window, before Start) is timed apart. The floor: what any start must do, libcrypto's
+// MD5 over the test's bytes (the test's digest goes into the result) and a bare Qt window with a
+// text browser built and painted; the test sizes come from the arguments, so that growth shows.
+//   bench_client_page [--questions 2000,4000]
+#include "bench/support/bench_support.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/CryptAPI.h"
@@ -17,6 +21,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <cstdio>
 
@@ -82,19 +87,20 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
     return doc.xml();
 }
 
-void run(const char *name, const QString &xml, int count) {
+// Milliseconds from Start to the first page painted; -1 when the test does not open.
+double run(const char *name, const QString &xml, int count) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.tst"));
     CryptAPI crypt;
     if (!crypt.EncryptFileBytes(qd::codepage::fromUnicode(xml), path, qd::testFilePassword())) {
         std::printf("%s: cannot write the test file\n", name);
-        return;
+        return -1;
     }
     QElapsedTimer t;
     t.start();
     if (!mdlCommonFunction::OpenTest(path)) {
         std::printf("%s: the test does not open\n", name);
-        return;
+        return -1;
     }
     const qint64 openMs = t.elapsed();
 
@@ -125,6 +131,24 @@ void run(const char *name, const QString &xml, int count) {
                 static_cast<long long>(builtMs), static_cast<long long>(paintedMs));
     w->closeByProgram();
     delete w;
+    return double(paintedMs);
+}
+
+// The floor of a start: the digest of the test's bytes and a bare window painted.
+double floorMs(qint64 bytes) {
+    QByteArray data(bytes, 'x');
+    QElapsedTimer t;
+    t.start();
+    const QByteArray digest = bench::opensslMd5(data);
+    QTextBrowser window;
+    window.resize(1024, 768);
+    window.setHtml(QStringLiteral("<p>Question 1: which of these is right?</p><p>Answer 1</p>"));
+    window.show();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    window.render(&painter);
+    painter.end();
+    return double(t.nsecsElapsed()) / 1e6 + (digest.isEmpty() ? 1 : 0);
 }
 
 } // namespace
@@ -133,9 +157,33 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QList<int> sizes =
+        bench::intListOption(app.arguments(), QStringLiteral("--questions"), {2000, 4000});
     run("demo-like (5 q)", makeTest(5, 2000, true), 5);
-    const QString large = makeTest(2000, 12400, false);
-    run("2000 questions", large, 2000);
-    run("2000 q, 30 asked", large, 30);
+    struct Row {
+        int questions;
+        qint64 bytes;
+        double ours, floor;
+    };
+    std::vector<Row> rows;
+    for (int n : sizes) {
+        const QString large = makeTest(n, 12400, false);
+        const qint64 bytes = qd::codepage::fromUnicode(large).size();
+        const QByteArray name = QStringLiteral("%1 questions").arg(n).toLatin1();
+        const double ours = run(name.constData(), large, n);
+        run(QStringLiteral("%1 q, 30 asked").arg(n).toLatin1().constData(), large, 30);
+        rows.push_back({n, bytes, ours, floorMs(bytes)});
+    }
+    bench::printHeader("client first page, all questions asked (floor: MD5 of the test + a bare "
+                       "window)");
+    for (const Row &r : rows)
+        bench::printRow(QStringLiteral("first page, %1 questions (%2 MB)")
+                            .arg(r.questions)
+                            .arg(bench::mb(r.bytes), 0, 'f', 1),
+                        r.ours, r.floor);
+    if (rows.size() >= 2 && rows.front().ours > 0)
+        std::printf("growth: %.2fx the time for %.2fx the questions\n",
+                    rows.back().ours / rows.front().ours,
+                    double(rows.back().questions) / rows.front().questions);
     return 0;
 }

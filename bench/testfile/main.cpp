@@ -1,6 +1,8 @@
 // Saving and opening a large test: 2000 questions whose RTF bodies (with pictures as hex) total
 // about 50 MB. Prints MB/s per stage and the peak memory; the open runs in a fresh process so
-// its peak is its own.
+// its peak is its own. The floor is libcrypto's RC4 and MD5 over as many bytes, in the same run.
+//   bench_testfile [--questions 2000] [--body 26000]   (body: bytes of RTF per question)
+#include "bench/support/bench_support.h"
 #include "common/CryptAPI.h"
 #include "common/mdlHashMD5.h"
 #include "common/passwords.h"
@@ -8,7 +10,6 @@
 #include "common/testfile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -103,18 +104,13 @@ int runOpen(const QString &path) {
     report("  digest of the document", size, t.nsecsElapsed());
     doc = qd::xml::Document();
 
-    // Reference: RC4 and MD5 alone over the same bytes.
-    QByteArray raw(size, 'x');
-    t.restart();
-    CryptAPI::Rc4(raw.data(), raw.size(), CryptAPI::DeriveKey(qd::testFilePassword()));
-    const QByteArray md5 = QCryptographicHash::hash(raw, QCryptographicHash::Md5);
-    const qint64 refNs = t.nsecsElapsed();
-    report("reference: RC4 + MD5", size, refNs);
-    std::printf("  whole open / reference: %.2fx (aim: under 3x)\n",
-                double(wholeNs) / double(refNs));
-    std::printf("  peak memory of the open: %.1f MB = %.2fx the file (aim: under 4x)\n",
-                peakKb / 1024.0, peakKb / 1024.0 / mb(size));
-    return md5.isEmpty() ? 4 : 0;
+    // The floor: libcrypto's RC4 and MD5 alone over as many bytes.
+    const double floorMs = bench::rc4FloorMs(size, true);
+    const double wholeMs = double(wholeNs) / 1e6;
+    bench::printHeader("test open (floor: RC4 + MD5 of the file)");
+    bench::printRow(QStringLiteral("test open, %1 MB").arg(mb(size), 0, 'f', 1), wholeMs, floorMs,
+                    qint64(peakKb) * 1024, size);
+    return 0;
 }
 
 } // namespace
@@ -125,6 +121,8 @@ int main(int argc, char **argv) {
     if (args.size() == 3 && args.at(1) == u"--open")
         return runOpen(args.at(2));
 
+    const int questionCount = bench::intOption(args, QStringLiteral("--questions"), 2000);
+    const int bodySize = bench::intOption(args, QStringLiteral("--body"), 26000);
     QTemporaryDir dir;
     const QString path = dir.filePath("big.tst");
     QRandomGenerator rng(2024);
@@ -134,16 +132,16 @@ int main(int argc, char **argv) {
     qd::xml::Document doc;
     mdlCommonFunction::BuildNewTest(doc);
     const qd::xml::Node questions = doc.selectSingleNode(u"test/questions");
-    while (mdlCommonFunction::GetQuestionCount(doc) < 2000)
+    while (mdlCommonFunction::GetQuestionCount(doc) < questionCount)
         mdlCommonFunction::AddQuestion(questions, qd::QuestionType::SingleChoice);
     qint64 bodies = 0;
     int index = 0;
     for (const qd::xml::Node &quest : questions.children(u"quest")) {
-        const QString body = rtfBody(++index, 26000, rng);
+        const QString body = rtfBody(++index, bodySize, rng);
         bodies += body.size();
         quest.child(u"question").setText(body);
     }
-    std::printf("built 2000 questions, RTF bodies %.1f MB, in %.0f ms\n", mb(bodies),
+    std::printf("built %d questions, RTF bodies %.1f MB, in %.0f ms\n", questionCount, mb(bodies),
                 t.nsecsElapsed() / 1e6);
 
     std::printf("save:\n");

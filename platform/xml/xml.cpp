@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -1124,19 +1125,40 @@ bool Document::loadXml(QStringView text) {
 
 bool Document::loadAnsi(QByteArrayView bytes) {
     const CodePageTables &t = tablesFor(codepage::current());
+    // Eight bytes at a time while they are all ASCII (most of a test: RTF, pictures as hex),
+    // which stay as they are.
+    const char *const begin = bytes.data();
+    const qsizetype n = bytes.size();
+    auto asciiWord = [begin](qsizetype at) {
+        std::uint64_t word;
+        std::memcpy(&word, begin + at, sizeof word);
+        return (word & 0x8080808080808080ULL) == 0;
+    };
     qsizetype size = 0;
-    for (char c : bytes)
-        size += t.utf8Len[static_cast<unsigned char>(c)];
+    for (qsizetype i = 0; i < n;) {
+        if (i + 8 <= n && asciiWord(i)) {
+            size += 8;
+            i += 8;
+        } else {
+            size += t.utf8Len[static_cast<unsigned char>(begin[i++])];
+        }
+    }
     QByteArray utf8(size, Qt::Uninitialized);
     char *out = utf8.data();
-    for (char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
+    for (qsizetype i = 0; i < n;) {
+        if (i + 8 <= n && asciiWord(i)) {
+            std::memcpy(out, begin + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(begin[i++]);
         if (b < 0x80) {
-            *out++ = c;
+            *out++ = char(b);
         } else {
             const auto &seq = t.utf8[b];
-            for (int i = 0; i < t.utf8Len[b]; ++i)
-                *out++ = seq[size_t(i)];
+            for (int k = 0; k < t.utf8Len[b]; ++k)
+                *out++ = seq[size_t(k)];
         }
     }
     auto mapOffset = [bytes, &t](qsizetype byteOffset) {

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <set>
+
 using namespace mdlCommonFunction;
 using fixture::Question;
 using fixture::questionOf;
@@ -505,6 +507,34 @@ private slots:
             QVERIFY(w.isVisible());
             w.closeByProgram();
         }
+    }
+
+    // Item texts are read once per window and shown again when the question comes back; no
+    // two items on screen share one document, not even for a record naming an answer twice.
+    void itemTextsAreKept() {
+        openTest({questionOf(4, 3), questionOf(3, 3)});
+        frmTest w;
+        w.resize(900, 700);
+        w.show();
+        const QTextDocument *first = w.OrdeR[0]->rtbS->document();
+        g_CurIndex = 2;
+        w.LoadQuestion(g_QuestOrder[1]);
+        QCOMPARE(static_cast<int>(w.sideA.size()), 3);
+        g_CurIndex = 1;
+        w.LoadQuestion(g_QuestOrder[0]);
+        QCOMPARE(w.OrdeR[0]->rtbS->document(), first);
+        QVERIFY(w.OrdeR[0]->rtbS->document()->toPlainText().contains(QStringLiteral("Answer")));
+        // The same answer in two rows.
+        const qd::xml::NodeList rows = rowsOf(1);
+        rows.at(1).child(u"pos").setText(rows.at(0).child(u"pos").text());
+        w.LoadQuestion(g_QuestOrder[0]);
+        QVERIFY(w.OrdeR[0]->rtbS->document() != w.OrdeR[1]->rtbS->document());
+        QCOMPARE(w.OrdeR[0]->rtbS->document()->toPlainText(),
+                 w.OrdeR[1]->rtbS->document()->toPlainText());
+        std::set<const QTextDocument *> shown;
+        for (const ctrCompliance *item : w.OrdeR)
+            QVERIFY(shown.insert(item->rtbS->document()).second);
+        w.closeByProgram();
     }
 
     void testsAnEditorWouldNotWrite() {

@@ -635,6 +635,38 @@ private slots:
         QCOMPARE(mode(), QTextOption::WrapAnywhere);
     }
 
+    // A document read once is shown as it was read, laid out at the view's width and sized for
+    // its scroll bars; the view's own text comes back with the next setTextRTF, and the kept
+    // document is not written into.
+    void keptDocuments() {
+        RichTextView view;
+        view.resize(200, 60);
+        view.setTextRTF(QStringLiteral("own text"));
+        QTextDocument *own = view.document();
+        QString lines;
+        for (int i = 0; i < 40; ++i)
+            lines += QStringLiteral("kept line %1\r\n").arg(i);
+        const std::shared_ptr<QTextDocument> kept = RichTextView::parseRtf(lines);
+        QVERIFY(kept->toPlainText().startsWith(QStringLiteral("kept line 0")));
+        view.showDocument(kept);
+        QCOMPARE(view.document(), kept.get());
+        QCOMPARE(kept->textWidth(), qreal(view.viewport()->width()));
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+        view.setTextRTF(QStringLiteral("new own text"));
+        QCOMPARE(view.document(), own);
+        QCOMPARE(own->toPlainText(), QStringLiteral("new own text"));
+        QVERIFY(kept->toPlainText().startsWith(QStringLiteral("kept line 0")));
+        QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+        // Null lets the kept one go and shows the own document again.
+        view.showDocument(kept);
+        view.showDocument(nullptr);
+        QCOMPARE(view.document(), own);
+        QCOMPARE(kept.use_count(), 1L);
+        // A long word is found when the document is read, as setTextRTF finds it.
+        const auto word = RichTextView::parseRtf(QString(10000, QLatin1Char('w')));
+        QCOMPARE(word->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    }
+
     void scrollToTop() {
         RichTextView view;
         view.resize(200, 100);
