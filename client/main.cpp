@@ -4,6 +4,7 @@
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "common/code_page_setting.h"
 #include "common/program_icon.h"
+#include "platform/files/files.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,8 @@
 
 int main(int argc, char **argv) {
     // First of all: a second client started at the same moment must find this one's lock.
-    qd::client::takeInstanceLock(argc, argv);
+    client::takeInstanceLock(argc, argv);
+    qd::files::writeErrorsForSizeLimits();
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
@@ -23,7 +25,7 @@ int main(int argc, char **argv) {
 
     // Start-up timing: report when the login window first shows, then leave.
     if (qEnvironmentVariableIsSet("QUADRELL_EXIT_ON_LOGIN_SHOWN")) {
-        qd::client::onLoginShown = [&sinceStart](QWidget *) {
+        client::onLoginShown = [&sinceStart](QWidget *) {
             std::printf("login-shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -32,9 +34,9 @@ int main(int argc, char **argv) {
 
     // The ANSI code page of test and result files is a per-user setting (default 1251).
     qd::applyCodePageSetting();
-    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
-    qd::report::installResultPage();
-    if (mdlCommonFunction::Main() == mdlCommonFunction::StartResult::Quit)
+    client::mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(app.arguments().mid(1));
+    client::installResultPage();
+    if (client::mdlCommonFunction::Main() == client::mdlCommonFunction::StartResult::Quit)
         return 0;
     return app.exec();
 }

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 // The RC4 of libcrypto's low-level interface: the EVP one needs the legacy provider loaded.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/md5.h>
@@ -28,6 +30,42 @@ void CryptAPI::Rc4(char *data, qsizetype size, const QByteArray &key) {
     RC4_set_key(&state, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
     auto *p = reinterpret_cast<unsigned char *>(data);
     RC4(&state, size_t(size), p, p);
+}
+
+CryptAPI::Stream::Stream(const QByteArray &key) {
+    static_assert(sizeof(RC4_KEY) <= sizeof(m_state), "the stream's state holds libcrypto's");
+    if (key.isEmpty()) {
+        m_none = true;
+        return;
+    }
+    RC4_set_key(reinterpret_cast<RC4_KEY *>(m_state), int(key.size()),
+                reinterpret_cast<const unsigned char *>(key.constData()));
+}
+
+void CryptAPI::Stream::apply(char *data, qsizetype size) {
+    if (size <= 0)
+        return;
+    m_offset += size;
+    if (m_none)
+        return;
+    auto *p = reinterpret_cast<unsigned char *>(data);
+    RC4(reinterpret_cast<RC4_KEY *>(m_state), size_t(size), p, p);
+}
+
+void CryptAPI::Stream::skip(qint64 count) {
+    if (count <= 0)
+        return;
+    if (m_none) {
+        m_offset += count;
+        return;
+    }
+    // The key stream is made over a scratch buffer that stays in the cache.
+    alignas(64) static thread_local unsigned char scratch[16384];
+    while (count > 0) {
+        const qint64 n = std::min<qint64>(count, qint64(sizeof scratch));
+        apply(reinterpret_cast<char *>(scratch), qsizetype(n));
+        count -= n;
+    }
 }
 
 void CryptAPI::setKey(const QString &Key) {

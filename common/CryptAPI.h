@@ -43,6 +43,26 @@ public:
     // RC4 over data in place.
     static void Rc4(char *data, qsizetype size, const QByteArray &key);
 
+    // The cipher as a stream, for files handled in pieces: each byte's key depends only on its
+    // offset, so a piece anywhere in a file is (de)ciphered by skipping to its offset first. A
+    // copy goes on from the same offset independently.
+    class Stream {
+    public:
+        explicit Stream(const QByteArray &key);
+        // (De)ciphers the next `size` bytes in place.
+        void apply(char *data, qsizetype size);
+        // Moves on by `count` bytes without touching data.
+        void skip(qint64 count);
+        qint64 offset() const { return m_offset; }
+
+    private:
+        alignas(8) unsigned char m_state[1040]{}; // libcrypto's RC4 state
+        bool m_none = false; // the empty key: data passes unchanged
+        qint64 m_offset = 0;
+    };
+    // A stream of the result or test file cipher under `Password`.
+    static Stream StreamFor(const QString &Password) { return Stream(DeriveKey(Password)); }
+
 private:
     void useKey(const QString &Key);
     void cipher(QByteArray &bytes);

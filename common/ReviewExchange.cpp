@@ -1,6 +1,7 @@
 #include "common/ReviewExchange.h"
 
 #include "common/mdlHashMD5.h"
+#include "common/resultfile.h"
 
 #include <QRandomGenerator>
 
@@ -70,7 +71,7 @@ bool sameSoftDigest(const std::optional<QString> &attempt, const std::optional<Q
 Fit examineAttempt(const qd::xml::Document &received, const qd::xml::Document &test) {
     const qd::xml::Node root = received.documentElement();
     const qd::xml::Node info = root.child(u"result").child(u"info");
-    if (root.nodeName() != u"results" || info.child(u"testhash").isNull())
+    if (!isResultRoot(root.nodeName()) || info.child(u"testhash").isNull())
         return Fit::Refuse;
     const QString testHash = info.child(u"testhash").text();
     if (mdlHashMD5::DocumentDigest(test).matches(testHash))

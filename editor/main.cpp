@@ -6,10 +6,12 @@
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/frmOptions.h"
 #include "editor/settings/grading_windows.h"
+#include "platform/files/files.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    qd::files::writeErrorsForSizeLimits();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quadrell - admin"));
     QApplication::setApplicationVersion(QStringLiteral(QD_EDITOR_VERSION));
@@ -20,6 +22,6 @@ int main(int argc, char **argv) {
     editor::installGradingWindows();
     editor::installOptionsWindow();
     editor::frmExport::install();
-    mdlCommonFunction::Main();
+    editor::mdlCommonFunction::Main();
     return app.exec();
 }

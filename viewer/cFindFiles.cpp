@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+namespace viewer {
+
 namespace {
 
 // Kernel file systems: endless or changing listings, never test files.
@@ -88,3 +90,5 @@ void cFindFiles::FindFilesAPI(const QString &PathIn, const QString &Pattern) {
         FindFilesAPI(Path + name + u'/', Pattern);
     }
 }
+
+} // namespace viewer

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <utility>
 
+namespace viewer {
+
 class cFindFiles {
 public:
     // The matching files under Path; a cancelled search returns what it had found.
@@ -35,3 +37,5 @@ private:
     std::atomic<int> m_folders{0};
     std::atomic<int> m_found{0};
 };
+
+} // namespace viewer

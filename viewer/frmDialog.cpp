@@ -20,6 +20,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 namespace {
 
 const QString kSection = QStringLiteral("Report");
@@ -303,3 +305,5 @@ void frmDialog::reject() {
     Searching = false;
     QDialog::reject();
 }
+
+} // namespace viewer

@@ -14,6 +14,8 @@ class QLabel;
 class QPushButton;
 class QThread;
 class QTimer;
+namespace viewer {
+
 class cFindFiles;
 
 class frmDialog : public QDialog {
@@ -79,3 +81,5 @@ private:
     QThread *m_worker = nullptr;
     QTimer *m_progress = nullptr;
 };
+
+} // namespace viewer

@@ -16,6 +16,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 frmExportCSV::frmExportCSV(const qd::viewer::ResultsModel *table, QWidget *parent)
     : QDialog(parent), m_table(table) {
     setObjectName(QStringLiteral("frmExportCSV"));
@@ -130,3 +132,5 @@ void frmExportCSV::cmdExport_Click() {
 void frmExportCSV::cmdCancell_Click() {
     reject();
 }
+
+} // namespace viewer

@@ -15,6 +15,8 @@ namespace qd::viewer {
 class ResultsModel;
 }
 
+namespace viewer {
+
 class frmExportCSV : public QDialog {
     Q_OBJECT
 public:
@@ -39,3 +41,5 @@ private:
 
     const qd::viewer::ResultsModel *m_table;
 };
+
+} // namespace viewer

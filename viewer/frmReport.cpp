@@ -33,6 +33,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 namespace {
 
 const QString kSection = QStringLiteral("Report");
@@ -478,3 +480,5 @@ void frmReport::dropEvent(QDropEvent *event) {
         }
     });
 }
+
+} // namespace viewer

@@ -25,6 +25,8 @@ namespace qd::viewer {
 class ResultsModel;
 }
 
+namespace viewer {
+
 class frmReport : public QWidget {
     Q_OBJECT
 public:
@@ -128,3 +130,5 @@ private:
     qd::viewer::ReportLayout m_layout;
     bool m_langListBusy = false;
 };
+
+} // namespace viewer

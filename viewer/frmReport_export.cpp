@@ -13,6 +13,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 void frmReport::mnuCSV_Click() {
     frmExportCSV dialog(m_model);
     dialog.exec();
@@ -71,3 +73,5 @@ void frmReport::exportSheet(bool excel) {
         qd::msgBoxText(GetLangString(340), qd::MsgIcon::Critical, qd::MsgButtons::Ok, windowTitle(),
                        this, 340);
 }
+
+} // namespace viewer

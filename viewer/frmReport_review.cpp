@@ -24,6 +24,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace viewer {
+
 namespace {
 
 const QString kSection = QStringLiteral("Report");
@@ -183,3 +185,5 @@ std::optional<QByteArray> frmReport::ReceiveReply(const QString &caption, const 
     }
     return qd::review::kTaken;
 }
+
+} // namespace viewer

@@ -14,7 +14,7 @@ constexpr int rgb(int r, int g, int b) {
 
 } // namespace
 
-MatchKind matchAttempt(const AttemptDigests &attempt, const TestHashes &test) {
+MatchKind matchAttempt(const AttemptDigests &attempt, const ::viewer::TestHashes &test) {
     if (!test.TestHash.isEmpty() && attempt.testHash == test.TestHash)
         return MatchKind::Exact;
     if (test.Digest && test.Digest->matches(attempt.testHash))

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace viewer {
+
 struct TestHashes {
     QString TestHash;  // digest of the whole deciphered test document
     QString SoftHashQ; // the test's soft_hash_q option
@@ -17,6 +19,8 @@ struct TestHashes {
     // other serialiser's form of it is also the very test. TestHash is its ours().
     std::shared_ptr<const mdlHashMD5::DocumentDigest> Digest;
 };
+
+} // namespace viewer
 
 namespace qd::viewer {
 
@@ -37,7 +41,7 @@ enum class MatchKind {
 // How `test` fits `attempt`. An empty digest on either side says nothing about which test it
 // came from (a file that did not decipher, an attempt without the field), so it never equals
 // anything: it cannot tie an attempt to a test it was not taken with.
-MatchKind matchAttempt(const AttemptDigests &attempt, const TestHashes &test);
+MatchKind matchAttempt(const AttemptDigests &attempt, const ::viewer::TestHashes &test);
 
 // The row background of a match (0x00BBGGRR, 0 = the table's own colours).
 int matchColour(MatchKind kind);

@@ -1,15 +1,16 @@
 #include "viewer/mdlCommonFunc.h"
 
-#include "common/CryptAPI.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlLanguage.h"
-#include "common/passwords.h"
+#include "common/resultfile.h"
 #include "common/testfile.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlListView.h"
 #include "viewer/results_model.h"
 
 #include <QFileInfo>
+
+namespace viewer {
 
 namespace mdlCommonFunc {
 
@@ -35,13 +36,9 @@ void ResetDocuments() {
 
 bool MergeResultFile(const QString &sFile) {
     g_oResultFile = qd::xml::Document();
-    std::optional<QByteArray> bytes = CryptAPI().DecryptFileBytes(sFile, qd::resultFilePassword());
-    if (!bytes || !g_oResultFile.loadAnsi(*bytes))
-        return false;
-    bytes.reset();
-    const qd::xml::Node root = g_oResultFile.documentElement();
-    // Anything else (a test file, another document) would only give rows of empty cells.
-    if (root.nodeName() != u"results")
+    // Anything but a result document (a test file, another document) would only give rows of
+    // empty cells.
+    if (!qd::loadResultFile(g_oResultFile, sFile).ok())
         return false;
     g_ResultFiles.push_back(g_oResultFile);
     return true;
@@ -88,3 +85,5 @@ int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
 }
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

@@ -15,6 +15,8 @@ namespace qd::winmsg {
 class Endpoint;
 }
 
+namespace viewer {
+
 namespace mdlCommonFunc {
 
 // The parsed document of every loaded file, in load order. The table's rows point into them
@@ -58,3 +60,5 @@ TestHashes GetTestHashes(const QString &Path);
 int MatchTestWithResults(const QString &Path, const TestHashes &Hashes);
 
 } // namespace mdlCommonFunc
+
+} // namespace viewer

@@ -3,6 +3,8 @@
 // table keeps them, so colours stay with the positions while the tags are emptied.
 #include <QList>
 
+namespace viewer {
+
 namespace mdlListView {
 
 // Entry k belongs to row k + 1; 0 = the table's own colours (0x00BBGGRR otherwise).
@@ -22,3 +24,5 @@ inline int RowColour(int Row) {
 }
 
 } // namespace mdlListView
+
+} // namespace viewer

@@ -69,7 +69,7 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const {
             return m_checked[row] ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole: {
-        const int c = mdlListView::RowColour(row + 1);
+        const int c = ::viewer::mdlListView::RowColour(row + 1);
         if (c == 0)
             return {};
         return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);

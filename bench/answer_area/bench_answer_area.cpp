@@ -35,7 +35,7 @@
 #include <xcb/xcb.h>
 #endif
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 
@@ -76,7 +76,7 @@ int shots(const QString &dir, const QString &testPath) {
     g_TestName = QStringLiteral("Демо");
     g_UserName = QStringLiteral("Иванов");
     g_CountQuest = GetQuestionCountOfTest();
-    auto *w = new frmTest;
+    auto *w = new client::frmTest;
     w->resize(1024, 720);
     w->show();
     g_Mode = ModeTest;
@@ -233,7 +233,7 @@ double oursPerSwitch(int type, int answers, int switches) {
     g_TestName = QStringLiteral("bench");
     g_UserName = QStringLiteral("bench");
     g_CountQuest = 2;
-    frmTest w;
+    client::frmTest w;
     w.resize(1024, 720);
     w.show();
     QApplication::processEvents();

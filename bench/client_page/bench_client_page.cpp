@@ -55,14 +55,14 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
             hex += QStringLiteral("\r\n");
     }
     qd::xml::Document doc;
-    mdlCommonFunction::BuildNewTest(doc);
+    client::mdlCommonFunction::BuildNewTest(doc);
     auto list = doc.documentElement().child(u"questions");
     using qd::QuestionType;
     const QuestionType types[] = {QuestionType::SingleChoice, QuestionType::TextInput,
                                   QuestionType::Matching, QuestionType::Ordering};
     for (int q = 3; q <= questions; ++q)
-        mdlCommonFunction::AddQuestion(list,
-                                       everyType ? types[(q - 3) % 4] : QuestionType::SingleChoice);
+        client::mdlCommonFunction::AddQuestion(list, everyType ? types[(q - 3) % 4]
+                                                               : QuestionType::SingleChoice);
     int q = 0;
     for (auto quest : list.children(u"quest")) {
         ++q;
@@ -70,9 +70,10 @@ QString makeTest(int questions, int pictureBytes, bool everyType) {
             .setText(rtfBody(QStringLiteral("Question %1: which of these is right?").arg(q), hex));
         auto answers = quest.children(u"answer");
         while (answers.size() < 4) {
-            auto extra = mdlCommonFunction::AddNode(quest, QStringLiteral("answer"), {});
-            mdlCommonFunction::AddNode(extra, QStringLiteral("text"), {});
-            mdlCommonFunction::AddNode(extra, QStringLiteral("is_right"), QStringLiteral("0"));
+            auto extra = client::mdlCommonFunction::AddNode(quest, QStringLiteral("answer"), {});
+            client::mdlCommonFunction::AddNode(extra, QStringLiteral("text"), {});
+            client::mdlCommonFunction::AddNode(extra, QStringLiteral("is_right"),
+                                               QStringLiteral("0"));
             answers = quest.children(u"answer");
         }
         int a = 0;
@@ -98,19 +99,19 @@ double run(const char *name, const QString &xml, int count) {
     }
     QElapsedTimer t;
     t.start();
-    if (!mdlCommonFunction::OpenTest(path)) {
+    if (!client::mdlCommonFunction::OpenTest(path)) {
         std::printf("%s: the test does not open\n", name);
         return -1;
     }
     const qint64 openMs = t.elapsed();
 
     t.restart();
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
-    mdlCommonFunction::g_TestName = QString::fromLatin1(name);
-    mdlCommonFunction::g_UserName = QStringLiteral("Bench");
-    mdlCommonFunction::g_UserGroup = QStringLiteral("B");
-    mdlCommonFunction::g_CountQuest = count;
-    auto *w = new frmTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::g_TestName = QString::fromLatin1(name);
+    client::mdlCommonFunction::g_UserName = QStringLiteral("Bench");
+    client::mdlCommonFunction::g_UserGroup = QStringLiteral("B");
+    client::mdlCommonFunction::g_CountQuest = count;
+    auto *w = new client::frmTest;
     const qint64 builtMs = t.elapsed();
     w->resize(1024, 768);
     w->show();
@@ -124,7 +125,7 @@ double run(const char *name, const QString &xml, int count) {
     if (const QString folder = qEnvironmentVariable("QD_BENCH_IMAGE"); !folder.isEmpty())
         image.save(folder + QLatin1Char('/') + QString::number(qHash(QString::fromLatin1(name))) +
                    QStringLiteral(".png"));
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeTest;
     std::printf("%-22s %7.2f MB  open file %6lld ms  Start->page built %6lld ms  "
                 "->painted %6lld ms\n",
                 name, xml.size() / 1e6, static_cast<long long>(openMs),

@@ -48,10 +48,10 @@ int main(int argc, char **argv) {
     const QString path = home.filePath(QStringLiteral("large.tst"));
     {
         qd::xml::Document doc;
-        mdlCommonFunction::BuildNewTest(doc);
+        editor::mdlCommonFunction::BuildNewTest(doc);
         const qd::xml::Node questions = doc.documentElement().child(u"questions");
-        while (mdlCommonFunction::GetQuestionCount(doc) < 2000)
-            mdlCommonFunction::AddQuestion(questions, qd::QuestionType::MultipleChoice);
+        while (editor::mdlCommonFunction::GetQuestionCount(doc) < 2000)
+            editor::mdlCommonFunction::AddQuestion(questions, qd::QuestionType::MultipleChoice);
         QRandomGenerator rng(7);
         for (int i = 1; i <= 2000; ++i)
             qd::questNode(doc, i).child(u"question").setText(rtfBody(i, 25000, rng));
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
     if (!plain.status.ok())
         return 1;
 
-    frmmain window;
+    editor::frmmain window;
     window.show();
     QCoreApplication::processEvents();
     t.restart();

@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-namespace cf = mdlCommonFunction;
+namespace cf = editor::mdlCommonFunction;
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("autoupdate"),
                               QStringLiteral("0"));
-    frmmain window;
+    editor::frmmain window;
     window.show();
     window.Toolbar1_ButtonClick(1);
     for (int q = 1; q <= 2; ++q) {

@@ -95,17 +95,17 @@ void runWindow(int answers) {
                .arg(readTemplate("55.rtf").toHtmlEscaped(), readTemplate("56.rtf").toHtmlEscaped());
     QElapsedTimer t;
     t.start();
-    if (!mdlCommonFunction::OpenTestText(xml)) {
+    if (!client::mdlCommonFunction::OpenTestText(xml)) {
         std::printf("window, %d answers: the test does not open\n", answers);
         return;
     }
     const qint64 openMs = t.elapsed();
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
-    mdlCommonFunction::g_TestName = QStringLiteral("Bench");
-    mdlCommonFunction::g_UserName = QStringLiteral("Bench");
-    mdlCommonFunction::g_UserGroup = QStringLiteral("B");
-    mdlCommonFunction::g_CountQuest = 1;
-    auto *w = new frmTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::g_TestName = QStringLiteral("Bench");
+    client::mdlCommonFunction::g_UserName = QStringLiteral("Bench");
+    client::mdlCommonFunction::g_UserGroup = QStringLiteral("B");
+    client::mdlCommonFunction::g_CountQuest = 1;
+    auto *w = new client::frmTest;
     const qint64 builtMs = t.elapsed();
     w->resize(1024, 768);
     w->show();
@@ -118,7 +118,7 @@ void runWindow(int answers) {
                 qPrintable(QStringLiteral("window, %1 answers").arg(answers)),
                 static_cast<long long>(openMs), static_cast<long long>(builtMs),
                 static_cast<long long>(paintedMs), peakMegabytes());
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeTest;
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeTest;
     w->closeByProgram();
     delete w;
 }

@@ -1,5 +1,7 @@
-// Appending one attempt to a result file of 10,000 attempts, on a local folder and on a Samba
-// share started for the run, beside the floor: deciphering and enciphering the same file.
+// Appending one attempt to a result file of 10,000 attempts (or the number given), on a local
+// folder and on a Samba share started for the run, beside two floors measured in the same run with
+// OpenSSL's RC4: reading, deciphering, enciphering and writing the whole file, and one pass of the
+// cipher plus the copy.
 //   bench_result_append [attempts]
 #include "client/result/smb_server.h"
 
@@ -13,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/rc4.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,36 +50,67 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// OpenSSL's RC4 over the bytes, as the floor's cipher.
+void opensslRc4(QByteArray &bytes, const QByteArray &key) {
+    RC4_KEY state;
+    RC4_set_key(&state, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
+    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
+    RC4(&state, size_t(bytes.size()), p, p);
+}
+
+bool readAll(qd::report::FileStore &store, const QString &path, QByteArray &out) {
+    qd::report::FileStore::OpenStatus st;
+    auto f = store.open(path, false, st, nullptr);
+    qint64 size = 0;
+    if (!f || !f->size(size, nullptr))
+        return false;
+    out.resize(qsizetype(size));
+    return f->readAt(0, out.data(), size, nullptr);
+}
+
+bool writeCopy(qd::report::FileStore &store, const QString &path, const QByteArray &bytes) {
+    store.remove(path, nullptr);
+    auto f = store.createNew(path, nullptr);
+    return f && f->writeAt(0, bytes.constData(), bytes.size(), nullptr) && f->sync(nullptr) &&
+           f->close(nullptr);
+}
+
 void run(const char *where, qd::report::FileStore &store, const QString &storePath,
-         const QString &localPath, const QByteArray &plain) {
+         const QString &localPath, const QByteArray &plain, int attempts) {
     const QString password = qd::resultFilePassword();
-    CryptAPI crypt;
-    std::vector<double> floor, append;
+    const QByteArray key = CryptAPI::DeriveKey(password);
+    std::vector<double> floorBoth, floorOne, append;
+    const qd::xml::Document one = [] {
+        qd::xml::Document d;
+        d.loadXml(QStringLiteral("<results>") + attemptXml(0) + QStringLiteral("</results>"));
+        return d;
+    }();
+    const qd::report::AttemptText attempt{one.xml(), one.documentElement().child(u"result").xml()};
+    QByteArray file = plain;
+    opensslRc4(file, key);
     for (int round = 0; round < 5; ++round) {
-        QByteArray bytes = plain;
-        crypt.EncryptByte(bytes, password);
         QFile f(localPath);
         f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        f.write(file);
         f.close();
 
+        // Floor of a whole-file append: read, decipher, encipher, write a copy (OpenSSL).
         QElapsedTimer t;
         t.start();
         QByteArray read;
-        QString why;
-        store.readAll(storePath, read, &why);
-        crypt.DecryptByte(read, password);
-        crypt.EncryptByte(read, password);
-        store.writeWhole(storePath + QStringLiteral(".copy"), read, &why);
-        floor.push_back(t.nsecsElapsed() / 1e6);
+        readAll(store, storePath, read);
+        opensslRc4(read, key);
+        opensslRc4(read, key);
+        writeCopy(store, storePath + QStringLiteral(".copy"), read);
+        floorBoth.push_back(t.nsecsElapsed() / 1e6);
+        // Floor of the aim: one pass of the cipher over the file, plus the copy.
+        t.start();
+        readAll(store, storePath, read);
+        opensslRc4(read, key);
+        writeCopy(store, storePath + QStringLiteral(".copy"), read);
+        floorOne.push_back(t.nsecsElapsed() / 1e6);
+        read = QByteArray();
 
-        const qd::xml::Document one = [] {
-            qd::xml::Document d;
-            d.loadXml(QStringLiteral("<results>") + attemptXml(0) + QStringLiteral("</results>"));
-            return d;
-        }();
-        const qd::report::AttemptText attempt{one.xml(),
-                                              one.documentElement().child(u"result").xml()};
         t.start();
         const auto r = qd::report::appendAttempt(store, storePath, attempt, password, false);
         append.push_back(t.nsecsElapsed() / 1e6);
@@ -83,10 +119,12 @@ void run(const char *where, qd::report::FileStore &store, const QString &storePa
             return;
         }
     }
-    const double fl = median(floor), ap = median(append);
-    std::printf("%-6s file %.1f MB  read+decipher+encipher+write %8.1f ms  append %8.1f ms  "
-                "ratio %.2f\n",
-                where, plain.size() / 1048576.0, fl, ap, ap / fl);
+    store.remove(storePath + QStringLiteral(".copy"), nullptr);
+    const double both = median(floorBoth), onePass = median(floorOne), ap = median(append);
+    const double mb = plain.size() / 1048576.0;
+    std::printf("%-6s %7d attempts %8.1f MB  append %8.2f ms (%.3f ms/MB)  floor decipher+encipher "
+                "%8.1f ms  ratio %.3f  floor one pass+copy %8.1f ms  ratio %.3f\n",
+                where, attempts, mb, ap, ap / mb, both, ap / both, onePass, ap / onePass);
 }
 
 } // namespace
@@ -105,7 +143,7 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     qd::report::LocalFileStore local;
     const QString localFile = dir.filePath(QStringLiteral("result.rst"));
-    run("local", local, localFile, localFile, plain);
+    run("local", local, localFile, localFile, plain, attempts);
 
     SmbServer server;
     const QString why = server.start();
@@ -122,7 +160,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     const QString onShare = server.sharePath() + QStringLiteral("/result.rst");
-    run("share", *share, qd::report::storePath(unc), onShare, plain);
+    run("share", *share, qd::report::storePath(unc), onShare, plain, attempts);
     QFile::setPermissions(onShare, QFileDevice::Permissions(0x6666));
     return 0;
 }

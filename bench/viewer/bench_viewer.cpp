@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
         }
     });
 
-    frmReport window;
+    viewer::frmReport window;
     window.show();
     QCoreApplication::processEvents();
     const qint64 before = bench::currentMemory();
@@ -90,12 +90,12 @@ int main(int argc, char **argv) {
     const qint64 loadMemory = bench::peakMemory() - before;
 
     timer.restart();
-    QList<TestHashes> hashes;
+    QList<viewer::TestHashes> hashes;
     for (const QString &path : tests)
-        hashes << mdlCommonFunc::GetTestHashes(path);
+        hashes << viewer::mdlCommonFunc::GetTestHashes(path);
     int tied = 0;
     for (int t = 0; t < testCount; ++t)
-        tied += mdlCommonFunc::MatchTestWithResults(tests[t], hashes[t]);
+        tied += viewer::mdlCommonFunc::MatchTestWithResults(tests[t], hashes[t]);
     window.repaint();
     QCoreApplication::processEvents();
     const double matchedMs = double(timer.nsecsElapsed()) / 1e6;

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace client {
+
 namespace {
 
 cPrnDlg::Hook &hook() {
@@ -85,3 +87,5 @@ bool cPrnDlg::ShowPrinterDialog() {
     }
     return confirmed;
 }
+
+} // namespace client

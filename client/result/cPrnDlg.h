@@ -10,6 +10,8 @@
 class QPrinter;
 class QWidget;
 
+namespace client {
+
 class cPrnDlg {
 public:
     cPrnDlg();
@@ -38,3 +40,5 @@ private:
     QWidget *m_parent = nullptr;
     std::array<quint32, 21> m_flags{};
 };
+
+} // namespace client

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,10 +29,13 @@
 
 #include <thread>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
 using qd::twipsToPixels;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -269,14 +273,24 @@ void frmReport::appendDone(Which which, const qd::report::AppendResult &result) 
     (mirror ? MirrorSaved : ResultSaved) = result.ok();
     if (result.ok()) {
         showMark(mirror ? Image2 : Image1);
-    } else if (result.outcome != qd::report::AppendOutcome::Busy) {
-        // Said once per file; the retries go on without a word.
+        // Stored everywhere after all: the side file would only show the attempt twice.
+        if (!m_sideFile.isEmpty() && MirrorSaved && (ResultSaved || g_DisStResult)) {
+            QFile::remove(m_sideFile);
+            m_sideFile.clear();
+        }
+    } else {
+        // Said once per file, within seconds, with the side file that keeps the attempt
+        // meanwhile; the retries go on without a word.
         bool &warned = mirror ? m_mirrorWarned : m_resultWarned;
         if (!warned) {
             warned = true;
             const QString file = mirror ? g_MirrorPath : resultPath();
-            qd::msgBoxText(cannotSaveText(QDir::toNativeSeparators(file), result.error),
-                           qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, windowTitle(), this);
+            QString text = cannotSaveText(QDir::toNativeSeparators(file), result.error);
+            QString why;
+            if (writeSideFile(&why))
+                text +=
+                    QStringLiteral("\r\n\r\n") + sideFileText(QDir::toNativeSeparators(m_sideFile));
+            qd::msgBoxText(text, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, windowTitle(), this);
         }
     }
     emit saveFinished();
@@ -286,15 +300,9 @@ void frmReport::appendDone(Which which, const qd::report::AppendResult &result) 
     }
 }
 
-bool frmReport::keepUnsavedAttempt() {
-    if (g_Mode == ModeReview || !m_sideFile.isEmpty() || g_oResult.documentElement().isNull())
+bool frmReport::writeSideFile(QString *why) {
+    if (!m_sideFile.isEmpty())
         return true;
-    const bool resultMissing = !ResultSaved && !g_DisStResult;
-    const bool mirrorMissing = !MirrorSaved && !g_MirrorPath.trimmed().isEmpty();
-    // The first save has not even run yet (left at once): it counts as missing too.
-    if (!resultMissing && !mirrorMissing)
-        return true;
-    QString why;
     const qd::report::AttemptText attempt = attemptText();
     const QString password = qd::resultFilePassword();
     const QStringList folders = {AppPath(),
@@ -306,10 +314,23 @@ bool frmReport::keepUnsavedAttempt() {
         QString error;
         m_sideFile = qd::report::writeSideFile(folder, attempt, password, &error);
         if (!m_sideFile.isEmpty())
-            break;
-        if (why.isEmpty())
-            why = error;
+            return true;
+        if (why && why->isEmpty())
+            *why = error;
     }
+    return false;
+}
+
+bool frmReport::keepUnsavedAttempt() {
+    if (g_Mode == ModeReview || !m_sideFile.isEmpty() || g_oResult.documentElement().isNull())
+        return true;
+    const bool resultMissing = !ResultSaved && !g_DisStResult;
+    const bool mirrorMissing = !MirrorSaved && !g_MirrorPath.trimmed().isEmpty();
+    // The first save has not even run yet (left at once): it counts as missing too.
+    if (!resultMissing && !mirrorMissing)
+        return true;
+    QString why;
+    writeSideFile(&why);
     if (!m_sideFile.isEmpty()) {
         qd::msgBoxText(sideFileText(QDir::toNativeSeparators(m_sideFile)), qd::MsgIcon::Information,
                        qd::MsgButtons::Ok, windowTitle(), this);
@@ -425,8 +446,6 @@ void frmReport::resizeEvent(QResizeEvent *event) {
     cmdBackToTest->move(twipsToPixels(outerWidth - 2510), twipsToPixels(top));
 }
 
-namespace qd::report {
-
 frmReport *ShowResultPage(std::function<void()> backToAnswers) {
     QPointer<frmReport> &page = loadedPage();
     if (!page) {
@@ -466,4 +485,4 @@ void installResultPage() {
     });
 }
 
-} // namespace qd::report
+} // namespace client

@@ -4,6 +4,7 @@
 //
 // The test window hands over with ShowResultPage() once the run's summary fields are written.
 #include "client/result/result_store.h"
+#include "common/mdlCommonFunction.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,8 +23,11 @@ namespace qd {
 class RichTextBox;
 }
 
+namespace client {
+
 // What the result page sets for the saving (the client's common module).
 namespace mdlCommonFunction {
+using namespace ::mdlCommonFunction;
 inline bool g_DisStResult = false; // result.rst is not written
 inline QString g_MirrorPath;       // "" for no mirror file
 inline QString g_MirrorUser;       // user@domain; blank: the client's own (a guest on a share)
@@ -104,6 +108,8 @@ private:
     // Leaving: asks about printing, keeps an unstored attempt in a side file; false to stay.
     bool readyToLeave(bool askPrint);
     bool keepUnsavedAttempt();
+    // Keeps the attempt in a side file (once); false with the reason when none can be written.
+    bool writeSideFile(QString *why);
     void leave();
     qd::report::AttemptText attemptText() const;
 
@@ -118,8 +124,6 @@ private:
     std::shared_ptr<qd::report::FileStore> m_mirrorStore;
 };
 
-namespace qd::report {
-
 // Shows the result page for the finished run (g_oTest, g_oResult, g_Mode), or brings it to the
 // front when it is already loaded (after a review). `backToAnswers` shows the test window in
 // review mode; it is called after the run mode has been set to 30.
@@ -129,4 +133,4 @@ frmReport *ResultPage();
 // Makes the result page the receiver of the test window's hand-over (at the client's start).
 void installResultPage();
 
-} // namespace qd::report
+} // namespace client

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace client {
+
 namespace mdlPrint {
 
 QPrinter &CurrentPrinter() {
@@ -84,3 +86,5 @@ bool PrintRTF(const QTextDocument &document, int left, int top, int right, int b
 }
 
 } // namespace mdlPrint
+
+} // namespace client

@@ -4,6 +4,8 @@
 class QPrinter;
 class QTextDocument;
 
+namespace client {
+
 namespace mdlPrint {
 
 // The program's current printer (the print dialog changes it).
@@ -16,3 +18,5 @@ bool HasPrinters();
 bool PrintRTF(const QTextDocument &document, int left, int top, int right, int bottom);
 
 } // namespace mdlPrint
+
+} // namespace client

@@ -4,12 +4,16 @@
 // receiver; tests install their own.
 #include <functional>
 
+namespace client {
+
 class frmTest;
+
+} // namespace client
 
 namespace qd {
 
 struct Handover {
-    frmTest *window = nullptr;
+    ::client::frmTest *window = nullptr;
     bool review = false;     // the end of a review: bring the result page back
     bool keepWindow = false; // show_answer 1: the hidden window waits for a review
 };

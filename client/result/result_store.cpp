@@ -2,22 +2,25 @@
 
 #include "common/CryptAPI.h"
 #include "common/mdlLanguage.h"
+#include "common/resultfile.h"
 #include "platform/codepage/codepage.h"
-#include "platform/files/files.h"
+#include "platform/xml/splice.h"
 #include "platform/xml/xml.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
-#include <pugixml.hpp>
-
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -40,6 +43,11 @@ QByteArray hostName() {
     return QByteArray(name);
 }
 
+void step(FileStore &store, const char *name) {
+    if (store.onStep)
+        store.onStep(name);
+}
+
 } // namespace
 
 QByteArray lockContent() {
@@ -58,43 +66,112 @@ bool lockHolderGone(const QByteArray &content) {
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool FileStore::staleByAge(const QString &lockPath, const QByteArray &content) {
+    auto it = m_seen.find(lockPath);
+    if (it == m_seen.end() || it->second.content != content) {
+        Seen &s = m_seen[lockPath];
+        s.content = content;
+        s.since.start();
+        return false;
+    }
+    return it->second.since.elapsed() >= staleMs;
+}
+
+// --- Local folders ---
+
 namespace {
 
-bool writeAllFd(int fd, const char *data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+int openRetrying(const char *path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-QByteArray readFd(int fd) {
-    QByteArray out;
-    char buf[256];
-    if (lseek(fd, 0, SEEK_SET) < 0)
-        return out;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        out.append(buf, n);
-        if (out.size() > 4096)
-            break;
-    }
-    return out;
+// New files get the write rights their folder gives: a folder shared for writing (a sticky
+// 1777 one) gets files the other users can append to as well.
+void shareLikeFolder(int fd, const QByteArray &path) {
+    struct stat st {
+    }, folder{};
+    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    if (::fstat(fd, &st) != 0 || st.st_uid != geteuid() || ::stat(dir.constData(), &folder) != 0)
+        return;
+    const mode_t wanted = (st.st_mode & 0666) | ((folder.st_mode & 0020) ? 0060 : 0) |
+                          ((folder.st_mode & 0002) ? 0006 : 0);
+    if (wanted != (st.st_mode & 07777))
+        ::fchmod(fd, wanted);
 }
+
+class LocalFile : public StoreFile {
+public:
+    explicit LocalFile(int fd) : m_fd(fd) {}
+    ~LocalFile() override {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool size(qint64 &size, QString *error) override {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            return fail(errno, error);
+        size = st.st_size;
+        return true;
+    }
+    bool readAt(qint64 offset, char *data, qint64 size, QString *error) override {
+        while (size > 0) {
+            const ssize_t n = ::pread(m_fd, data, size_t(size), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(errno, error);
+            if (n == 0)
+                return fail(EIO, error);
+            data += n;
+            offset += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool writeAt(qint64 offset, const char *data, qint64 size, QString *error) override {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(m_fd, data, size_t(size), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(errno, error);
+            if (n == 0)
+                return fail(ENOSPC, error);
+            data += n;
+            offset += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool truncate(qint64 size, QString *error) override {
+        return ::ftruncate(m_fd, off_t(size)) == 0 || fail(errno, error);
+    }
+    bool sync(QString *error) override { return ::fsync(m_fd) == 0 || fail(errno, error); }
+    bool close(QString *error) override {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0 || errno == EINTR || fail(errno, error);
+    }
+
+private:
+    static bool fail(int err, QString *error) {
+        if (error)
+            *error = errnoText(err);
+        return false;
+    }
+    int m_fd;
+};
 
 class LocalLock : public StoreLock {
 public:
     LocalLock(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
     ~LocalLock() override {
-        // Removed while still held, so no waiter can take a lock that is about to vanish.
+        // Removed while still held (a waiter that opened it sees it gone and opens anew). In a
+        // sticky folder another user's lock file stays: it is only a name to lock on.
         ::unlink(m_path.constData());
         ::close(m_fd);
     }
@@ -108,201 +185,662 @@ void pause() {
     QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
 }
 
-QString folderOf(const QString &path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash <= 0 ? QString() : path.left(slash);
-}
-
-// The attempt's `result` as the writer lays it out one level below the root, with its line end.
-std::optional<QByteArray> attemptBlock(const AttemptText &attempt) {
-    qd::xml::Document one;
-    if (!one.loadXml(attempt.result) || one.documentElement().isNull())
-        return std::nullopt;
-    qd::xml::Document wrapper;
-    qd::xml::Node root = wrapper.appendChild(wrapper.createElement(QStringLiteral("results")));
-    root.appendChild(one.documentElement());
-    const QByteArray text = wrapper.xmlAnsi();
-    const QByteArray open = "<results>\r\n";
-    const qsizetype from = text.indexOf(open);
-    const qsizetype to = text.lastIndexOf("</results>");
-    if (from < 0 || to < from + open.size())
-        return std::nullopt;
-    return text.mid(from + open.size(), to - from - open.size());
-}
-
 } // namespace
 
-bool FileStore::staleByAge(const QString &lockPath, const QByteArray &content) {
-    auto it = m_seen.find(lockPath);
-    if (it == m_seen.end() || it->second.content != content) {
-        Seen &s = m_seen[lockPath];
-        s.content = content;
-        s.since.start();
-        return false;
+std::unique_ptr<StoreFile> LocalFileStore::open(const QString &path, bool create,
+                                                OpenStatus &status, QString *error) {
+    const QByteArray name = QFile::encodeName(path);
+    int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
+    // A link is followed only when it is the user's own (one made on purpose); one another user
+    // planted is not, so nothing is ever written or made where it points.
+    struct stat link {};
+    if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (link.st_uid != geteuid()) {
+            status = OpenStatus::Foreign;
+            if (error)
+                *error = mdlLanguage::GetLangStringFormat(5400, "|1", path);
+            return nullptr;
+        }
+    } else {
+        flags |= O_NOFOLLOW;
     }
-    return it->second.since.elapsed() >= staleMs;
-}
-
-FileStore::ReadStatus LocalFileStore::readAll(const QString &path, QByteArray &bytes,
-                                              QString *error) {
-    // A result file the viewer would refuse is not made bigger still: the attempt goes elsewhere.
-    qd::files::ReadResult read = qd::files::readFile(path, qd::files::kMaxDocumentSize);
-    if (read.status == qd::files::ReadStatus::Missing)
-        return ReadStatus::Missing;
-    if (!read.ok()) {
+    // An existing file is opened without O_CREAT: in a sticky folder the system refuses O_CREAT
+    // on another user's file even where its rights allow writing.
+    int fd = openRetrying(name.constData(), flags, 0666);
+    while (fd < 0 && errno == ENOENT && create) {
+        fd = openRetrying(name.constData(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno == EEXIST)
+            fd = openRetrying(name.constData(), flags, 0666);
+    }
+    if (fd < 0) {
+        const int err = errno;
+        status = err == ENOENT                                   ? OpenStatus::Missing
+                 : err == ELOOP || err == EISDIR || err == ENXIO ? OpenStatus::Foreign
+                                                                 : OpenStatus::Failed;
         if (error)
-            *error = read.error;
-        return ReadStatus::Failed;
+            *error =
+                err == ELOOP ? mdlLanguage::GetLangStringFormat(5400, "|1", path) : errnoText(err);
+        return nullptr;
     }
-    bytes = std::move(read.bytes);
-    return ReadStatus::Ok;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        status = OpenStatus::Foreign;
+        if (error)
+            *error = mdlLanguage::GetLangString(S_ISDIR(st.st_mode) ? 5012 : 5013);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (create)
+        shareLikeFolder(fd, name);
+    status = OpenStatus::Ok;
+    return std::make_unique<LocalFile>(fd);
 }
 
-bool LocalFileStore::writeWhole(const QString &path, const QByteArray &bytes, QString *error) {
-    return qd::files::writeFile(path, bytes, error);
+std::unique_ptr<StoreFile> LocalFileStore::createNew(const QString &path, QString *error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        openRetrying(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error)
+            *error = errnoText(errno);
+        return nullptr;
+    }
+    shareLikeFolder(fd, name);
+    return std::make_unique<LocalFile>(fd);
+}
+
+bool LocalFileStore::placeNew(const QString &from, const QString &to, QString *error) {
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    // Atomic and never over a file (nor over a link planted in its place).
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        // A file system without it: a second name, which fails as well where a name is.
+        if (::link(a.constData(), b.constData()) == 0) {
+            ::unlink(a.constData());
+            return true;
+        }
+        err = errno;
+    }
+    if (error)
+        *error = errnoText(err);
+    return false;
+}
+
+bool LocalFileStore::remove(const QString &path, QString *error) {
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    if (error)
+        *error = errnoText(errno);
+    return false;
+}
+
+bool LocalFileStore::exists(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QStringList LocalFileStore::list(const QString &folder, const QString &prefix) {
+    QStringList out;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(prefix))
+            out << name;
+    return out;
 }
 
 bool LocalFileStore::makeFolders(const QString &folder) {
     return folder.isEmpty() || QDir().mkpath(folder);
 }
 
+void LocalFileStore::syncFolder(const QString &folder) {
+    const int fd =
+        openRetrying(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 std::unique_ptr<StoreLock> LocalFileStore::lock(const QString &path, int waitMs, QString *error,
-                                                bool *busy) {
+                                                bool *busy, bool *foreign) {
     const QString lockPath = path + QStringLiteral(".lock");
     const QByteArray lockName = QFile::encodeName(lockPath);
-    const QByteArray tempPattern = lockName + ".new-XXXXXX";
+    auto refuse = [&](const QString &why, bool isForeign) -> std::unique_ptr<StoreLock> {
+        if (error)
+            *error = why;
+        if (foreign)
+            *foreign = isForeign;
+        return nullptr;
+    };
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        // A lock appears with its holder's name in it and already flocked: made under another
-        // name, then linked, which fails when a lock exists.
-        QByteArray temp = tempPattern;
-        const int fd = mkstemp(temp.data());
+        // Never through a link, never a file with other names: a lock planted to make us write
+        // somewhere else is not used.
+        const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        int fd = openRetrying(lockName.constData(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = openRetrying(lockName.constData(), flags | O_CREAT | O_EXCL, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+        }
+        // Another user's lock that we may not write is locked all the same: flock needs no
+        // right to write.
+        if (fd < 0 && errno == EACCES)
+            fd = openRetrying(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
-            if (error)
-                *error = errnoText(errno);
-            return nullptr;
+            const int err = errno;
+            const bool planted = err == ELOOP || err == EISDIR || err == ENXIO;
+            return refuse(
+                mdlLanguage::GetLangStringFormat(5401, "|1", lockPath, "|2", errnoText(err)),
+                planted || err == EACCES);
         }
-        fchmod(fd, 0666);
-        const QByteArray mine = lockContent();
-        flock(fd, LOCK_EX | LOCK_NB);
-        writeAllFd(fd, mine.constData(), mine.size());
-        const int linked = ::link(temp.constData(), lockName.constData());
-        const int linkErr = errno;
-        ::unlink(temp.constData());
-        if (linked == 0)
-            return std::make_unique<LocalLock>(fd, lockName);
-        ::close(fd);
-        if (linkErr != EEXIST) {
-            if (error)
-                *error = errnoText(linkErr);
-            return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            return refuse(mdlLanguage::GetLangStringFormat(5401, "|1", lockPath, "|2",
+                                                           mdlLanguage::GetLangString(5402)),
+                          true);
         }
-
-        const int held = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
-        if (held >= 0) {
-            if (flock(held, LOCK_EX | LOCK_NB) == 0) {
-                // No process of this machine holds it: its holder is gone, or is elsewhere.
-                struct stat a {
-                }, b{};
-                const QByteArray content = readFd(held);
-                const bool same = fstat(held, &a) == 0 && ::stat(lockName.constData(), &b) == 0 &&
-                                  a.st_ino == b.st_ino && a.st_dev == b.st_dev;
-                if (same && (lockHolderGone(content) || staleByAge(lockPath, content))) {
-                    if (ftruncate(held, 0) == 0 && lseek(held, 0, SEEK_SET) == 0 &&
-                        writeAllFd(held, mine.constData(), mine.size())) {
-                        m_seen.erase(lockPath);
-                        return std::make_unique<LocalLock>(held, lockName);
-                    }
-                }
+        shareLikeFolder(fd, lockName);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Still the file of that name (its holder may have removed it meanwhile)?
+            struct stat now {};
+            if (::lstat(lockName.constData(), &now) == 0 && now.st_ino == st.st_ino &&
+                now.st_dev == st.st_dev) {
+                const QByteArray mine = lockContent();
+                if (::ftruncate(fd, 0) == 0)
+                    (void)!::pwrite(fd, mine.constData(), size_t(mine.size()), 0);
+                return std::make_unique<LocalLock>(fd, lockName);
             }
-            ::close(held);
+            ::close(fd);
+            continue;
         }
+        ::close(fd);
         if (waited.elapsed() >= waitMs) {
             if (busy)
                 *busy = true;
-            if (error)
-                *error = mdlLanguage::GetLangStringFormat(5004, "|1", lockPath);
-            return nullptr;
+            return refuse(mdlLanguage::GetLangStringFormat(5004, "|1", lockPath), false);
         }
         pause();
     }
 }
 
+// --- The append ---
+
+namespace {
+
+QString folderOf(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QString() : path.left(slash);
+}
+
+QString nameOf(const QString &path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString besideFile(const QString &path, const QString &name) {
+    const QString folder = folderOf(path);
+    return folder.isEmpty() && !path.startsWith(u'/') ? name : folder + u'/' + name;
+}
+
+QString journalPath(const QString &path) {
+    return path + QStringLiteral("-journal");
+}
+
+// A new file is made under this name and put in place when whole.
+QString newFilePath(const QString &path) {
+    return besideFile(path,
+                      u'.' + nameOf(path) +
+                          QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate64(),
+                                                        16, 16, QLatin1Char('0')));
+}
+
+// Temporary files writers of this file may have left: our new files, and the full copies that
+// writers which replaced the whole file made (beside it, and on shares hidden).
+bool isLeftover(const QString &name, const QString &file) {
+    return name.startsWith(u'.' + file + QStringLiteral(".new-")) ||
+           name.startsWith(u'.' + file + QStringLiteral(".tmp-")) ||
+           (name.startsWith(file + u'.') && name.endsWith(QLatin1String(".tmp"))) ||
+           name.startsWith(file + QStringLiteral(".lock.new-"));
+}
+
+// The attempt's `result` as the writer lays it out one level below the root, with its line end.
+std::optional<QByteArray> attemptLines(const AttemptText &attempt) {
+    qd::xml::Document one;
+    if (!one.loadXml(attempt.result) || one.documentElement().isNull())
+        return std::nullopt;
+    return qd::xml::childLines(one.documentElement());
+}
+
+// The journal: the old end of the file and where it starts, so that a writer that dies midway is
+// undone by the next one. Enciphered bytes only, as the file holds them.
+const QByteArray kJournalMagic = "QDRJ1\n";
+
+QByteArray le64(qint64 v) {
+    QByteArray out(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        out[i] = char((quint64(v) >> (8 * i)) & 0xff);
+    return out;
+}
+
+qint64 readLe64(const char *p) {
+    quint64 v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
+    return qint64(v);
+}
+
+struct Journal {
+    qint64 size = -1;   // the file's size before the append
+    qint64 offset = -1; // where its old end starts
+    QByteArray old;     // the old end
+};
+
+QByteArray journalBytes(const Journal &j) {
+    QByteArray out = kJournalMagic + le64(j.size) + le64(j.offset) + le64(j.old.size()) + j.old;
+    out += QCryptographicHash::hash(out, QCryptographicHash::Md5);
+    return out;
+}
+
+// A journal written whole and synced; nullopt for one cut short (the file was not touched yet).
+std::optional<Journal> parseJournal(const QByteArray &bytes) {
+    const qsizetype head = kJournalMagic.size() + 24;
+    if (bytes.size() < head + 16 || !bytes.startsWith(kJournalMagic))
+        return std::nullopt;
+    const QByteArrayView body = QByteArrayView(bytes).first(bytes.size() - 16);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Md5) != bytes.right(16))
+        return std::nullopt;
+    Journal j;
+    j.size = readLe64(bytes.constData() + kJournalMagic.size());
+    j.offset = readLe64(bytes.constData() + kJournalMagic.size() + 8);
+    const qint64 count = readLe64(bytes.constData() + kJournalMagic.size() + 16);
+    if (j.size < 0 || j.offset < 0 || count < 0 || j.offset + count != j.size ||
+        head + count + 16 != bytes.size())
+        return std::nullopt;
+    j.old = bytes.mid(head, count);
+    return j;
+}
+
+bool readWhole(StoreFile &f, QByteArray &out, qint64 limit, QString *error) {
+    qint64 size = 0;
+    if (!f.size(size, error))
+        return false;
+    if (size > limit) {
+        if (error)
+            *error = mdlLanguage::GetLangStringFormat(5014, "|1",
+                                                      QString::number(limit / (1024 * 1024)));
+        return false;
+    }
+    out.resize(qsizetype(size));
+    return f.readAt(0, out.data(), size, error);
+}
+
+// Clears a journal: removed, or (another user's, in a sticky folder) emptied, which reads as none.
+bool clearJournal(FileStore &store, const QString &path, StoreFile *open, QString *error) {
+    if (store.remove(journalPath(path), nullptr)) {
+        store.syncFolder(folderOf(path));
+        return true;
+    }
+    std::unique_ptr<StoreFile> own;
+    if (!open) {
+        FileStore::OpenStatus st;
+        own = store.open(journalPath(path), false, st, error);
+        open = own.get();
+        if (!open)
+            return st == FileStore::OpenStatus::Missing;
+    }
+    return open->truncate(0, error) && open->sync(error);
+}
+
+struct Step {
+    AppendOutcome outcome = AppendOutcome::Appended;
+    QString error;
+    bool ok = true;
+    bool redo = false; // the lock was taken over meanwhile: start again
+};
+
+Step redo() {
+    Step s;
+    s.ok = false;
+    s.redo = true;
+    s.outcome = AppendOutcome::Busy;
+    return s;
+}
+
+Step failed(AppendOutcome outcome, const QString &error) {
+    return {outcome, error, false};
+}
+
+// Undoes the append a journal describes (a writer died after the journal was synced).
+Step rollBack(FileStore &store, const QString &path) {
+    FileStore::OpenStatus st;
+    QString why;
+    std::unique_ptr<StoreFile> j = store.open(journalPath(path), false, st, &why);
+    if (!j) {
+        if (st == FileStore::OpenStatus::Missing)
+            return {};
+        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
+                                                           : AppendOutcome::Unavailable,
+                      why);
+    }
+    QByteArray bytes;
+    if (!readWhole(*j, bytes, 64LL * 1024 * 1024, &why))
+        return failed(AppendOutcome::Unavailable, why);
+    const std::optional<Journal> journal = parseJournal(bytes);
+    if (journal) {
+        std::unique_ptr<StoreFile> f = store.open(path, false, st, &why);
+        if (!f) {
+            // The file went away with an append unfinished: what remains cannot make it whole,
+            // and a new file would hide that. The journal stays for whoever looks.
+            return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
+                                                               : AppendOutcome::Unavailable,
+                          st == FileStore::OpenStatus::Missing
+                              ? mdlLanguage::GetLangStringFormat(5403, "|1", journalPath(path))
+                              : why);
+        }
+        step(store, "rollback");
+        if (!f->writeAt(journal->offset, journal->old.constData(), journal->old.size(), &why) ||
+            !f->truncate(journal->size, &why) || !f->sync(&why) || !f->close(&why))
+            return failed(AppendOutcome::WriteFailed, why);
+    }
+    if (!clearJournal(store, path, j.get(), &why))
+        return failed(AppendOutcome::WriteFailed, why);
+    return {};
+}
+
+// The attempts of a complete leftover copy, as their written lines; nullopt when it does not read
+// as a whole result file.
+std::optional<QList<QByteArray>> leftoverAttempts(FileStore &store, const QString &path) {
+    FileStore::OpenStatus st;
+    std::unique_ptr<StoreFile> f = store.open(path, false, st, nullptr);
+    if (!f)
+        return std::nullopt;
+    QByteArray bytes;
+    if (!readWhole(*f, bytes, qd::kMaxResultFileSize, nullptr))
+        return std::nullopt;
+    qd::xml::Document doc;
+    if (!qd::loadResultBytes(doc, std::move(bytes)).ok())
+        return std::nullopt;
+    QList<QByteArray> out;
+    for (const qd::xml::Node &r : doc.documentElement().childNodes())
+        if (r.isElement())
+            out << qd::xml::childLines(r);
+    return out;
+}
+
+Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
+                 const QString &password, StoreLock &held, bool remember);
+
+// Cleans what killed writers left beside the file. A missing file is put back from the fullest
+// complete copy; attempts a copy holds that the file lacks are added to it.
+Step useLeftovers(FileStore &store, const QString &path, const QString &password, StoreLock &held) {
+    const QString file = nameOf(path);
+    QStringList names;
+    for (const QString &name : store.list(folderOf(path), QString()))
+        if (isLeftover(name, file))
+            names << name;
+    if (names.isEmpty())
+        return {};
+    struct Copy {
+        QString path;
+        QList<QByteArray> attempts;
+    };
+    std::vector<Copy> copies;
+    for (const QString &name : names) {
+        const QString leftover = besideFile(path, name);
+        std::optional<QList<QByteArray>> attempts = leftoverAttempts(store, leftover);
+        if (attempts)
+            copies.push_back({leftover, std::move(*attempts)});
+        else
+            store.remove(leftover, nullptr); // cut short: its writer never put it in place
+    }
+    if (copies.empty())
+        return {};
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy &a, const Copy &b) { return a.attempts.size() > b.attempts.size(); });
+    size_t first = 0;
+    if (!store.exists(path)) {
+        step(store, "recover");
+        QString why;
+        if (!store.placeNew(copies[0].path, path, &why))
+            return failed(AppendOutcome::WriteFailed, why);
+        store.syncFolder(folderOf(path));
+        first = 1;
+    }
+    if (first == copies.size())
+        return {};
+    const std::optional<QList<QByteArray>> present = leftoverAttempts(store, path);
+    if (!present)
+        return {}; // the file itself does not read: the copies stay for whoever looks
+    QSet<QByteArray> have(present->begin(), present->end());
+    QByteArray missing;
+    for (size_t i = first; i < copies.size(); ++i)
+        for (const QByteArray &a : copies[i].attempts)
+            if (!have.contains(a)) {
+                have.insert(a);
+                missing += a;
+            }
+    if (!missing.isEmpty()) {
+        const Step added = appendLines(store, path, missing, password, held, false);
+        if (!added.ok)
+            return added;
+    }
+    for (size_t i = first; i < copies.size(); ++i)
+        store.remove(copies[i].path, nullptr);
+    return {};
+}
+
+// Whether an append that was not reported stored reached the file all the same.
+bool pendingReached(FileStore &store, const QString &path, const QByteArray &lines) {
+    auto it = store.pending.find(path);
+    if (it == store.pending.end() || it->second.attempt != lines)
+        return false;
+    const FileStore::Pending p = it->second;
+    store.pending.erase(it);
+    FileStore::OpenStatus st;
+    std::unique_ptr<StoreFile> f = store.open(path, false, st, nullptr);
+    QByteArray there(p.kept.size(), '\0');
+    return f && f->readAt(p.offset, there.data(), there.size(), nullptr) && there == p.kept;
+}
+
+Step createFile(FileStore &store, const QString &path, const AttemptText &attempt,
+                const QByteArray &lines, const QString &password) {
+    QByteArray bytes = qd::codepage::fromUnicode(attempt.document);
+    const qsizetype close = bytes.lastIndexOf("</");
+    CryptAPI().EncryptByte(bytes, password);
+    const QString temp = newFilePath(path);
+    QString why;
+    std::unique_ptr<StoreFile> f = store.createNew(temp, &why);
+    if (!f)
+        return failed(AppendOutcome::WriteFailed, why);
+    step(store, "create");
+    if (!f->writeAt(0, bytes.constData(), bytes.size(), &why) || !f->sync(&why) ||
+        !f->close(&why)) {
+        f.reset();
+        store.remove(temp, nullptr);
+        return failed(AppendOutcome::WriteFailed, why);
+    }
+    store.pending[path] = {lines, 0, bytes.first(std::max<qsizetype>(close, 0))};
+    step(store, "place");
+    if (!store.placeNew(temp, path, &why)) {
+        store.remove(temp, nullptr);
+        return failed(AppendOutcome::WriteFailed, why);
+    }
+    store.syncFolder(folderOf(path));
+    store.pending.erase(path);
+    return {AppendOutcome::Created, {}, true};
+}
+
+// Adds `lines` before the root's closing tag, through the journal.
+Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
+                 const QString &password, StoreLock &held, bool remember) {
+    FileStore::OpenStatus st;
+    QString why;
+    std::unique_ptr<StoreFile> f = store.open(path, false, st, &why);
+    if (!f) {
+        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
+                                                           : AppendOutcome::Unavailable,
+                      why);
+    }
+    qint64 size = 0;
+    if (!f->size(size, &why))
+        return failed(AppendOutcome::Unavailable, why);
+    // The file stays one the viewer reads: beyond the limit the attempt goes elsewhere.
+    if (size + lines.size() + 64 > qd::kMaxResultFileSize)
+        return failed(AppendOutcome::WriteFailed,
+                      mdlLanguage::GetLangStringFormat(
+                          5014, "|1", QString::number(qd::kMaxResultFileSize / (1024 * 1024))));
+    qd::ResultAppendPlan plan;
+    if (size == 0) {
+        // An empty file holds no attempt (a creation cut short elsewhere): it gets the document.
+        QByteArray whole = "<?xml version=\"1.0\"?>\r\n<results>\r\n" + lines + "</results>\r\n";
+        plan.offset = 0;
+        plan.kept = whole.lastIndexOf("</");
+        CryptAPI().EncryptByte(whole, password);
+        plan.enciphered = std::move(whole);
+    } else {
+        const qint64 headSize = std::min<qint64>(size, qd::kResultHeadSize);
+        const qint64 tailFrom = std::max<qint64>(0, size - qd::kResultTailSize);
+        QByteArray head(qsizetype(headSize), '\0'), tail(qsizetype(size - tailFrom), '\0');
+        if (!f->readAt(0, head.data(), head.size(), &why) ||
+            !f->readAt(tailFrom, tail.data(), tail.size(), &why))
+            return failed(AppendOutcome::Unavailable, why);
+        plan = qd::planResultAppend(head, tail, tailFrom, size, lines, password);
+        if (!plan.ok())
+            return failed(AppendOutcome::NotAResultFile, mdlLanguage::GetLangString(5005));
+    }
+    Journal journal{size, plan.offset, QByteArray(qsizetype(size - plan.offset), '\0')};
+    if (!f->readAt(plan.offset, journal.old.data(), journal.old.size(), &why))
+        return failed(AppendOutcome::Unavailable, why);
+
+    step(store, "journal");
+    if (!held.stillHeld())
+        return redo();
+    std::unique_ptr<StoreFile> j = store.open(journalPath(path), true, st, &why);
+    if (!j) {
+        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
+                                                           : AppendOutcome::WriteFailed,
+                      why);
+    }
+    const QByteArray jbytes = journalBytes(journal);
+    if (!j->truncate(0, &why) || !j->writeAt(0, jbytes.constData(), jbytes.size(), &why) ||
+        !j->sync(&why)) {
+        clearJournal(store, path, j.get(), nullptr);
+        return failed(AppendOutcome::WriteFailed, why);
+    }
+    store.syncFolder(folderOf(path));
+
+    // Only over what was read: a holder whose lock was taken over meanwhile finds the file
+    // changed and appends again instead.
+    step(store, "check");
+    qint64 now = -1;
+    QByteArray end(journal.old.size(), '\0');
+    if (!held.stillHeld() || !f->size(now, &why) || now != size ||
+        !f->readAt(plan.offset, end.data(), end.size(), &why) || end != journal.old) {
+        clearJournal(store, path, j.get(), nullptr);
+        return redo();
+    }
+    if (remember)
+        store.pending[path] = {lines, plan.offset, plan.enciphered.first(plan.kept)};
+    if (!f->writeAt(plan.offset, plan.enciphered.constData(), plan.enciphered.size(), &why) ||
+        !f->sync(&why)) {
+        // Undone at once where it can be (a size limit refuses even the old bytes, but then
+        // nothing was written); otherwise the next holder rolls it back.
+        QString ignored;
+        qint64 after = -1;
+        QByteArray there(journal.old.size(), '\0');
+        const bool untouched = f->size(after, &ignored) && after == journal.size &&
+                               f->readAt(journal.offset, there.data(), there.size(), &ignored) &&
+                               there == journal.old;
+        if (untouched ||
+            (f->writeAt(journal.offset, journal.old.constData(), journal.old.size(), &ignored) &&
+             f->truncate(journal.size, &ignored) && f->sync(&ignored)))
+            clearJournal(store, path, j.get(), nullptr);
+        if (remember)
+            store.pending.erase(path);
+        return failed(AppendOutcome::WriteFailed, why);
+    }
+    if (!f->close(&why))
+        return failed(AppendOutcome::WriteFailed, why);
+    step(store, "commit");
+    // A holder stopped this long may have been rolled back by the one that took its lock over;
+    // that one's journal is not ours to clear.
+    if (!held.stillHeld()) {
+        if (remember)
+            store.pending.erase(path);
+        return redo();
+    }
+    if (!clearJournal(store, path, j.get(), &why))
+        return failed(AppendOutcome::WriteFailed, why);
+    if (remember)
+        store.pending.erase(path);
+    Step done;
+    if (size == 0)
+        done.outcome = AppendOutcome::Created;
+    return done;
+}
+
+} // namespace
+
 AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptText &attempt,
                            const QString &password, bool makeFolder, int lockWaitMs) {
     AppendResult result;
-    if (makeFolder)
-        store.makeFolders(folderOf(path));
-    bool busy = false;
-    const std::unique_ptr<StoreLock> held = store.lock(path, lockWaitMs, &result.error, &busy);
-    if (!held) {
-        result.outcome = busy ? AppendOutcome::Busy : AppendOutcome::Unavailable;
-        return result;
-    }
-    CryptAPI crypt;
-    auto write = [&](QByteArray plain, AppendOutcome done) {
-        crypt.EncryptByte(plain, password);
-        result.outcome =
-            store.writeWhole(path, plain, &result.error) ? done : AppendOutcome::WriteFailed;
-        return result;
-    };
-
-    QByteArray bytes;
-    switch (store.readAll(path, bytes, &result.error)) {
-    case FileStore::ReadStatus::Missing:
-        return write(qd::codepage::fromUnicode(attempt.document), AppendOutcome::Created);
-    case FileStore::ReadStatus::Failed:
-        result.outcome = AppendOutcome::Unavailable;
-        return result;
-    case FileStore::ReadStatus::Ok:
-        break;
-    }
-    // An empty file holds no attempt (a creation cut short): it is written anew.
-    if (bytes.isEmpty())
-        return write(qd::codepage::fromUnicode(attempt.document), AppendOutcome::Created);
-
-    crypt.DecryptByte(bytes, password);
-    // Only a well-formed document whose root is `results` takes the attempt.
-    {
-        pugi::xml_document check;
-        const pugi::xml_parse_result parsed =
-            check.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                              pugi::parse_default, pugi::encoding_latin1);
-        if (!parsed || std::strcmp(check.document_element().name(), "results") != 0) {
-            result.outcome = AppendOutcome::NotAResultFile;
-            result.error = mdlLanguage::GetLangString(5005);
-            return result;
-        }
-    }
-    const std::optional<QByteArray> block = attemptBlock(attempt);
-    if (!block) {
+    const std::optional<QByteArray> lines = attemptLines(attempt);
+    if (!lines) {
         result.outcome = AppendOutcome::WriteFailed;
         result.error = mdlLanguage::GetLangString(5006);
         return result;
     }
-    // The attempt goes in as the root's last child: its lines before the closing tag, as the
-    // writer lays out a root whose children are all elements. A root written without a closing
-    // tag of its own (<results/>) is written anew through the document.
-    const qsizetype close = bytes.lastIndexOf("</results>");
-    if (close < 0) {
-        qd::xml::Document doc;
-        doc.loadAnsi(bytes);
-        qd::xml::Document one;
-        one.loadXml(attempt.result);
-        qd::xml::Node root = doc.documentElement();
-        root.appendChild(one.documentElement());
-        return write(doc.xmlAnsi(), AppendOutcome::Appended);
+    if (makeFolder)
+        store.makeFolders(folderOf(path));
+    // A holder that finds the file changed under it (its lock taken over) starts again.
+    for (int round = 0; round < 3; ++round) {
+        bool busy = false, foreign = false;
+        const std::unique_ptr<StoreLock> held =
+            store.lock(path, lockWaitMs, &result.error, &busy, &foreign);
+        if (!held) {
+            result.outcome = busy      ? AppendOutcome::Busy
+                             : foreign ? AppendOutcome::Foreign
+                                       : AppendOutcome::Unavailable;
+            return result;
+        }
+        step(store, "locked");
+        Step done = rollBack(store, path);
+        if (done.ok)
+            done = useLeftovers(store, path, password, *held);
+        if (!done.ok) {
+            result.outcome = done.outcome;
+            result.error = done.error;
+            return result;
+        }
+        if (pendingReached(store, path, *lines)) {
+            result.outcome = AppendOutcome::Appended;
+            result.error.clear();
+            return result;
+        }
+        if (!store.exists(path)) {
+            done = createFile(store, path, attempt, *lines, password);
+            if (!done.ok && store.exists(path))
+                continue; // made by someone else meanwhile: appended to instead
+        } else {
+            done = appendLines(store, path, *lines, password, *held, true);
+        }
+        if (done.redo)
+            continue;
+        result.outcome = done.outcome;
+        result.error = done.error;
+        if (done.ok)
+            result.error.clear();
+        return result;
     }
-    QByteArray out;
-    out.reserve(bytes.size() + block->size() + 2);
-    out.append(bytes.constData(), close);
-    if (close > 0 && bytes.at(close - 1) != '\n')
-        out.append("\r\n");
-    out.append(*block);
-    out.append(bytes.constData() + close, bytes.size() - close);
-    bytes = QByteArray();
-    return write(std::move(out), AppendOutcome::Appended);
+    result.outcome = AppendOutcome::Busy;
+    result.error = mdlLanguage::GetLangStringFormat(5004, "|1", path + QStringLiteral(".lock"));
+    return result;
 }
 
 bool isSharePath(const QString &path) {

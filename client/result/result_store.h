@@ -1,15 +1,30 @@
 #pragma once
 // Appending attempts to result files: result.rst beside the client and the mirror file a test
-// names, locally or on an SMB share. A file is read, the attempt added and the whole file
-// written back under a lock, so that many clients appending to one file lose nothing; the file is
-// replaced through a temporary file, so that a crash leaves the old file or the new one, whole.
+// names, locally or on an SMB share.
+//
+// A result file is enciphered with a stream cipher and each attempt goes in before the root's
+// closing tag, so an append rewrites only the file's end, in place, under a lock:
+//   1. the lock beside the file ("<file>.lock");
+//   2. a journal left by a writer that died midway ("<file>-journal") is rolled back, and our
+//      own leftovers are cleaned or, when the file is missing, the file is recovered from them;
+//   3. the file's first and last bytes are checked (root `results` at the start, its closing
+//      tag at the end) and the new end is enciphered;
+//   4. the old end and its offset go to the journal, which is synced;
+//   5. the file is checked to be the one that was read (size and end), the new end is written in
+//      place and synced;
+//   6. the journal is cleared, and only then is the attempt reported stored.
+// At every moment the file reads whole and holds the attempts before the append or after it;
+// nothing is ever deleted or renamed over it. A missing file is made whole under a temporary
+// name and put in place only where no file is.
 //
 // Everything here works on bytes and documents of its own, so an append may run on a worker
 // thread while the result page stays responsive.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,6 +34,24 @@ namespace qd::report {
 class StoreLock {
 public:
     virtual ~StoreLock() = default;
+    // Whether no one can have taken the lock over since it was taken (a holder that was stopped
+    // for longer than the stale time may have lost it).
+    virtual bool stillHeld() { return true; }
+};
+
+// A file opened by a store: reads and writes at offsets.
+class StoreFile {
+public:
+    virtual ~StoreFile() = default;
+    virtual bool size(qint64 &size, QString *error) = 0;
+    // Exactly `size` bytes, or false.
+    virtual bool readAt(qint64 offset, char *data, qint64 size, QString *error) = 0;
+    virtual bool writeAt(qint64 offset, const char *data, qint64 size, QString *error) = 0;
+    virtual bool truncate(qint64 size, QString *error) = 0;
+    // The data on disk (on a share: acknowledged by the server).
+    virtual bool sync(QString *error) = 0;
+    // Closes now; false when the system reports a failed write at the close.
+    virtual bool close(QString *error) = 0;
 };
 
 // The file operations an append needs, for one kind of place (local folders, an SMB share).
@@ -26,21 +59,50 @@ class FileStore {
 public:
     virtual ~FileStore() = default;
 
-    enum class ReadStatus { Ok, Missing, Failed };
-    virtual ReadStatus readAll(const QString &path, QByteArray &bytes, QString *error) = 0;
-    // Replaces the whole file: a temporary file beside it, written, synced and renamed over it.
-    virtual bool writeWhole(const QString &path, const QByteArray &bytes, QString *error) = 0;
+    enum class OpenStatus {
+        Ok,
+        Missing, // no such file
+        Foreign, // not a plain file of its own (a link another user planted, a folder, ...)
+        Failed,  // cannot be opened (rights, the share refuses us)
+    };
+    // Opens an existing file for reading and writing (`create`: made when missing).
+    virtual std::unique_ptr<StoreFile> open(const QString &path, bool create, OpenStatus &status,
+                                            QString *error) = 0;
+    // Makes a new file where none is (fails when one is).
+    virtual std::unique_ptr<StoreFile> createNew(const QString &path, QString *error) = 0;
+    // Puts the complete file `from` at `to`, only where no file is: never replaces one.
+    virtual bool placeNew(const QString &from, const QString &to, QString *error) = 0;
+    virtual bool remove(const QString &path, QString *error) = 0;
+    virtual bool exists(const QString &path) = 0;
+    // The names in `folder` that start with `prefix` (files only).
+    virtual QStringList list(const QString &folder, const QString &prefix) = 0;
     // Makes every missing folder of `folder`; false when one cannot be made.
     virtual bool makeFolders(const QString &folder) = 0;
+    // Makes what was removed or placed in `folder` durable.
+    virtual void syncFolder(const QString &folder) { (void)folder; }
 
-    // The lock beside `path` ("<path>.lock"): created exclusively; taken over when its holder is
-    // gone (a process of this machine that no longer runs) or when it stayed unchanged for
-    // staleMs while others waited. Waits up to waitMs; nullptr (with a reason) when not taken,
-    // `busy` set when others held it all that time.
+    // The lock beside `path` ("<path>.lock"). Waits up to waitMs; nullptr (with a reason) when not
+    // taken: `busy` set when others held it all that time, `foreign` when the lock is not a file
+    // of ours to use.
     virtual std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error,
-                                            bool *busy = nullptr) = 0;
+                                            bool *busy = nullptr, bool *foreign = nullptr) = 0;
 
+    // A lock that stayed unchanged for this long while others waited is taken over (shares,
+    // where no lock of the system's own outlives its holder).
     int staleMs = 30000;
+
+    // Called at each step of an append with the step's name, for tests that stop or kill a
+    // writer at a given step; nothing in the programs sets it.
+    std::function<void(const char *step)> onStep;
+
+    // An append that may have reached the file though it was not reported stored (its writer
+    // lost the share at the last step): the retry looks for it before appending again.
+    struct Pending {
+        QByteArray attempt; // the attempt's lines
+        qint64 offset = -1;
+        QByteArray kept; // the enciphered bytes at offset that stay when others append after it
+    };
+    std::map<QString, Pending> pending;
 
 protected:
     // Lock files seen while waiting: their content and since when it has not changed.
@@ -53,14 +115,21 @@ protected:
     bool staleByAge(const QString &lockPath, const QByteArray &content);
 };
 
-// Local folders: the own user's rights; flock on the lock file as well.
+// Local folders: the own user's rights; the lock is an flock on the lock file, which the system
+// releases when its holder ends, however it ends.
 class LocalFileStore : public FileStore {
 public:
-    ReadStatus readAll(const QString &path, QByteArray &bytes, QString *error) override;
-    bool writeWhole(const QString &path, const QByteArray &bytes, QString *error) override;
+    std::unique_ptr<StoreFile> open(const QString &path, bool create, OpenStatus &status,
+                                    QString *error) override;
+    std::unique_ptr<StoreFile> createNew(const QString &path, QString *error) override;
+    bool placeNew(const QString &from, const QString &to, QString *error) override;
+    bool remove(const QString &path, QString *error) override;
+    bool exists(const QString &path) override;
+    QStringList list(const QString &folder, const QString &prefix) override;
     bool makeFolders(const QString &folder) override;
+    void syncFolder(const QString &folder) override;
     std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error,
-                                    bool *busy = nullptr) override;
+                                    bool *busy = nullptr, bool *foreign = nullptr) override;
 };
 
 enum class AppendOutcome {
@@ -70,6 +139,7 @@ enum class AppendOutcome {
     Unavailable,    // cannot be reached or read: nothing changed
     Busy,           // locked by other clients for longer than the wait: nothing changed
     WriteFailed,    // could not be written: the old file stays
+    Foreign,        // the file or its lock is not ours to use (a planted link, a folder)
 };
 
 struct AppendResult {

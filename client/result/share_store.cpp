@@ -70,12 +70,84 @@ QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-class ShareStore;
+class ShareFile : public StoreFile {
+public:
+    ShareFile(SMBCCTX *ctx, SMBCFILE *file) : m_ctx(ctx), m_file(file) {}
+    ~ShareFile() override {
+        if (m_file)
+            smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
+    }
+    bool size(qint64 &size, QString *error) override {
+        struct stat st {};
+        if (smbc_getFunctionFstat(m_ctx)(m_ctx, m_file, &st) != 0)
+            return fail(errno, error);
+        size = st.st_size;
+        return true;
+    }
+    bool readAt(qint64 offset, char *data, qint64 size, QString *error) override {
+        if (!seek(offset, error))
+            return false;
+        while (size > 0) {
+            const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, m_file, data,
+                                                          size_t(std::min<qint64>(size, 1 << 20)));
+            if (n < 0)
+                return fail(errno, error);
+            if (n == 0)
+                return fail(EIO, error);
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool writeAt(qint64 offset, const char *data, qint64 size, QString *error) override {
+        if (!seek(offset, error))
+            return false;
+        while (size > 0) {
+            const ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, m_file, data,
+                                                           size_t(std::min<qint64>(size, 1 << 20)));
+            if (n <= 0)
+                return fail(n < 0 ? errno : EIO, error);
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool truncate(qint64 size, QString *error) override {
+        return smbc_getFunctionFtruncate(m_ctx)(m_ctx, m_file, off_t(size)) == 0 ||
+               fail(errno, error);
+    }
+    // Each write was acknowledged by the server; the client library keeps nothing back.
+    bool sync(QString *) override { return true; }
+    bool close(QString *error) override {
+        SMBCFILE *f = m_file;
+        m_file = nullptr;
+        return !f || smbc_getFunctionClose(m_ctx)(m_ctx, f) == 0 || fail(errno, error);
+    }
+
+private:
+    bool seek(qint64 offset, QString *error) {
+        return smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, off_t(offset), SEEK_SET) == offset ||
+               fail(errno, error);
+    }
+    static bool fail(int err, QString *error) {
+        if (error)
+            *error = errnoText(err);
+        return false;
+    }
+    SMBCCTX *m_ctx;
+    SMBCFILE *m_file;
+};
 
 class ShareLock : public StoreLock {
 public:
-    ShareLock(SMBCCTX *ctx, QByteArray url) : m_ctx(ctx), m_url(std::move(url)) {}
+    ShareLock(SMBCCTX *ctx, QByteArray url, QByteArray content, int staleMs)
+        : m_ctx(ctx), m_url(std::move(url)), m_content(std::move(content)), m_staleMs(staleMs) {
+        m_since.start();
+    }
     ~ShareLock() override {
+        // Only our own: a lock taken over (we were stopped too long) belongs to its new holder.
+        if (!ours())
+            return;
         // A waiter that reads the lock at this moment keeps it from being removed: try again.
         for (int i = 0; i < 100; ++i) {
             if (smbc_getFunctionUnlink(m_ctx)(m_ctx, m_url.constData()) == 0 || errno == ENOENT)
@@ -83,10 +155,25 @@ public:
             QThread::msleep(20);
         }
     }
+    // Others take a lock over once it stayed unchanged for the stale time while they waited: a
+    // holder near that age, or whose lock file says someone else, may have lost it.
+    bool stillHeld() override { return m_since.elapsed() < m_staleMs / 2 && ours(); }
 
 private:
+    bool ours() {
+        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, m_url.constData(), O_RDONLY, 0);
+        if (!f)
+            return false;
+        char buf[512];
+        const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, f, buf, sizeof buf);
+        smbc_getFunctionClose(m_ctx)(m_ctx, f);
+        return n > 0 && QByteArray(buf, n) == m_content;
+    }
     SMBCCTX *m_ctx;
     QByteArray m_url;
+    QByteArray m_content;
+    int m_staleMs;
+    QElapsedTimer m_since;
 };
 
 class ShareStore : public FileStore {
@@ -115,34 +202,79 @@ public:
     }
     bool valid() const { return m_ctx != nullptr; }
 
-    ReadStatus readAll(const QString &path, QByteArray &bytes, QString *error) override {
+    std::unique_ptr<StoreFile> openFlags(const QString &path, int flags, OpenStatus &status,
+                                         QString *error) {
         const QByteArray url = path.toUtf8();
-        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), O_RDONLY, 0);
+        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), flags, 0666);
         if (!f) {
             const int err = errno;
-            if (err == ENOENT)
-                return ReadStatus::Missing;
+            status = err == ENOENT   ? OpenStatus::Missing
+                     : err == EISDIR ? OpenStatus::Foreign
+                                     : OpenStatus::Failed;
             if (error)
-                *error = errnoText(err);
-            return ReadStatus::Failed;
+                *error = err == EISDIR ? mdlLanguage::GetLangString(5012) : errnoText(err);
+            return nullptr;
         }
-        bytes.clear();
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, f, buf, sizeof buf);
-            if (n < 0) {
-                const int err = errno;
-                smbc_getFunctionClose(m_ctx)(m_ctx, f);
-                if (error)
-                    *error = errnoText(err);
-                return ReadStatus::Failed;
-            }
-            if (n == 0)
-                break;
-            bytes.append(buf, n);
+        status = OpenStatus::Ok;
+        return std::make_unique<ShareFile>(m_ctx, f);
+    }
+
+    std::unique_ptr<StoreFile> open(const QString &path, bool create, OpenStatus &status,
+                                    QString *error) override {
+        return openFlags(path, O_RDWR | (create ? O_CREAT : 0), status, error);
+    }
+
+    std::unique_ptr<StoreFile> createNew(const QString &path, QString *error) override {
+        OpenStatus status;
+        return openFlags(path, O_RDWR | O_CREAT | O_EXCL, status, error);
+    }
+
+    bool placeNew(const QString &from, const QString &to, QString *error) override {
+        // The client library replaces a file that is there by deleting it first: only where
+        // there is none.
+        if (exists(to)) {
+            if (error)
+                *error = errnoText(EEXIST);
+            return false;
         }
-        smbc_getFunctionClose(m_ctx)(m_ctx, f);
-        return ReadStatus::Ok;
+        const QByteArray a = from.toUtf8(), b = to.toUtf8();
+        if (smbc_getFunctionRename(m_ctx)(m_ctx, a.constData(), m_ctx, b.constData()) == 0)
+            return true;
+        if (error)
+            *error = errnoText(errno);
+        return false;
+    }
+
+    bool remove(const QString &path, QString *error) override {
+        const QByteArray url = path.toUtf8();
+        if (smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData()) == 0 || errno == ENOENT)
+            return true;
+        if (error)
+            *error = errnoText(errno);
+        return false;
+    }
+
+    bool exists(const QString &path) override {
+        const QByteArray url = path.toUtf8();
+        struct stat st {};
+        return smbc_getFunctionStat(m_ctx)(m_ctx, url.constData(), &st) == 0;
+    }
+
+    QStringList list(const QString &folder, const QString &prefix) override {
+        QStringList out;
+        const QByteArray url = folder.toUtf8();
+        SMBCFILE *dir = smbc_getFunctionOpendir(m_ctx)(m_ctx, url.constData());
+        if (!dir)
+            return out;
+        while (struct smbc_dirent *e = smbc_getFunctionReaddir(m_ctx)(m_ctx, dir)) {
+            if (e->smbc_type != SMBC_FILE)
+                continue;
+            const QString name = QString::fromUtf8(e->name);
+            if (name.startsWith(prefix))
+                out << name;
+        }
+        smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+        return out;
     }
 
     bool writeFile(const QByteArray &url, const QByteArray &bytes, int flags, QString *error) {
@@ -152,51 +284,24 @@ public:
                 *error = errnoText(errno);
             return false;
         }
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = smbc_getFunctionWrite(m_ctx)(
-                m_ctx, f, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n <= 0) {
-                const int err = n < 0 ? errno : EIO;
-                smbc_getFunctionClose(m_ctx)(m_ctx, f);
-                smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
-                if (error)
-                    *error = errnoText(err);
-                return false;
-            }
-            done += n;
-        }
-        // The server reports a failed flush of the data at the close.
-        if (smbc_getFunctionClose(m_ctx)(m_ctx, f) != 0) {
-            const int err = errno;
+        ShareFile file(m_ctx, f);
+        if (!file.writeAt(0, bytes.constData(), bytes.size(), error) || !file.close(error)) {
             smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
-            if (error)
-                *error = errnoText(err);
             return false;
         }
         return true;
     }
 
-    bool writeWhole(const QString &path, const QByteArray &bytes, QString *error) override {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        const QString temp =
-            path.left(slash + 1) + u'.' + path.mid(slash + 1) +
-            QStringLiteral(".tmp-%1-%2")
-                .arg(getpid())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QByteArray tempUrl = temp.toUtf8();
-        if (!writeFile(tempUrl, bytes, O_WRONLY | O_CREAT | O_EXCL, error))
-            return false;
-        const QByteArray target = path.toUtf8();
-        if (smbc_getFunctionRename(m_ctx)(m_ctx, tempUrl.constData(), m_ctx, target.constData()) !=
-            0) {
-            const int err = errno;
-            smbc_getFunctionUnlink(m_ctx)(m_ctx, tempUrl.constData());
-            if (error)
-                *error = errnoText(err);
-            return false;
-        }
-        return true;
+    QByteArray readSmall(const QByteArray &url, bool *ok) {
+        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), O_RDONLY, 0);
+        *ok = f != nullptr;
+        if (!f)
+            return {};
+        char buf[512];
+        const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, f, buf, sizeof buf);
+        smbc_getFunctionClose(m_ctx)(m_ctx, f);
+        *ok = n >= 0;
+        return n > 0 ? QByteArray(buf, n) : QByteArray();
     }
 
     bool makeFolders(const QString &folder) override {
@@ -217,8 +322,8 @@ public:
         return true;
     }
 
-    std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error,
-                                    bool *busy) override {
+    std::unique_ptr<StoreLock> lock(const QString &path, int waitMs, QString *error, bool *busy,
+                                    bool *foreign) override {
         const QString lockPath = path + QStringLiteral(".lock");
         const QByteArray url = lockPath.toUtf8();
         QElapsedTimer waited, looked;
@@ -228,25 +333,30 @@ public:
             QString why;
             if (writeFile(url, mine, O_WRONLY | O_CREAT | O_EXCL, &why)) {
                 m_seen.erase(lockPath);
-                return std::make_unique<ShareLock>(m_ctx, url);
+                return std::make_unique<ShareLock>(m_ctx, url, mine, staleMs);
             }
             if (errno != EEXIST) {
                 // Not there or not allowed: the share itself refuses us.
-                QByteArray probe;
-                const ReadStatus st = readAll(lockPath, probe, nullptr);
-                if (st != ReadStatus::Ok) {
+                bool readable = false;
+                readSmall(url, &readable);
+                if (!readable) {
                     if (error)
                         *error = why;
+                    if (foreign)
+                        *foreign = errno == EISDIR;
                     return nullptr;
                 }
             }
             // Reading the lock keeps its holder from removing it, so look only now and then.
             if (!looked.isValid() || looked.elapsed() >= 500) {
                 looked.start();
-                QByteArray content;
-                if (readAll(lockPath, content, nullptr) == ReadStatus::Ok &&
-                    (lockHolderGone(content) || staleByAge(lockPath, content))) {
-                    smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
+                bool readable = false;
+                const QByteArray content = readSmall(url, &readable);
+                if (readable && (lockHolderGone(content) || staleByAge(lockPath, content))) {
+                    // Taken over only while it still says the same.
+                    bool again = false;
+                    if (readSmall(url, &again) == content && again)
+                        smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
                     m_seen.erase(lockPath);
                     continue;
                 }

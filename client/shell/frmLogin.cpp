@@ -31,6 +31,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace client {
+
 std::function<QWidget *()> frmLogin::makeTestWindow = [] { return new frmTest; };
 
 // A dialog of fixed size: nothing in it would use more room.
@@ -432,9 +434,9 @@ void frmLogin::SetTestLang() {
 void frmLogin::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     static bool reported = false;
-    if (!reported && qd::client::onLoginShown) {
+    if (!reported && client::onLoginShown) {
         reported = true;
-        qd::client::onLoginShown(this);
+        client::onLoginShown(this);
     }
 }
 
@@ -445,3 +447,5 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace client

@@ -14,6 +14,8 @@ class QLineEdit;
 class QStatusBar;
 class TextScr;
 
+namespace client {
+
 class frmLogin : public QWidget {
     Q_OBJECT
 public:
@@ -85,3 +87,5 @@ private:
     QString m_file1Folder;
     int m_questionCount = 0;
 };
+
+} // namespace client

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace client {
+
 frmStartDescription::frmStartDescription(const QString &descriptionRtf, QWidget *parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmStartDescription"));
@@ -33,3 +35,5 @@ frmStartDescription::frmStartDescription(const QString &descriptionRtf, QWidget 
 void frmStartDescription::cmdGoNext_Click() {
     accept();
 }
+
+} // namespace client

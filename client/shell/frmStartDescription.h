@@ -7,6 +7,8 @@ namespace qd {
 class RichTextBox;
 }
 
+namespace client {
+
 class frmStartDescription : public QDialog {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ public:
 public slots:
     void cmdGoNext_Click();
 };
+
+} // namespace client

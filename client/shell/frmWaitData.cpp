@@ -19,6 +19,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace client {
+
 frmWaitData::frmWaitData(qint64 viewerPid, QWidget *parent)
     : QDialog(parent), m_viewerPid(viewerPid) {
     setObjectName(QStringLiteral("frmWaitData"));
@@ -120,3 +122,5 @@ void SendToParent(const QString &Caption, const QString &Text) {
 }
 
 } // namespace mdlSubclass
+
+} // namespace client

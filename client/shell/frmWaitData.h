@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace client {
+
 class frmWaitData : public QDialog {
     Q_OBJECT
 public:
@@ -52,3 +54,5 @@ bool CheckReceivedResult();
 void SendToParent(const QString &Caption, const QString &Text);
 
 } // namespace mdlSubclass
+
+} // namespace client

@@ -14,7 +14,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-namespace qd::client {
+namespace client {
 namespace {
 const QString kInstanceLockName = QStringLiteral("qd_once");
 std::unique_ptr<ReviewRoad> &reviewRoadSlot() {
@@ -59,13 +59,11 @@ qd::winmsg::Endpoint *endpoint() {
     return endpointSlot();
 }
 
-} // namespace qd::client
-
 namespace mdlCommonFunction {
 
 bool SingleInstance() {
-    qd::winmsg::InstanceLock &lock = qd::client::instanceLock();
-    if (lock.tryLock(qd::client::kInstanceLockName))
+    qd::winmsg::InstanceLock &lock = client::instanceLock();
+    if (lock.tryLock(client::kInstanceLockName))
         return true;
     // Without a lock file (no private runtime folder) one client cannot see another: run.
     if (!lock.busy())
@@ -74,7 +72,7 @@ bool SingleInstance() {
     // a few seconds to answer, then end in any case.
     const QDeadlineTimer deadline(5000);
     do {
-        const qint64 pid = qd::winmsg::InstanceLock::holder(qd::client::kInstanceLockName);
+        const qint64 pid = qd::winmsg::InstanceLock::holder(client::kInstanceLockName);
         if (pid > 0 && qd::winmsg::present(qd::winmsg::kClientProgram, pid, 500))
             break;
         QThread::msleep(50);
@@ -119,10 +117,10 @@ StartResult reviewStart(const QString &path) {
     g_Mode = ModeReview;
     g_oResult = qd::xml::Document();
     mdlLanguage::InitLanguage();
-    qd::winmsg::Endpoint &ep = qd::client::openEndpoint();
-    if (qd::client::ReviewRoad *road = qd::client::reviewRoad())
+    qd::winmsg::Endpoint &ep = client::openEndpoint();
+    if (client::ReviewRoad *road = client::reviewRoad())
         return road->run(ep);
-    qd::client::ReviewStart road;
+    client::ReviewStart road;
     return road.run(ep);
 }
 
@@ -139,7 +137,7 @@ StartResult Main() {
 
     if (!SingleInstance())
         return StartResult::Quit;
-    qd::client::openEndpoint();
+    client::openEndpoint();
     mdlLanguage::InitLanguage();
     if (frmSplashScreen::switchedOff(frmSplashScreen::Program::Client)) {
         ShowLoginWindow();
@@ -152,3 +150,5 @@ StartResult Main() {
 }
 
 } // namespace mdlCommonFunction
+
+} // namespace client

@@ -1,19 +1,27 @@
 #pragma once
 // Start-up of the client: the command line, the two roads (review, normal), the single-instance
 // guard and the help box. The run state itself is in client/taking/mdlCommonFunction.h.
+#include "common/mdlCommonFunction.h"
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QWidget;
+namespace client {
+
 class frmLogin;
+
+} // namespace client
 
 namespace qd::winmsg {
 class Endpoint;
 }
 
+namespace client {
+
 namespace mdlCommonFunction {
+using namespace ::mdlCommonFunction;
 
 // The text of the command line after the program name (rebuilt from argv by main()).
 inline QString g_CommandLine;
@@ -40,8 +48,6 @@ void ShowLoginWindow();
 
 } // namespace mdlCommonFunction
 
-namespace qd::client {
-
 // The review road after the test has been opened and the language loaded: waiting for the
 // attempt from the results viewer, checking it, the password and the test window in review mode.
 // Without one installed (tests install their own), the client's ReviewStart runs.
@@ -64,4 +70,4 @@ void takeInstanceLock(int argc, char **argv);
 // Called once when the first login window is first shown (the start-up benchmark hooks in here).
 inline std::function<void(QWidget *)> onLoginShown;
 
-} // namespace qd::client
+} // namespace client

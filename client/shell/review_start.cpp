@@ -7,6 +7,8 @@
 #include "common/ReviewExchange.h"
 #include "platform/winmsg/winmsg.h"
 
+namespace client {
+
 namespace mdlCommonFunction {
 
 bool CheckCmdPassword() {
@@ -31,8 +33,6 @@ std::optional<QString> AskPreviewPassword() {
 }
 
 } // namespace mdlCommonFunction
-
-namespace qd::client {
 
 mdlCommonFunction::StartResult ReviewStart::run(qd::winmsg::Endpoint &endpoint) {
     using namespace mdlCommonFunction;
@@ -77,4 +77,4 @@ mdlCommonFunction::StartResult ReviewStart::run(qd::winmsg::Endpoint &endpoint) 
     return StartResult::RunEventLoop;
 }
 
-} // namespace qd::client
+} // namespace client

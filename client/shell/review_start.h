@@ -3,10 +3,14 @@
 // attempt from the results viewer, examine it, settle the password, answer the viewer, and open
 // the test window in review mode.
 #include "client/shell/mdlCommonFunction_startup.h"
+#include "common/mdlCommonFunction.h"
 
 #include <optional>
 
+namespace client {
+
 namespace mdlCommonFunction {
+using namespace ::mdlCommonFunction;
 
 // The password handed over ("/passw" or the viewer's environment) is accepted for this test.
 bool CheckCmdPassword();
@@ -17,11 +21,9 @@ bool InputPassword(QString &Entry);
 
 } // namespace mdlCommonFunction
 
-namespace qd::client {
-
 class ReviewStart : public ReviewRoad {
 public:
     mdlCommonFunction::StartResult run(qd::winmsg::Endpoint &endpoint) override;
 };
 
-} // namespace qd::client
+} // namespace client

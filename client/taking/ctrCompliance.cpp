@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+namespace client {
+
 namespace {
 
 int px(int twips) {
@@ -236,3 +238,5 @@ void ctrCompliance::mouseReleaseEvent(QMouseEvent *event) {
     m_pressed = false;
     emit dragReleased(event->globalPosition().toPoint());
 }
+
+} // namespace client

@@ -14,6 +14,8 @@ namespace qd {
 class RichTextView;
 }
 
+namespace client {
+
 class ctrCompliance : public QWidget {
     Q_OBJECT
 public:
@@ -75,3 +77,5 @@ private:
     int m_position = 0;
     bool m_pressed = false;
 };
+
+} // namespace client

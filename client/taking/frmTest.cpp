@@ -31,9 +31,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -433,3 +436,5 @@ void frmTest::cmdRemZoom_Click() {
 void frmTest::cmdFinish_Click() {
     FinishTest(true);
 }
+
+} // namespace client

@@ -33,7 +33,11 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTextDocument;
+namespace client {
+
 class ctrCompliance;
+
+} // namespace client
 
 namespace qd {
 class KioskGuard;
@@ -46,6 +50,8 @@ struct NavDecision;
 struct NavState;
 struct TestLayoutInput;
 } // namespace qd
+
+namespace client {
 
 class frmTest : public QWidget {
     Q_OBJECT
@@ -294,3 +300,5 @@ private:
         int target = -1; // the item under the pointer, -1 for none
     } m_drag;
 };
+
+} // namespace client

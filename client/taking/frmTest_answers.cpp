@@ -26,8 +26,11 @@
 #include <QTabBar>
 #include <QToolButton>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -304,3 +307,5 @@ int frmTest::GetEqualSel(int QIndex, int Value) const {
 QString frmTest::GetLetterByNum(int N, qd::QuestionType QType) {
     return qd::answers::letterByNum(N, QType, g_oTest.selectSingleNode(u"test/options"));
 }
+
+} // namespace client

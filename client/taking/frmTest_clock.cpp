@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QTimer>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 qint64 frmTest::elapsedSeconds() const {
     if (m_elapsedSource)
@@ -76,3 +79,5 @@ void frmTest::EmergencyExit() {
     qd::msgBox(1122, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, 1123, this);
     FinishTest(false);
 }
+
+} // namespace client

@@ -11,8 +11,11 @@
 
 #include <QTimer>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 void frmTest::writeSummary(int unanswered) {
     const qd::xml::Node info = g_oResult.selectSingleNode(u"results/result/info");
@@ -86,3 +89,5 @@ void frmTest::FinishTest(bool Ask) {
     const bool keep = GetOptionText(QStringLiteral("show_answer")) == u"1";
     qd::handOverToResultPage({this, false, keep});
 }
+
+} // namespace client

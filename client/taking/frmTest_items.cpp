@@ -16,8 +16,11 @@
 #include <QFrame>
 #include <QLabel>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -303,3 +306,5 @@ void frmTest::cancelDrag() {
     endDragCursor();
     restoreStatusPanels();
 }
+
+} // namespace client

@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 
@@ -237,3 +239,5 @@ void frmTest::restoreStatusPanels() {
 bool frmTest::statusTextShown() const {
     return !stb1Simple->isHidden();
 }
+
+} // namespace client

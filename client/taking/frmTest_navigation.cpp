@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QToolTip>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 
 bool frmTest::IsAnsweredAt(int N) const {
@@ -127,3 +129,5 @@ void frmTest::pctPr_MouseMove(QPoint pos) {
     if (pctPr->toolTip() != tip)
         pctPr->setToolTip(tip);
 }
+
+} // namespace client

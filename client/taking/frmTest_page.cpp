@@ -24,9 +24,12 @@
 #include <QTabBar>
 #include <QTextDocument>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
 using mdlLanguage::GetLangStringFormat;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 namespace {
 
@@ -208,3 +211,5 @@ void frmTest::UpdateLang() {
     Label13->setText(qd::labelText(GetLangString(1401)));
     Label14->setText(qd::labelText(GetLangString(1153)));
 }
+
+} // namespace client

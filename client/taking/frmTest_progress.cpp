@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 
 void frmTest::ResizeProgress() {
@@ -80,3 +82,5 @@ void frmTest::offerFinish() {
     if (answer == qd::MsgResult::Yes)
         FinishTest(false);
 }
+
+} // namespace client

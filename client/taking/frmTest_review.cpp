@@ -13,8 +13,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-using namespace mdlCommonFunction;
 using mdlLanguage::GetLangString;
+
+namespace client {
+
+using namespace mdlCommonFunction;
 
 void frmTest::PrepareShowAnswer() {
     pctAnswer->setEnabled(false);
@@ -43,3 +46,5 @@ void frmTest::PrepareShowAnswer() {
         lblBlink->hide();
     }
 }
+
+} // namespace client

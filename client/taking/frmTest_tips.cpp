@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace client {
+
 using namespace mdlCommonFunction;
 
 namespace {
@@ -69,3 +71,5 @@ void frmTest::Command2_Click() {
     tipPoint.setText(QStringLiteral("0"));
     stb1Panels[0]->setText(mdlLanguage::GetLangStringFormat(1111, "|1", point.text()));
 }
+
+} // namespace client

@@ -25,6 +25,8 @@
 
 using qd::xml::Node;
 
+namespace client {
+
 namespace mdlCommonFunction {
 
 namespace {
@@ -230,6 +232,7 @@ bool IsFormLoaded(const QString &formName) {
     for (const QWidget *w : widgets) {
         if (w->objectName().compare(formName, Qt::CaseInsensitive) == 0 ||
             QString::fromLatin1(w->metaObject()->className())
+                    .section(QStringLiteral("::"), -1)
                     .compare(formName, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -237,3 +240,5 @@ bool IsFormLoaded(const QString &formName) {
 }
 
 } // namespace mdlCommonFunction
+
+} // namespace client

@@ -6,6 +6,7 @@
 // The login window fills g_TestName, g_UserName, g_UserGroup and g_CountQuest, calls OpenTest,
 // shows frmTest and only then sets g_Mode to 10 (the window's set-up sees 0, which counts like 10).
 #include "common/file_format.h"
+#include "common/mdlCommonFunction.h"
 #include "platform/xml/xml.h"
 
 #include <QDateTime>
@@ -13,7 +14,12 @@
 
 #include <vector>
 
+namespace client {
+
 namespace mdlCommonFunction {
+
+// The procedures the three programs build from one source.
+using namespace ::mdlCommonFunction;
 
 // Run modes; only ModeReview is ever tested for.
 inline constexpr int ModeNone = 0;
@@ -85,3 +91,5 @@ QString GetNTUserName();
 bool IsFormLoaded(const QString &formName);
 
 } // namespace mdlCommonFunction
+
+} // namespace client

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace editor {
+
 namespace {
 frmSaveOld::Hook g_hook;
 }
@@ -49,3 +51,5 @@ void frmSaveOld::showFor(QWidget *owner, const QList<int> &numbers) {
     }
     window.exec();
 }
+
+} // namespace editor

@@ -7,6 +7,8 @@
 
 class QPlainTextEdit;
 
+namespace editor {
+
 class frmSaveOld : public QDialog {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ public:
     using Hook = std::function<void(const QString &listText)>;
     static void setHook(Hook hook);
 };
+
+} // namespace editor

@@ -20,6 +20,8 @@
 
 using qd::editor::Picture;
 
+namespace editor {
+
 namespace {
 
 QToolButton *makeButton(QToolBar *bar, Picture pic, bool checkable) {
@@ -235,3 +237,5 @@ void RichFormatBox::pickFont() {
     refreshToolbar();
     rtb1->setFocus();
 }
+
+} // namespace editor

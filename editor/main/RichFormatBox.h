@@ -14,6 +14,8 @@ namespace qd {
 class RichTextBox;
 }
 
+namespace editor {
+
 class RichFormatBox : public QWidget {
     Q_OBJECT
 public:
@@ -61,3 +63,5 @@ private:
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
 };
+
+} // namespace editor

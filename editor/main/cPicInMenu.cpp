@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QStyle>
 
+namespace editor {
+
 QList<std::pair<int, int>> cPicInMenu::ParseList(const QString &positions) {
     QList<std::pair<int, int>> out;
     for (const QString &entry : positions.split(u',')) {
@@ -69,3 +71,5 @@ void cPicInMenu::SetMenuPic(QMenuBar *bar, const QPixmap &strip, bool UseMenuChe
         ++menuIndex;
     }
 }
+
+} // namespace editor

@@ -9,6 +9,8 @@
 
 class QMenuBar;
 
+namespace editor {
+
 class cPicInMenu {
 public:
     ~cPicInMenu() { FreeMem(); }
@@ -36,3 +38,5 @@ private:
     QList<std::pair<int, int>> m_positions;
     QList<QPixmap> m_pictures;
 };
+
+} // namespace editor

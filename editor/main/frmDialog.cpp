@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace editor {
+
 frmDialog::frmDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDialog"));
     Text1 = new QPlainTextEdit(this);
@@ -79,3 +81,5 @@ long ShowDialog(const QString &Caption, const QString &Text, const QString &Chec
 }
 
 } // namespace mdlShowDialog
+
+} // namespace editor

@@ -9,6 +9,8 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace editor {
+
 class frmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,3 +41,5 @@ using Hook = std::function<long(const QString &caption, const QString &text)>;
 void setHook(Hook hook);
 
 } // namespace mdlShowDialog
+
+} // namespace editor

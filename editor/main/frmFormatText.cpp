@@ -20,6 +20,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace editor {
+
 namespace {
 QString noBreak(int id) {
     return GetLangString(id).trimmed();
@@ -177,3 +179,5 @@ bool frmFormatText::Command1_Click() {
     qd::msgBox(370, qd::MsgIcon::Information, qd::MsgButtons::Ok, 371, this);
     return true;
 }
+
+} // namespace editor

@@ -10,6 +10,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+namespace editor {
+
 class RichFormatBox;
 
 class frmFormatText : public QDialog {
@@ -37,3 +39,5 @@ private:
     bool m_bold = false, m_italic = false, m_underline = false;
     qd::rtf::Alignment m_alignment = qd::rtf::Alignment::Center;
 };
+
+} // namespace editor

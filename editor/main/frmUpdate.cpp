@@ -21,6 +21,8 @@
 
 using mdlLanguage::GetLangString;
 
+namespace editor {
+
 namespace {
 const QString kAdmin = QStringLiteral("Admin");
 const QString kAutoUpdate = QStringLiteral("AutoUpdate");
@@ -283,3 +285,5 @@ bool frmUpdate::eventFilter(QObject *watched, QEvent *event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace editor

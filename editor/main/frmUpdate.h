@@ -22,6 +22,8 @@ namespace qd {
 class RichTextView;
 }
 
+namespace editor {
+
 class frmUpdate : public QDialog {
     Q_OBJECT
 public:
@@ -80,3 +82,5 @@ private:
     bool m_finished = false;
     bool m_newer = false;
 };
+
+} // namespace editor

@@ -43,6 +43,8 @@
 
 using mdlLanguage::GetLangString;
 using qd::editor::Picture;
+namespace editor {
+
 namespace cf = mdlCommonFunction;
 
 namespace {
@@ -881,3 +883,5 @@ void frmmain::DropFiles(const QList<QUrl> &urls) {
     // Opened after the drop has finished, so the source is not kept waiting by a dialog.
     QTimer::singleShot(0, this, [this, path] { ClickOpenButton(path); });
 }
+
+} // namespace editor

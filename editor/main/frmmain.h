@@ -27,13 +27,19 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace editor {
+
 class RichFormatBox;
 class cPicInMenu;
 class frmUpdate;
 
+} // namespace editor
+
 namespace qd {
 class RichTextView;
 }
+
+namespace editor {
 
 class frmmain : public QMainWindow {
     Q_OBJECT
@@ -265,3 +271,5 @@ private:
     int m_tipShown = 0;       // question whose tip the tip editors hold (0: none)
     int m_instrShown = 0;     // question whose theory part rtbInstr holds (0: none)
 };
+
+} // namespace editor

@@ -31,6 +31,8 @@
 #include <QUrl>
 
 using mdlLanguage::GetLangString;
+namespace editor {
+
 namespace cf = mdlCommonFunction;
 
 void frmmain::Toolbar1_ButtonClick(int Index) {
@@ -347,3 +349,5 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event) {
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+} // namespace editor

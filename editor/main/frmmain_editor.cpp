@@ -25,6 +25,8 @@
 using mdlLanguage::GetLangString;
 using qd::editor::Picture;
 using qd::xml::Node;
+namespace editor {
+
 namespace cf = mdlCommonFunction;
 namespace opt = qd::testoptions;
 
@@ -747,3 +749,5 @@ void frmmain::connectEditors() {
     connect(cmbListTypeQ, &QComboBox::activated, this, &frmmain::onListTypeClicked);
     connect(cmdApllyFormating, &QPushButton::clicked, this, &frmmain::cmdApllyFormating_Click);
 }
+
+} // namespace editor

@@ -28,6 +28,8 @@
 
 using mdlLanguage::GetLangString;
 using qd::xml::Node;
+namespace editor {
+
 namespace cf = mdlCommonFunction;
 
 QList<int> frmmain::selectedQuestions() const {
@@ -352,3 +354,5 @@ void frmmain::cmdApllyFormating_Click() {
         setSelectionMode(GetSelectedQuest() == 0);
     }
 }
+
+} // namespace editor

@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace editor {
+
 namespace mdlAssociatingFile {
 
 namespace {
@@ -298,3 +300,5 @@ void AssociateFile(bool Enable, QWidget *owner) {
 }
 
 } // namespace mdlAssociatingFile
+
+} // namespace editor

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace editor {
+
 namespace mdlAssociatingFile {
 
 inline const QString MimeType = QStringLiteral("application/x-quadrell-test");
@@ -42,3 +44,5 @@ QString withIniValue(const QString &text, const QString &section, const QString 
                      const QString &value); // empty value: the key is removed
 
 } // namespace mdlAssociatingFile
+
+} // namespace editor

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 
+namespace editor {
+
 namespace mdlCommonFunction {
 
 namespace {
@@ -93,3 +95,5 @@ bool IsDirectory(const QString &Path) {
 }
 
 } // namespace mdlCommonFunction
+
+} // namespace editor

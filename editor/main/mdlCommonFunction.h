@@ -10,9 +10,18 @@
 
 #include <QString>
 
+namespace editor {
+
 class frmmain;
 
 namespace mdlCommonFunction {
+
+// The procedures the three programs build from one source.
+using namespace ::mdlCommonFunction;
+// Overloaded here on the open test, so named one by one.
+using ::mdlCommonFunction::GetAnswerCount;
+using ::mdlCommonFunction::GetQuestionCount;
+using ::mdlCommonFunction::GetQuestionText;
 
 // Question type codes as the editor's controls use them.
 inline constexpr int QuestMulti = int(qd::QuestionType::MultipleChoice);
@@ -47,3 +56,5 @@ frmmain *MainWindow();
 bool IsDirectory(const QString &Path);
 
 } // namespace mdlCommonFunction
+
+} // namespace editor

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace editor {
+
 namespace mdlFonts {
 
 namespace {
@@ -133,3 +135,5 @@ void ShowFont(qd::RichTextBox *box) {
 }
 
 } // namespace mdlFonts
+
+} // namespace editor

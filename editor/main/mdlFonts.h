@@ -13,6 +13,8 @@ namespace qd {
 class RichTextBox;
 }
 
+namespace editor {
+
 namespace mdlFonts {
 
 // The 16 custom colours of the colour dialog become black.
@@ -41,3 +43,5 @@ void setColorHook(ColorHook hook);
 void setFontHook(FontHook hook);
 
 } // namespace mdlFonts
+
+} // namespace editor

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPainter>
 
+namespace editor {
+
 namespace mdlSizeForm {
 
 LineColours lineColours(qint64 oleColour, bool focused, const QPalette &palette) {
@@ -42,3 +44,5 @@ void addLine(QListWidget *list, const QString &text, qint64 oleColour) {
 }
 
 } // namespace mdlSizeForm
+
+} // namespace editor

@@ -6,6 +6,8 @@
 
 class QListWidget;
 
+namespace editor {
+
 namespace mdlSizeForm {
 
 // The role under which a line keeps its colour (an OLE colour value, 0 = black).
@@ -32,3 +34,5 @@ void installColourLog(QListWidget *list);
 void addLine(QListWidget *list, const QString &text, qint64 oleColour);
 
 } // namespace mdlSizeForm
+
+} // namespace editor

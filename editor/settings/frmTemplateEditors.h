@@ -12,9 +12,10 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class RichFormatBox;
 
 namespace editor {
+
+class RichFormatBox;
 
 // What the four windows share: the rich-text box under its toolbar, copy and paste of the whole
 // text, OK (Command1, default) and Cancel (Command2, Escape).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -211,6 +212,10 @@ bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
     if (error)
         error->clear();
     return true;
+}
+
+void writeErrorsForSizeLimits() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace qd::files

@@ -11,8 +11,9 @@
 
 namespace qd::files {
 
-// The largest test or result file that is read. Real ones stay far below it; a bigger one is
-// refused before it is read, so a damaged or hostile file cannot eat the machine's memory.
+// The largest test file that is read (result files have their own, higher limit). Real ones
+// stay far below it; a bigger one is refused before it is read, so a damaged or hostile file
+// cannot eat the machine's memory.
 inline constexpr qint64 kMaxDocumentSize = 128LL * 1024 * 1024;
 
 enum class ReadStatus {
@@ -36,5 +37,9 @@ ReadResult readFile(const QString &path, qint64 maxSize = -1);
 // failure the old file stays untouched, no temporary file is left, and `error` (when given) holds
 // the system's reason (a full disk says so, also when it let part of the data through).
 bool writeFile(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+// A file size limit (ulimit -f) makes a write that goes beyond it fail with EFBIG, reported like
+// a full disk, instead of ending the program with SIGXFSZ. Each program calls it first thing.
+void writeErrorsForSizeLimits();
 
 } // namespace qd::files

@@ -350,7 +350,6 @@ template <class W> void writeAttributes(W &w, pugi::xml_node n) {
     }
 }
 
-// Writes one node and its subtree without recursion.
 // A text's value with its final line break (CR LF or LF) taken off; nullopt when it has none.
 std::optional<std::string> withoutFinalLineBreak(const char *value) {
     const size_t n = std::strlen(value);
@@ -416,8 +415,10 @@ void writeIndent(TeeWriter &w, int depth) {
     w.indent(depth);
 }
 
+// Writes one node and its subtree without recursion, as if it stood `startDepth` levels down.
 template <class W>
-void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept) {
+void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept,
+               int startDepth = 0) {
     struct Frame {
         pugi::xml_node element;
         pugi::xml_node next; // next child to look at
@@ -501,7 +502,7 @@ void writeTree(W &w, pugi::xml_node top, TextLineEnd lineEnd = TextLineEnd::Kept
             if (stack.empty() || stack.back().element != n)
                 w.closed(n);
     };
-    open(top, 0, false);
+    open(top, startDepth, false);
     opened(top);
     while (!stack.empty()) {
         Frame &f = stack.back();
@@ -997,6 +998,15 @@ QByteArray Node::xmlAnsi() const {
         return {};
     AnsiWriter w(tablesFor(codepage::current()), nullptr);
     writeNode(w, NodeAccess::raw(*this), m_storage->pool);
+    return w.take();
+}
+
+QByteArray Node::xmlAnsiAt(int depth) const {
+    if (isNull() || type() == NodeType::Document)
+        return xmlAnsi();
+    AnsiWriter w(tablesFor(codepage::current()), nullptr);
+    if (isWritten(NodeAccess::raw(*this)))
+        writeTree(w, NodeAccess::raw(*this), TextLineEnd::Kept, depth);
     return w.take();
 }
 

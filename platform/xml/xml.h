@@ -117,6 +117,9 @@ public:
     // The same text as bytes of the ANSI code page (never lossy: unencodable characters are
     // references already), i.e. codepage::fromUnicode(xml()).
     QByteArray xmlAnsi() const;
+    // xmlAnsi() of the node as it is written `depth` levels below the top (its inner lines get
+    // that many more TABs); the first line carries no indent of its own.
+    QByteArray xmlAnsiAt(int depth) const;
     void writeAnsi(const ByteSink &sink, TextLineEnd lineEnd = TextLineEnd::Kept) const;
     // The same, and in the same walk `part` (a node of this tree) to partSink as part.writeAnsi
     // would write it: the digests of a document and of one of its parts from one serialisation.

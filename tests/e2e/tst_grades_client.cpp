@@ -18,7 +18,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 const QString kFolder = QStringLiteral(QD_E2E_FOLDER);
@@ -41,9 +41,9 @@ class TestGradesClient : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        frmReport::endClient = [] {};
+        client::frmReport::endClient = [] {};
         qd::codepage::setCurrent(1251);
-        qd::report::installResultPage();
+        client::installResultPage();
         qputenv("QUADRELL_HOME", QFile::encodeName(kFolder));
         QFile::remove(QDir(kFolder).filePath(QStringLiteral("result.rst")));
     }
@@ -81,7 +81,7 @@ private slots:
         g_TimeOver = false;
 
         qd::ScriptedPrompter prompter;
-        QPointer<frmTest> window = new frmTest();
+        QPointer<client::frmTest> window = new client::frmTest();
         window->show();
         g_Mode = ModeTest;
         window->Text1->setFocus();
@@ -89,12 +89,12 @@ private slots:
         prompter.answers << qd::MsgResult::Yes;
         window->FinishTest(true);
 
-        frmReport *page = qd::report::ResultPage();
+        client::frmReport *page = client::ResultPage();
         QVERIFY(page);
         const QString sheet = page->RichTextBox1->document()->toPlainText();
         QVERIFY2(sheet.contains(grade), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("Описание: ") + grade), qPrintable(sheet));
-        QSignalSpy saved(page, &frmReport::saveFinished);
+        QSignalSpy saved(page, &client::frmReport::saveFinished);
         QVERIFY(saved.wait(20000));
         QCOMPARE(verdicts(QDir(kFolder).filePath(QStringLiteral("result.rst"))), stored);
 

@@ -35,7 +35,7 @@ private slots:
                            ? std::optional<mdlBrowse::DialogAnswer>({resultFile, 0})
                            : std::nullopt;
             });
-        auto *window = new frmReport;
+        auto *window = new viewer::frmReport;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);

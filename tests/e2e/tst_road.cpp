@@ -39,7 +39,7 @@
 #include <functional>
 #include <optional>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 
@@ -120,7 +120,7 @@ bool answerIsRight(int number) {
 }
 
 // Press on an item's handle, move over the target item, release there.
-void dragItem(ctrCompliance *source, ctrCompliance *target) {
+void dragItem(client::ctrCompliance *source, client::ctrCompliance *target) {
     const QPoint handle = source->Side() == 3 ? QPoint(source->width() - 3, source->height() / 2)
                                               : QPoint(3, source->height() / 2);
     QTest::mousePress(source, Qt::LeftButton, {}, handle);
@@ -143,7 +143,7 @@ void typeText(QWidget *widget, const QString &text) {
     }
 }
 
-void clickStripCell(frmTest *w, int cell) {
+void clickStripCell(client::frmTest *w, int cell) {
     const std::vector<int> edges =
         qd::progressCellEdges(w->pctPr->width(), static_cast<int>(g_QuestOrder.size()));
     const int x = (edges.at(cell - 1) + edges.at(cell)) / 2;
@@ -152,11 +152,11 @@ void clickStripCell(frmTest *w, int cell) {
 
 // The login window of a fresh start: `test` chosen from the list, name and group typed, Start
 // pressed and the greeting passed. Returns the test window of the run.
-frmTest *logIn(const QString &test) {
+client::frmTest *logIn(const QString &test) {
     g_CommandLine.clear();
-    if (mdlCommonFunction::Main() != StartResult::RunEventLoop)
+    if (client::mdlCommonFunction::Main() != StartResult::RunEventLoop)
         return nullptr;
-    QPointer<frmLogin> login = visibleWindow<frmLogin>();
+    QPointer<client::frmLogin> login = visibleWindow<client::frmLogin>();
     if (!login || !QTest::qWaitForWindowExposed(login))
         return nullptr;
     const int index = login->cmbTest->findText(test);
@@ -172,12 +172,12 @@ frmTest *logIn(const QString &test) {
     typeText(login->txtUserName, QStringLiteral("Иванов"));
     typeText(login->txtUserGroup, QStringLiteral("10Б"));
     bool greeted = false; // the demo test has a greeting
-    whenShown<frmStartDescription>([&greeted](frmStartDescription *d) {
+    whenShown<client::frmStartDescription>([&greeted](client::frmStartDescription *d) {
         greeted = true;
         QTest::mouseClick(d->cmdGoNext, Qt::LeftButton);
     });
     QTest::mouseClick(login->Command1, Qt::LeftButton);
-    return greeted ? visibleWindow<frmTest>() : nullptr;
+    return greeted ? visibleWindow<client::frmTest>() : nullptr;
 }
 
 } // namespace
@@ -211,8 +211,8 @@ private slots:
         qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
         // The client's main() connects the test window to the result page; leaving the page
         // ends the client, and here the test goes on.
-        qd::report::installResultPage();
-        frmReport::endClient = [] {};
+        client::installResultPage();
+        client::frmReport::endClient = [] {};
         qd::setRng(&m_seed);
     }
 
@@ -224,9 +224,9 @@ private slots:
 
 void TestRoad::learnerTakesTheDemoTest() {
     RoadPrompter prompter;
-    QPointer<frmTest> w = logIn(kDemoName);
+    QPointer<client::frmTest> w = logIn(kDemoName);
     QVERIFY(w);
-    QVERIFY(!visibleWindow<frmLogin>());
+    QVERIFY(!visibleWindow<client::frmLogin>());
     QCOMPARE(GetQuestionCountOfTest(), 5);
     QCOMPARE(g_Mode, ModeTest);
     QCOMPARE(static_cast<int>(g_QuestOrder.size()), 5);
@@ -349,8 +349,8 @@ void TestRoad::learnerTakesTheDemoTest() {
 
     // Finish, confirmed: the test window hands over to the result page.
     QTest::mouseClick(w->cmdFinish, Qt::LeftButton);
-    QTRY_VERIFY(qd::report::ResultPage() && qd::report::ResultPage()->isVisible());
-    frmReport *page = qd::report::ResultPage();
+    QTRY_VERIFY(client::ResultPage() && client::ResultPage()->isVisible());
+    client::frmReport *page = client::ResultPage();
     QTRY_VERIFY(!w); // no review allowed by the demo test: the window is gone
     QCOMPARE(prompter.seen.count(1273), 1);
     QVERIFY(prompter.seen.contains(1130));
@@ -428,12 +428,12 @@ void TestRoad::backToTheAnswersAndReturn() {
         CryptAPI().EncryptFile(test.xml(), m_home.filePath(name + ".tst"), qd::testFilePassword()));
 
     RoadPrompter prompter;
-    QPointer<frmTest> w = logIn(name);
+    QPointer<client::frmTest> w = logIn(name);
     QVERIFY(w);
     QCOMPARE(g_TestName, name);
     QTest::mouseClick(w->cmdFinish, Qt::LeftButton); // nothing answered: 1125, Yes
-    QTRY_VERIFY(qd::report::ResultPage() && qd::report::ResultPage()->isVisible());
-    frmReport *page = qd::report::ResultPage();
+    QTRY_VERIFY(client::ResultPage() && client::ResultPage()->isVisible());
+    client::frmReport *page = client::ResultPage();
     QVERIFY(w && !w->isVisible()); // kept, hidden, for the answers
     QVERIFY(page->cmdBackToTest->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(page->ResultSaved, 20000);
@@ -447,7 +447,7 @@ void TestRoad::backToTheAnswersAndReturn() {
 
     QTest::mouseClick(w->cmdFinish, Qt::LeftButton);
     QTRY_VERIFY(!w->isVisible());
-    QCOMPARE(qd::report::ResultPage(), page);
+    QCOMPARE(client::ResultPage(), page);
     QVERIFY(page->isVisible());
     QCOMPARE(prompter.seen, QList<int>{1125});
     QCOMPARE(prompter.unexpected, QStringList());

@@ -63,7 +63,7 @@ void TestRoadViewer::resultFileOfTheRunsIsAddedAndMatched() {
                        : std::nullopt;
         });
 
-    auto *window = new frmReport;
+    auto *window = new viewer::frmReport;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);
@@ -91,17 +91,20 @@ void TestRoadViewer::resultFileOfTheRunsIsAddedAndMatched() {
     // The demo test file is the very test of the first run; the second run's test only differs
     // from it in its settings.
     const QString demoTest = QDir(kFolder).filePath(kDemo + ".tst");
-    QCOMPARE(mdlCommonFunc::MatchTestWithResults(demoTest, mdlCommonFunc::GetTestHashes(demoTest)),
+    QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(
+                 demoTest, viewer::mdlCommonFunc::GetTestHashes(demoTest)),
              2);
     QCOMPARE(model->tag(0), demoTest);
-    QCOMPARE(mdlListView::RowColour(1), qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
-    QCOMPARE(mdlListView::RowColour(2),
+    QCOMPARE(viewer::mdlListView::RowColour(1),
+             qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
+    QCOMPARE(viewer::mdlListView::RowColour(2),
              qd::viewer::matchColour(qd::viewer::MatchKind::SettingsChanged));
     const QString otherTest = QDir(kFolder).filePath(kWithAnswers + ".tst");
-    QVERIFY(mdlCommonFunc::MatchTestWithResults(otherTest,
-                                                mdlCommonFunc::GetTestHashes(otherTest)) >= 1);
+    QVERIFY(viewer::mdlCommonFunc::MatchTestWithResults(
+                otherTest, viewer::mdlCommonFunc::GetTestHashes(otherTest)) >= 1);
     QCOMPARE(model->tag(1), otherTest);
-    QCOMPARE(mdlListView::RowColour(2), qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
+    QCOMPARE(viewer::mdlListView::RowColour(2),
+             qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
     delete window;
 }
 

@@ -33,7 +33,7 @@
 #include <memory>
 #include <set>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 using qd::editor::OptionsModel;
 
 namespace {
@@ -79,8 +79,8 @@ bool openInClient(const QString &xml) {
     return true;
 }
 
-bool waitForSaves(frmReport &page, int count) {
-    QSignalSpy spy(&page, &frmReport::saveFinished);
+bool waitForSaves(client::frmReport &page, int count) {
+    QSignalSpy spy(&page, &client::frmReport::saveFinished);
     for (int i = 0; i < 300 && spy.count() < count; ++i)
         spy.wait(100);
     return spy.count() >= count;
@@ -114,7 +114,7 @@ class TestSettingsToClient : public QObject {
 
 private slots:
     void initTestCase() {
-        frmReport::endClient = [] {};
+        client::frmReport::endClient = [] {};
         qd::codepage::setCurrent(1251);
     }
     void init() {
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(o.timeLimit, 2); // the dialog's lower bound
         QVERIFY(o.showLimit);
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.setElapsedSource([] { return 120; });
         w.show();
         w.TimerProc();
@@ -158,7 +158,7 @@ private slots:
             m.setTimeLimit(true);
             m.typeTimeLimit(2);
         })));
-        frmTest w;
+        client::frmTest w;
         w.setElapsedSource([] { return 200; });
         w.show();
         w.TimerProc();
@@ -195,7 +195,7 @@ private slots:
     void previousButtonShows() {
         QFETCH(bool, on);
         QVERIFY(openInClient(authored([on](OptionsModel &m) { m.s.chkAddButtonPrevios = on; })));
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(w.cmdPrevQuest->isVisible(), on);
         w.closeByProgram();
@@ -222,7 +222,7 @@ private slots:
         for (int run = 0; run < 6; ++run) {
             QVERIFY(openInClient(xml));
             g_CountQuest = choice.value;
-            frmTest w;
+            client::frmTest w;
             w.show();
             QCOMPARE(int(g_QuestOrder.size()), 3);
             QCOMPARE(int(std::set<int>(g_QuestOrder.begin(), g_QuestOrder.end()).size()), 3);
@@ -239,7 +239,7 @@ private slots:
             m.setRenameTeory(true);
             m.s.txtRenameTeory = QStringLiteral("Reading");
         })));
-        frmTest w;
+        client::frmTest w;
         w.show();
         QStringList captions;
         for (int i = 0; i < w.TabStrip1->count(); ++i)
@@ -253,7 +253,7 @@ private slots:
     void highlightColour() {
         QVERIFY(openInClient(authored([](OptionsModel &m) { m.setHighLight(true, 0x00FFFF); })));
         QCOMPARE(qd::readRunOptions(g_oTest).highlightColour, 0x00FFFF);
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(g_HighLightColour, 0x00FFFF);
         w.closeByProgram();
@@ -270,18 +270,18 @@ private slots:
         })));
         finishedRun();
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         page.show();
         QVERIFY(page.cmdPrint->isVisible());
         const QString pdf = home->filePath(QStringLiteral("sheet.pdf"));
-        cPrnDlg::setHook([&](QPrinter &printer, const cPrnDlg &) {
+        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(QPageSize(QPageSize::A4));
             return true;
         });
         page.cmdPrint->click();
-        cPrnDlg::setHook({});
+        client::cPrnDlg::setHook({});
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is not installed");
         QProcess p;
@@ -301,7 +301,7 @@ private slots:
 
         QVERIFY(openInClient(authored([](OptionsModel &) {})));
         finishedRun();
-        frmReport plain;
+        client::frmReport plain;
         plain.show();
         QVERIFY(!plain.cmdPrint->isVisible());
         QVERIFY(waitForSaves(plain, 1));
@@ -316,7 +316,7 @@ private slots:
         })));
         finishedRun();
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 1));
         QVERIFY(!QFileInfo::exists(home->filePath(QStringLiteral("result.rst"))));
         QCOMPARE(names(mirror), QStringList{"Petrov"});
@@ -342,7 +342,7 @@ private slots:
             m.passwordFocusOut();
         })));
         finishedRun();
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 2));
         QVERIFY(page.MirrorSaved);
         QCOMPARE(names(server.sharePath() + QStringLiteral("/class/mirror.rst")),
@@ -360,7 +360,7 @@ private slots:
         t.setText(box.TextRTF());
         finishedRun();
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         const QString sheet = page.RichTextBox1->toPlainText();
         QVERIFY2(sheet.contains(QStringLiteral("Learner Petrov of 7B scored")), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("in Settings")), qPrintable(sheet));

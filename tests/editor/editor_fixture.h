@@ -46,7 +46,7 @@ struct Editor {
                                   QStringLiteral("0"));
         qd::editor::openTest().setPath(QString());
         qd::editor::openTest().setTitle(QString());
-        window = std::make_unique<frmmain>();
+        window = std::make_unique<editor::frmmain>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -57,14 +57,14 @@ struct Editor {
             window->close();
         }
     }
-    frmmain *operator->() const { return window.get(); }
+    editor::frmmain *operator->() const { return window.get(); }
 
     // New test (no test was open, so nothing is asked).
     void newTest() { window->Toolbar1_ButtonClick(1); }
 
     qd::ScriptedPrompter prompter;
     Dialogs dialogs;
-    std::unique_ptr<frmmain> window;
+    std::unique_ptr<editor::frmmain> window;
 };
 
 } // namespace editortest

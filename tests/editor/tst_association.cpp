@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace assoc = mdlAssociatingFile;
+namespace assoc = editor::mdlAssociatingFile;
 
 namespace {
 

@@ -516,7 +516,7 @@ void TestEditorExport::mainWindowOpensTheExport() {
     const qd::editor::EditorWindows before = qd::editor::editorWindows();
     editor::frmExport::install();
     {
-        frmmain window;
+        editor::frmmain window;
         window.TestIsOpen = false;
         QCOMPARE(int(window.mnuExportWord.size()), 2);
         QStringList captions;

@@ -30,7 +30,7 @@
 
 using qd::rtf::RangeFormat;
 using qd::xml::Node;
-namespace cf = mdlCommonFunction;
+namespace cf = editor::mdlCommonFunction;
 
 namespace {
 
@@ -40,7 +40,7 @@ QString readFile(const QString &path) {
 }
 
 // "plain bold" with the second word bold.
-void partlyBold(RichFormatBox &box) {
+void partlyBold(editor::RichFormatBox &box) {
     box.setTextRTF(QStringLiteral("{\\rtf1\\ansi plain {\\b bold}\\par}"));
     box.rtb1->selectAll();
 }
@@ -51,7 +51,7 @@ class tst_EditorRichText : public QObject {
     Q_OBJECT
 private slots:
     void toolbarShowsMixedAndApplies() {
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.show();
         partlyBold(box);
         QVERIFY(box.btnBold->property("mixed").toBool());
@@ -79,7 +79,7 @@ private slots:
     }
 
     void loadingClearsTheChangeFlag() {
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1 x}"));
         QVERIFY(!box.IsChange);
         QTest::keyClicks(box.rtb1, QStringLiteral("y"));
@@ -87,13 +87,13 @@ private slots:
     }
 
     void copyAndPasteTheWholeText() {
-        RichFormatBox from;
+        editor::RichFormatBox from;
         from.setTextRTF(QStringLiteral("{\\rtf1\\ansi one {\\b two}\\par}"));
         from.Copy();
         const QMimeData *data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
         QVERIFY(data->text().contains(QStringLiteral("one two")));
-        RichFormatBox to;
+        editor::RichFormatBox to;
         to.setTextRTF(QStringLiteral("{\\rtf1 old text that goes}"));
         to.rtb1->setSelStart(2);
         to.Paste();
@@ -111,7 +111,7 @@ private slots:
         mime->setData(QStringLiteral("text/rtf"), f.readAll());
         mime->setText(QStringLiteral("plain fallback"));
         QApplication::clipboard()->setMimeData(mime);
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.Paste();
         const QString text = box.rtb1->document()->toPlainText(); // document positions
         QVERIFY(text.contains(QStringLiteral("Контрольная работа")));
@@ -127,7 +127,7 @@ private slots:
         mime->setData(QStringLiteral("text/rtf"), QByteArray("\x00\x01not rtf{{{", 12));
         mime->setText(QStringLiteral("just text"));
         QApplication::clipboard()->setMimeData(mime);
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.Paste();
         QCOMPARE(box.rtb1->Text().trimmed(), QStringLiteral("just text"));
     }
@@ -142,15 +142,15 @@ private slots:
     void fontDialogAppliesOnlyChanges() {
         QFETCH(int, size);
         QFETCH(int, applied);
-        RichFormatBox box;
+        editor::RichFormatBox box;
         partlyBold(box);
-        mdlFonts::setFontHook([size](const QFont &initial, QWidget *) {
+        editor::mdlFonts::setFontHook([size](const QFont &initial, QWidget *) {
             QFont f = initial;
             f.setPointSize(size);
             return std::optional<QFont>(f);
         });
-        mdlFonts::ShowFont(box.rtb1);
-        mdlFonts::setFontHook({});
+        editor::mdlFonts::ShowFont(box.rtb1);
+        editor::mdlFonts::setFontHook({});
         box.rtb1->selectAll();
         QCOMPARE(box.rtb1->SelFontSize(), std::optional<double>(applied));
         // Bold stayed mixed: "plain" is not bold, "bold" is.
@@ -158,16 +158,17 @@ private slots:
     }
 
     void colourDialog() {
-        mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
-        QCOMPARE(mdlFonts::ShowColor(nullptr), qint64(-1));
-        mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(QColor(255, 0, 0)); });
-        QCOMPARE(mdlFonts::ShowColor(nullptr), qint64(255));
-        RichFormatBox box;
+        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(-1));
+        editor::mdlFonts::setColorHook(
+            [](QWidget *) { return std::optional<QColor>(QColor(255, 0, 0)); });
+        QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(255));
+        editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1 red}"));
         box.rtb1->selectAll();
         box.btnColor->click();
         QCOMPARE(box.rtb1->SelColor(), std::optional<QColor>(QColor(255, 0, 0)));
-        mdlFonts::setColorHook({});
+        editor::mdlFonts::setColorHook({});
     }
 
     void batchFormatAreas() {
@@ -206,11 +207,11 @@ private slots:
 
     void batchWindowNeedsAnArea() {
         qd::ScriptedPrompter prompter;
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 NoSuchFontAnywhere;}}\\f0 x}"));
         box.rtb1->selectAll();
         box.rtb1->SelChange();
-        frmFormatText window;
+        editor::frmFormatText window;
         window.GetAtrribute(&box);
         QVERIFY(!window.chkFont->isEnabled());
         QVERIFY(window.lblFont->text().startsWith(QStringLiteral("NoSuchFontAnywhere  -")));
@@ -225,7 +226,7 @@ private slots:
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             QSKIP("LibreOffice is not installed");
-        RichFormatBox box;
+        editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1\\ansi Quadrell check\\par}"));
         box.rtb1->setSelStart(0);
         box.rtb1->setSelLength(8);

@@ -14,7 +14,7 @@
 
 using namespace qd::editor;
 using qd::xml::Document;
-namespace cf = mdlCommonFunction;
+namespace cf = editor::mdlCommonFunction;
 
 namespace {
 
@@ -297,7 +297,7 @@ private slots:
     }
 
     void menuPositionList() {
-        const auto list = cPicInMenu::ParseList(QStringLiteral(
+        const auto list = editor::cPicInMenu::ParseList(QStringLiteral(
             "1-4, 1-5, 1-6, 1-7 ,1-8 ,1-9, 1-10, 1-11, 1-12,  2-1, 2-2,2-4, 3-5,4-3"));
         QCOMPARE(list.size(), 14);
         QVERIFY(list.contains(std::pair(1, 7)));
@@ -315,14 +315,15 @@ private slots:
         QAction *b1 = second->addAction(QStringLiteral("b1"));
         QAction *b2 = second->addAction(QStringLiteral("b2"));
         const QPixmap strip = pictureStrip({Picture::New, Picture::Open, Picture::Save});
-        cPicInMenu pics;
+        editor::cPicInMenu pics;
         pics.SetMenuPic(&bar, strip, false, QStringLiteral(" 2-1, 1-2 "));
         QCOMPARE(pics.pictures().size(), 2); // a1 and b2; listed ones use up no picture
         QVERIFY(!a1->icon().isNull());
         QVERIFY(a2->icon().isNull());
         QVERIFY(b1->icon().isNull());
         QVERIFY(!b2->icon().isNull());
-        QCOMPARE(pics.pictures().at(1).toImage(), cPicInMenu::GetCusok(strip, 1, 16).toImage());
+        QCOMPARE(pics.pictures().at(1).toImage(),
+                 editor::cPicInMenu::GetCusok(strip, 1, 16).toImage());
         // A second call starts again from the first picture.
         pics.SetMenuPic(&bar, strip, false, QString());
         QCOMPARE(pics.pictures().size(), 4);
@@ -330,13 +331,13 @@ private slots:
 
     void logLineColours() {
         const QPalette palette;
-        const auto black = mdlSizeForm::lineColours(0, false, palette);
+        const auto black = editor::mdlSizeForm::lineColours(0, false, palette);
         QCOMPARE(black.text, QColor(255, 255, 255));
         const qint64 red = 107 * 65536 + 107 * 256 + 231; // RGB(231, 107, 107) as OLE
-        const auto line = mdlSizeForm::lineColours(red, false, palette);
+        const auto line = editor::mdlSizeForm::lineColours(red, false, palette);
         QCOMPARE(line.background, QColor(231, 107, 107));
         QCOMPARE(line.text, QColor(0, 0, 0));
-        const auto focused = mdlSizeForm::lineColours(red, true, palette);
+        const auto focused = editor::mdlSizeForm::lineColours(red, true, palette);
         QCOMPARE(focused.background, palette.color(QPalette::Highlight));
     }
 };

@@ -35,7 +35,7 @@ using editortest::Editor;
 using qd::MsgResult;
 using qd::xml::Document;
 using qd::xml::Node;
-namespace cf = mdlCommonFunction;
+namespace cf = editor::mdlCommonFunction;
 
 namespace {
 
@@ -62,7 +62,7 @@ QString unwritablePath(const QTemporaryDir &dir) {
     return dir.filePath(QStringLiteral("blocker/test.tst"));
 }
 
-void typeInto(RichFormatBox *box, const QString &text) {
+void typeInto(editor::RichFormatBox *box, const QString &text) {
     box->rtb1->setFocus();
     QTest::keyClicks(box->rtb1, text);
 }
@@ -603,12 +603,12 @@ private slots:
         e->cmbListTypeQ->setCurrentIndex(1);
         e->chkGStype->setChecked(true);
         int asked = 0;
-        mdlShowDialog::setHook([&](const QString &, const QString &) {
+        editor::mdlShowDialog::setHook([&](const QString &, const QString &) {
             ++asked;
             return 1L; // OK: clear the right marks and convert
         });
         e->cmdApllyFormating_Click();
-        mdlShowDialog::setHook({});
+        editor::mdlShowDialog::setHook({});
         QCOMPARE(asked, 1);
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(*qd::editor::readCurrency(openTest().question(i).child(u"point").text()),
@@ -654,9 +654,9 @@ private slots:
         e.newTest();
         e->AddQuestionOfType(3);
         QString shown;
-        frmSaveOld::setHook([&](const QString &text) { shown = text; });
+        editor::frmSaveOld::setHook([&](const QString &text) { shown = text; });
         e->SaveOldCommand();
-        frmSaveOld::setHook({});
+        editor::frmSaveOld::setHook({});
         QVERIFY(shown.contains(QStringLiteral("3")));
         QVERIFY(openTest().path().isEmpty()); // nothing saved
         e->selectQuestions({3});

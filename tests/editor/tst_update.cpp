@@ -149,13 +149,13 @@ private slots:
         QFETCH(bool, newer);
         Server server;
         server.body = body;
-        frmUpdate window;
+        editor::frmUpdate window;
         window.url = server.url();
         window.myMajor = 1;
         QString notice;
         window.notifyNewer = [&](const QString &text, const QString &) { notice = text; };
         window.show();
-        QSignalSpy done(&window, &frmUpdate::done);
+        QSignalSpy done(&window, &editor::frmUpdate::done);
         window.start();
         QVERIFY(done.wait(10000));
         QCOMPARE(window.statusText(), mdlLanguage::GetLangString(status));
@@ -172,10 +172,10 @@ private slots:
             port = gone.serverPort();
         }
         {
-            frmUpdate window;
+            editor::frmUpdate window;
             window.url = QStringLiteral("http://127.0.0.1:%1/qd_update.xml").arg(port);
             window.show();
-            QSignalSpy done(&window, &frmUpdate::done);
+            QSignalSpy done(&window, &editor::frmUpdate::done);
             window.start();
             QVERIFY(done.wait(10000));
             QCOMPARE(window.statusText(), mdlLanguage::GetLangString(585));
@@ -183,7 +183,7 @@ private slots:
         // Slow: cancel aborts, a second press closes.
         Server slow;
         slow.stall = true;
-        frmUpdate window;
+        editor::frmUpdate window;
         window.url = slow.url();
         window.show();
         window.start();
@@ -199,9 +199,9 @@ private slots:
     void hiddenCheckGoesAway() {
         Server server;
         server.body = description(0, 0, 0);
-        QPointer<frmUpdate> window = new frmUpdate;
+        QPointer<editor::frmUpdate> window = new editor::frmUpdate;
         window->url = server.url();
-        QSignalSpy done(window.data(), &frmUpdate::done);
+        QSignalSpy done(window.data(), &editor::frmUpdate::done);
         window->start();
         QVERIFY(done.wait(10000));
         QTRY_VERIFY(window.isNull());

@@ -98,12 +98,12 @@ void TestReviewExchange::init() {
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
     m_endpoint = std::make_unique<qd::winmsg::Endpoint>(qd::winmsg::kReportProgram);
     QVERIFY(m_endpoint->listen());
-    mdlCommonFunc::g_Endpoint = m_endpoint.get();
+    viewer::mdlCommonFunc::g_Endpoint = m_endpoint.get();
 }
 
 void TestReviewExchange::cleanup() {
     killClients();
-    mdlCommonFunc::g_Endpoint = nullptr;
+    viewer::mdlCommonFunc::g_Endpoint = nullptr;
     m_endpoint.reset();
     m_prompter.reset();
 }
@@ -195,7 +195,7 @@ void TestReviewExchange::missingClientProgram() {
     qputenv("QUADRELL_HOME", path("empty-folder").toUtf8());
     QDir().mkpath(path("empty-folder"));
     QVERIFY(fixture::writeResultFile(path("r.rst"), {fixture::Attempt()}));
-    frmReport viewer;
+    viewer::frmReport viewer;
     viewer.LoadResultFile(path("r.rst"));
     viewer.model()->setTag(0, makeTest("t.tst") + "\n");
     viewer.PreviewRow(0);
@@ -216,8 +216,8 @@ void TestReviewExchange::reviewInTheRealClient() {
     same.testHash = digest;
     other.testHash = "0123456789ABCDEF0123456789ABCDEF";
     QVERIFY(fixture::writeResultFile(path("r.rst"), {mine, other, same}));
-    mdlListView::g_RowColour.clear();
-    frmReport viewer;
+    viewer::mdlListView::g_RowColour.clear();
+    viewer::frmReport viewer;
     viewer.show();
     viewer.LoadResultFile(path("r.rst"));
     // A start from the file dialog: the path and a line feed.
@@ -233,7 +233,7 @@ void TestReviewExchange::reviewInTheRealClient() {
     QCOMPARE(viewer.model()->tag(0), test + "\n");
     QCOMPARE(viewer.model()->tag(2), test + "\n");
     QCOMPARE(viewer.model()->tag(1), QString());
-    QCOMPARE(mdlListView::RowColour(3), 218 | 255 << 8 | 204 << 16);
+    QCOMPARE(viewer::mdlListView::RowColour(3), 218 | 255 << 8 | 204 << 16);
     // The client now shows the attempt in its test window.
     QTRY_VERIFY_WITH_TIMEOUT(
         [] {
@@ -252,7 +252,7 @@ void TestReviewExchange::clientThatDiesEndsTheReview() {
     fixture::Attempt a;
     a.testHash = qd::testDigest(qd::readTestFile(test).document);
     QVERIFY(fixture::writeResultFile(path("r.rst"), {a}));
-    frmReport viewer;
+    viewer::frmReport viewer;
     viewer.LoadResultFile(path("r.rst"));
     // The stored password is right: the client asks nothing and sends no reply.
     viewer.model()->setTag(0, test + "\nsecret");

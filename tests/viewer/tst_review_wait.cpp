@@ -25,11 +25,11 @@ private:
 };
 
 void TestReviewWait::waitWindowTakesTheFirstAttemptOnly() {
-    mdlCommonFunction::g_oTest = qd::xml::Document();
-    mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
+    client::mdlCommonFunction::g_oTest = qd::xml::Document();
+    client::mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
     fixture::Attempt at;
-    at.testHash = mdlHashMD5::HashMD5(mdlCommonFunction::g_oTest);
-    frmWaitData wait;
+    at.testHash = mdlHashMD5::HashMD5(client::mdlCommonFunction::g_oTest);
+    client::frmWaitData wait;
     QCOMPARE(wait.windowTitle(), qd::review::kWaitCaption);
     QCOMPARE(wait.Receive(qd::codepage::fromUnicode(fixture::resultsXml({at}))),
              qd::review::kTaken);
@@ -38,7 +38,7 @@ void TestReviewWait::waitWindowTakesTheFirstAttemptOnly() {
     QCOMPARE(*wait.fit(), qd::review::Fit::Accept);
     QCOMPARE(wait.result(), int(QDialog::Accepted));
     QCOMPARE(m_prompter->messages.size(), 0);
-    QCOMPARE(mdlCommonFunction::g_oResult.documentElement()
+    QCOMPARE(client::mdlCommonFunction::g_oResult.documentElement()
                  .child(u"result")
                  .child(u"info")
                  .child(u"username")
@@ -67,13 +67,13 @@ void TestReviewWait::waitWindowExamines() {
     QFETCH(QString, received);
     QFETCH(int, messageId);
     QFETCH(bool, fits);
-    mdlCommonFunction::g_oTest = qd::xml::Document();
-    mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
-    frmWaitData wait;
+    client::mdlCommonFunction::g_oTest = qd::xml::Document();
+    client::mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
+    client::frmWaitData wait;
     wait.Receive(qd::codepage::fromUnicode(received));
     QTRY_VERIFY(wait.fit().has_value());
     QCOMPARE(*wait.fit() != qd::review::Fit::Refuse, fits);
-    QCOMPARE(mdlCommonFunction::g_PreviewFailed, !fits);
+    QCOMPARE(client::mdlCommonFunction::g_PreviewFailed, !fits);
     QCOMPARE(m_prompter->messages.size(), messageId ? 1 : 0);
     if (messageId)
         QCOMPARE(m_prompter->messages[0].textId, messageId);

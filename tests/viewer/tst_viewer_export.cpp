@@ -71,7 +71,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<qd::ScriptedPrompter> m_prompter;
-    frmReport *m_window = nullptr;
+    viewer::frmReport *m_window = nullptr;
     QList<fixture::Attempt> m_attempts;
 };
 
@@ -92,7 +92,7 @@ void TestViewerExport::initTestCase() {
 void TestViewerExport::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
-    m_window = new frmReport;
+    m_window = new viewer::frmReport;
     m_window->show();
     QVERIFY(fixture::writeResultFile(path("r.rst"), m_attempts));
     m_window->LoadResultFile(path("r.rst"));
@@ -113,7 +113,7 @@ QString TestViewerExport::exportCsv(int separatorIndex, int qualifierIndex,
                    ? std::optional<mdlBrowse::DialogAnswer>({savePath, 0})
                    : std::nullopt;
     });
-    frmExportCSV dialog(m_window->model());
+    viewer::frmExportCSV dialog(m_window->model());
     dialog.Option1[separatorIndex]->setChecked(true);
     dialog.Combo1->setCurrentIndex(qualifierIndex);
     dialog.cmdExport_Click();

@@ -70,7 +70,7 @@ void TestViewerSearch::order() {
     QFETCH(QString, start);
     for (const QString &f : files)
         touch(f);
-    cFindFiles finder;
+    viewer::cFindFiles finder;
     const QStringList found =
         finder.DoFileSystemSearch(m_dir->filePath(start), QStringLiteral("*.tst"));
     QTEST(relative(found), "found");
@@ -81,7 +81,7 @@ void TestViewerSearch::symlinkLoopEndsOnce() {
     touch("A/B/y.tst");
     QVERIFY(::symlink("..", QFile::encodeName(m_dir->filePath("A/B/up")).constData()) == 0);
     QVERIFY(::symlink(".", QFile::encodeName(m_dir->filePath("A/self")).constData()) == 0);
-    cFindFiles finder;
+    viewer::cFindFiles finder;
     const QStringList found = finder.DoFileSystemSearch(m_dir->filePath("A"), "*.tst");
     QCOMPARE(relative(found), (QStringList{"A/x.tst", "A/B/y.tst"}));
 }
@@ -90,17 +90,17 @@ void TestViewerSearch::cancelledSearchStops() {
     touch("A/x.tst");
     touch("A/B/y.tst");
     std::atomic<bool> cancel{true};
-    cFindFiles finder;
+    viewer::cFindFiles finder;
     finder.setCancelFlag(&cancel);
     QVERIFY(finder.DoFileSystemSearch(m_dir->filePath("A"), "*.tst").isEmpty());
 }
 
 void TestViewerSearch::stripNulls() {
     QString s = QStringLiteral("name.tst") + QChar(0) + QStringLiteral("junk");
-    QCOMPARE(cFindFiles::StripNulls(s), QStringLiteral("name.tst"));
+    QCOMPARE(viewer::cFindFiles::StripNulls(s), QStringLiteral("name.tst"));
     QCOMPARE(s, QStringLiteral("name.tst"));
     QString plain = QStringLiteral("plain");
-    QCOMPARE(cFindFiles::StripNulls(plain), QStringLiteral("plain"));
+    QCOMPARE(viewer::cFindFiles::StripNulls(plain), QStringLiteral("plain"));
 }
 
 QTEST_GUILESS_MAIN(TestViewerSearch)

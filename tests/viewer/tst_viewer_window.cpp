@@ -53,14 +53,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<qd::ScriptedPrompter> m_prompter;
-    frmReport *m_window = nullptr;
+    viewer::frmReport *m_window = nullptr;
 };
 
 void TestViewerWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
-    mdlListView::g_RowColour.clear();
-    m_window = new frmReport;
+    viewer::mdlListView::g_RowColour.clear();
+    m_window = new viewer::frmReport;
     m_window->show();
 }
 
@@ -97,7 +97,7 @@ void TestViewerWindow::mergesFilesInLoadOrder() {
     QCOMPARE(m->cells(0)[13], QString());
     for (int r = 0; r < 3; ++r)
         QVERIFY(m->isChecked(r));
-    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 3);
+    QCOMPARE(viewer::mdlCommonFunc::LoadedAttemptCount(), 3);
 }
 
 void TestViewerWindow::badFilesAreRefused_data() {
@@ -131,7 +131,7 @@ void TestViewerWindow::badFilesAreRefused() {
     QCOMPARE(m_prompter->messages[0].textId, 194);
     QCOMPARE(m_window->lstResult->count(), 1);
     QCOMPARE(m_window->model()->rowCount(), 1);
-    QCOMPARE(mdlCommonFunc::LoadedAttemptCount(), 1);
+    QCOMPARE(viewer::mdlCommonFunc::LoadedAttemptCount(), 1);
 }
 
 void TestViewerWindow::addButtonIgnoresAPathListedAlready() {
@@ -177,13 +177,13 @@ void TestViewerWindow::rebuildKeepsColoursAndEmptiesTags() {
     qd::viewer::ResultsModel *m = m_window->model();
     m->setTag(1, "x.tst");
     m->setChecked(0, false);
-    mdlListView::SetRowColour(2, 0x123456);
+    viewer::mdlListView::SetRowColour(2, 0x123456);
     m_window->LoadResultFile(path("a.rst")); // a copy: the Add button would refuse it
     QCOMPARE(m->rowCount(), 4);
     QCOMPARE(m->tag(1), QString());
     QVERIFY(m->isChecked(0));
-    QCOMPARE(mdlListView::RowColour(2), 0x123456);
-    QVERIFY(mdlListView::g_RowColour.size() >= 5);
+    QCOMPARE(viewer::mdlListView::RowColour(2), 0x123456);
+    QVERIFY(viewer::mdlListView::g_RowColour.size() >= 5);
 }
 
 void TestViewerWindow::matchesByDigests() {
@@ -220,18 +220,18 @@ void TestViewerWindow::matchesByDigests() {
     for (const Step &s :
          {Step{changed, 0, 0}, Step{path("damaged.tst"), 0, 0}, Step{grading, 1, orange},
           Step{settings, 1, yellow}, Step{exact, 1, green}}) {
-        const TestHashes h = mdlCommonFunc::GetTestHashes(s.file);
-        QCOMPARE(mdlCommonFunc::MatchTestWithResults(s.file, h), s.tied);
+        const viewer::TestHashes h = viewer::mdlCommonFunc::GetTestHashes(s.file);
+        QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(s.file, h), s.tied);
         if (s.tied) {
             QCOMPARE(m->tag(0), s.file);
-            QCOMPARE(mdlListView::RowColour(1), s.colour);
+            QCOMPARE(viewer::mdlListView::RowColour(1), s.colour);
         }
     }
     // The undecipherable test and the attempt with empty digests tie nothing.
-    QCOMPARE(mdlCommonFunc::GetTestHashes(path("damaged.tst")).TestHash, QString());
+    QCOMPARE(viewer::mdlCommonFunc::GetTestHashes(path("damaged.tst")).TestHash, QString());
     QCOMPARE(m->tag(1), QString());
     QCOMPARE(m->tag(2), QString());
-    QCOMPARE(mdlListView::RowColour(3), 0);
+    QCOMPARE(viewer::mdlListView::RowColour(3), 0);
     QCOMPARE(m->data(m->index(0, 3), Qt::BackgroundRole).value<QColor>(), QColor(218, 255, 204));
 }
 
@@ -249,10 +249,10 @@ void TestViewerWindow::matchesTheOtherSerialisersTestDigest() {
     unrelated.testHash = "0123456789ABCDEF0123456789ABCDEF";
     QVERIFY(fixture::writeResultFile(path("r.rst"), {unrelated, theirs}));
     m_window->LoadResultFile(path("r.rst"));
-    QCOMPARE(mdlCommonFunc::MatchTestWithResults(test, mdlCommonFunc::GetTestHashes(test)), 1);
+    QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(test, viewer::mdlCommonFunc::GetTestHashes(test)), 1);
     QCOMPARE(m_window->model()->tag(1), test);
     QCOMPARE(m_window->model()->tag(0), QString());
-    QCOMPARE(mdlListView::RowColour(2), 218 | 255 << 8 | 204 << 16);
+    QCOMPARE(viewer::mdlListView::RowColour(2), 218 | 255 << 8 | 204 << 16);
 }
 
 void TestViewerWindow::searchTiesRowsAndCounts() {
@@ -265,9 +265,9 @@ void TestViewerWindow::searchTiesRowsAndCounts() {
     QVERIFY(fixture::writeResultFile(path("r.rst"), {a, a, fixture::Attempt()}));
     m_window->LoadResultFile(path("r.rst"));
 
-    frmDialog dialog(m_window);
+    viewer::frmDialog dialog(m_window);
     dialog.show();
-    QSignalSpy finished(&dialog, &frmDialog::searchFinished);
+    QSignalSpy finished(&dialog, &viewer::frmDialog::searchFinished);
     dialog.SearchFiles(path("tests"));
     QVERIFY(finished.wait(20000));
     QCOMPARE(dialog.lblCountSearched->text(), QStringLiteral("3"));
@@ -283,7 +283,7 @@ void TestViewerWindow::searchCanBeCancelled() {
     // Enough folders that the search is still going when the button is pressed.
     for (int i = 0; i < 300; ++i)
         QVERIFY(QDir().mkpath(path(QStringLiteral("deep/%1/x/y").arg(i))));
-    frmDialog dialog(m_window);
+    viewer::frmDialog dialog(m_window);
     dialog.show();
     dialog.SearchFiles(path("deep"));
     QVERIFY(dialog.isSearching());

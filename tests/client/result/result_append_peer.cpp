@@ -1,10 +1,13 @@
 // A second client for the result-file tests: appends attempts to one result file.
 //   result_append_peer <path> <count> <tag> [<account> <password>]
-// Appends attempts named <tag>-1 ... <tag>-<count>, retrying each until it is stored, and exits 0;
-// 2 when an attempt could not be stored within a minute.
+// Appends attempts named <tag>-1 ... <tag>-<count>, retrying each until it is stored, prints
+// "stored <name>" after each and exits 0; 2 when an attempt could not be stored within a minute.
+// With QD_PEER_STEPS set it also prints "step <name>" at each step of an append (tests stop or
+// kill it there); with QD_PEER_ONCE set it tries each attempt once and exits 4 on a failure.
 #include "result_fixture.h"
 
 #include "client/result/share_store.h"
+#include "platform/files/files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    qd::files::writeErrorsForSizeLimits();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4)
@@ -27,9 +31,16 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 3;
     }
+    if (qEnvironmentVariableIsSet("QD_PEER_STEPS"))
+        store->onStep = [](const char *step) {
+            std::printf("step %s\n", step);
+            std::fflush(stdout);
+        };
+    const bool once = qEnvironmentVariableIsSet("QD_PEER_ONCE");
     const QString where = qd::report::storePath(path);
     for (int i = 1; i <= count; ++i) {
-        const auto attempt = resultfixture::attempt(QStringLiteral("%1-%2").arg(tag).arg(i));
+        const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
+        const auto attempt = resultfixture::attempt(name);
         QElapsedTimer t;
         t.start();
         for (;;) {
@@ -37,13 +48,17 @@ int main(int argc, char **argv) {
                                                      qd::resultFilePassword(), false, 2000);
             if (r.ok())
                 break;
+            if (once) {
+                std::printf("failed %d %s\n", int(r.outcome), qPrintable(r.error));
+                return 4;
+            }
             if (t.elapsed() > 60000) {
                 std::fprintf(stderr, "%s\n", qPrintable(r.error));
                 return 2;
             }
             QThread::msleep(10);
         }
-        std::printf("%d\n", i);
+        std::printf("stored %s\n", qPrintable(name));
         std::fflush(stdout);
     }
     return 0;

@@ -3,8 +3,12 @@
 #include "client/result/result_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
+#include "common/resultfile.h"
 #include "platform/xml/xml.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,17 +29,68 @@ inline qd::report::AttemptText attempt(const QString &name) {
 // The user names of the attempts in the file, oldest first; nullopt when the file does not read
 // as a result file.
 inline std::optional<QStringList> names(const QString &path) {
-    CryptAPI crypt;
-    const std::optional<QByteArray> bytes = crypt.DecryptFileBytes(path, qd::resultFilePassword());
-    if (!bytes)
+    const qd::ResultFileRead read = qd::readResultFile(path);
+    if (!read.status.ok())
         return std::nullopt;
-    qd::xml::Document doc;
-    if (!doc.loadAnsi(*bytes) || doc.documentElement().nodeName() != u"results")
-        return std::nullopt;
+    const qd::xml::Document &doc = read.document;
     QStringList out;
     for (const qd::xml::Node &r : doc.documentElement().children(u"result"))
         out << r.child(u"info").child(u"username").text();
     return out;
+}
+
+#ifdef QD_BINARY_DIR
+// A result_append_peer process: the attempts it reported stored, and the steps it reached.
+class Peer {
+public:
+    Peer(const QStringList &args, bool steps = false, bool once = false) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (steps)
+            env.insert(QStringLiteral("QD_PEER_STEPS"), QStringLiteral("1"));
+        if (once)
+            env.insert(QStringLiteral("QD_PEER_ONCE"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QD_BINARY_DIR "/tests/result_append_peer"), args);
+    }
+    // Reads what it printed; true when a line "step <name>" (or any step, for "") came.
+    bool read(const QString &waitForStep = QStringLiteral("\x01"), int ms = 0) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("stored ")))
+                    stored << line.mid(7);
+                else if (line.startsWith(QLatin1String("failed ")))
+                    failure = line.mid(7);
+                else if (line.startsWith(QLatin1String("step ")) &&
+                         (waitForStep.isEmpty() || line.mid(5) == waitForStep))
+                    return true;
+            }
+            if (t.elapsed() >= ms || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(std::max<qint64>(1, std::min<qint64>(50, ms - t.elapsed())));
+        }
+    }
+    void finish(int ms = 300000) {
+        process.waitForFinished(ms);
+        read();
+    }
+    QProcess process;
+    QStringList stored;
+    QString failure;
+};
+#endif
+
+// Every attempt reported stored is in the file, and no attempt is there twice.
+inline QString lostOrTwice(const QStringList &reported, const QStringList &present) {
+    const QSet<QString> there(present.begin(), present.end());
+    if (there.size() != present.size())
+        return QStringLiteral("an attempt is in the file twice");
+    for (const QString &r : reported)
+        if (!there.contains(r))
+            return QStringLiteral("reported stored but not in the file: ") + r;
+    return {};
 }
 
 } // namespace resultfixture

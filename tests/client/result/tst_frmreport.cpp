@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 
@@ -77,8 +77,8 @@ QString info(const char16_t *field) {
 }
 
 // Lets the page's first save (100 ms) and its append run to their end.
-bool waitForSaves(frmReport &page, int count) {
-    QSignalSpy spy(&page, &frmReport::saveFinished);
+bool waitForSaves(client::frmReport &page, int count) {
+    QSignalSpy spy(&page, &client::frmReport::saveFinished);
     for (int i = 0; i < 200 && spy.count() < count; ++i)
         spy.wait(100);
     return spy.count() >= count;
@@ -95,7 +95,7 @@ class TestFrmReport : public QObject {
 
 private slots:
     void initTestCase() {
-        frmReport::endClient = [] {};
+        client::frmReport::endClient = [] {};
         qd::codepage::setCurrent(1251);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
@@ -107,7 +107,7 @@ private slots:
     void sheetAndResultValues() {
         loadRun({});
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         const QString text = page.RichTextBox1->document()->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("Name Petrov")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Points 2 of 3 (67)")));
@@ -142,7 +142,7 @@ private slots:
         loadRun(o);
         g_Mode = mode;
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QCOMPARE(page.cmdExit->isEnabled(), !counts);
         QCOMPARE(page.Timer1->isActive(), counts);
         QCOMPARE(page.cmdExit->text(), QStringLiteral("Выход"));
@@ -170,7 +170,7 @@ private slots:
         o.mirrorPath = home->filePath(QStringLiteral("share/class/mirror.rst"));
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(page.MirrorSaved);
@@ -190,7 +190,7 @@ private slots:
         o.mirrorPath = home->filePath(QStringLiteral("mirror.rst"));
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 1));
         QVERIFY(!QFileInfo::exists(resultFile()));
         QCOMPARE(resultfixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
@@ -200,9 +200,9 @@ private slots:
         loadRun({});
         g_Mode = ModeReview;
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(!page.tmr->isActive());
-        QSignalSpy spy(&page, &frmReport::saveFinished);
+        QSignalSpy spy(&page, &client::frmReport::saveFinished);
         QTest::qWait(300);
         QCOMPARE(spy.count(), 0);
         QVERIFY(!QFileInfo::exists(resultFile()));
@@ -218,12 +218,18 @@ private slots:
         o.waitOnResult = QStringLiteral("0");
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(!page.MirrorSaved);
+        // Told at once, and the attempt is kept in a side file from then on.
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages[0].text.contains(o.mirrorPath));
+        const QString side = page.sideFilePath();
+        QVERIFY(!side.isEmpty());
+        QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
+        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(prompter.messages[0].text.contains(QFileInfo(side).fileName()));
         // The retry fails again, without a second message.
         page.tmrSave_Timer();
         QVERIFY(waitForSaves(page, 1));
@@ -231,12 +237,8 @@ private slots:
         QVERIFY(page.tmrSave->isActive());
 
         page.cmdExit->click();
-        const QString side = page.sideFilePath();
-        QVERIFY(!side.isEmpty());
-        QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
-        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
-        QCOMPARE(prompter.messages.size(), 2);
-        QVERIFY(prompter.messages[1].text.contains(QFileInfo(side).fileName()));
+        QCOMPARE(page.sideFilePath(), side);
+        QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(page.isHidden());
     }
 
@@ -247,7 +249,7 @@ private slots:
         other.close();
         loadRun({});
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QVERIFY(waitForSaves(page, 1));
         QVERIFY(!page.ResultSaved);
         QVERIFY(page.Image1->pixmap().isNull());
@@ -262,7 +264,7 @@ private slots:
         o.allowPrint = QStringLiteral("1");
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         page.show();
         QVERIFY(waitForSaves(page, 1));
         prompter.answers << qd::MsgResult::No;
@@ -284,7 +286,7 @@ private slots:
     void quickExitStillStoresTheAttempt() {
         loadRun({});
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         page.show();
         // Before the first save ran: it runs now and the page closes once it is done.
         page.cmdExit->click();
@@ -299,7 +301,7 @@ private slots:
         o.showAnswer = QStringLiteral("1");
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         int shown = 0;
         page.backToAnswers = [&] {
             QCOMPARE(g_Mode, ModeReview);
@@ -319,10 +321,10 @@ private slots:
         o.margin = QStringLiteral("<l>10</l><r>10</r><t>20</t><b>10</b>");
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         const QString pdf = home->filePath(QStringLiteral("sheet.pdf"));
         int asked = 0;
-        cPrnDlg::setHook([&](QPrinter &printer, const cPrnDlg &dialog) {
+        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &dialog) {
             ++asked;
             // The result page's defaults.
             if (dialog.MinPage != 1 || dialog.MaxPage != 9999 || dialog.Style != 0)
@@ -333,7 +335,7 @@ private slots:
             return true;
         });
         page.cmdPrint->click();
-        cPrnDlg::setHook({});
+        client::cPrnDlg::setHook({});
         QCOMPARE(asked, 1);
         QVERIFY(page.Printed);
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -366,20 +368,20 @@ private slots:
         Options o;
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         QTextCursor c(page.RichTextBox1->document());
         c.movePosition(QTextCursor::End);
         for (int i = 0; i < 200; ++i)
             c.insertText(QStringLiteral("\nline %1").arg(i));
         const QString pdf = home->filePath(QStringLiteral("long.pdf"));
-        cPrnDlg::setHook([&](QPrinter &printer, const cPrnDlg &) {
+        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(QPageSize(QPageSize::A4));
             return true;
         });
         page.cmdPrint_Click();
-        cPrnDlg::setHook({});
+        client::cPrnDlg::setHook({});
         QProcess p;
         p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
                 {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -395,10 +397,10 @@ private slots:
         o.allowPrint = QStringLiteral("1");
         loadRun(o);
         qd::ScriptedPrompter prompter;
-        frmReport page;
-        cPrnDlg::setHook([](QPrinter &, const cPrnDlg &) { return false; });
+        client::frmReport page;
+        client::cPrnDlg::setHook([](QPrinter &, const client::cPrnDlg &) { return false; });
         page.cmdPrint->click();
-        cPrnDlg::setHook({});
+        client::cPrnDlg::setHook({});
         QVERIFY(!page.Printed);
         QVERIFY(waitForSaves(page, 1));
     }
@@ -406,7 +408,7 @@ private slots:
     void layout() {
         loadRun({});
         qd::ScriptedPrompter prompter;
-        frmReport page;
+        client::frmReport page;
         page.resize(qd::twipsToPixels(9390), qd::twipsToPixels(6990));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -139,10 +139,10 @@ private slots:
     // The result page of a run whose mirror share goes away before it is written: the learner
     // is told once, and on leaving the attempt is kept in a side file.
     void resultPageKeepsTheAttemptWhenTheShareIsGone() {
-        using namespace mdlCommonFunction;
+        using namespace client::mdlCommonFunction;
         QTemporaryDir home;
         qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
-        frmReport::endClient = [] {};
+        client::frmReport::endClient = [] {};
         const QString unc = server.uncPath(QStringLiteral("page/results.rst"));
         QVERIFY(g_oTest.loadXml(
             QStringLiteral("<test><questions><quest><type>2</type><question>q</question><answer>"
@@ -160,8 +160,8 @@ private slots:
         g_CountQuest = 1;
         // The share went away in the previous case.
         qd::ScriptedPrompter prompter;
-        frmReport page;
-        QSignalSpy saved(&page, &frmReport::saveFinished);
+        client::frmReport page;
+        QSignalSpy saved(&page, &client::frmReport::saveFinished);
         for (int i = 0; i < 300 && saved.count() < 2; ++i)
             saved.wait(100);
         QCOMPARE(saved.count(), 2);

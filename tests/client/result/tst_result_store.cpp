@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -282,32 +283,285 @@ private slots:
         }
     }
 
-    void writerKilledAtRandomLeavesAReadableFile() {
+    // The writer killed at every step of an append, 200 times: the file always reads, every
+    // attempt reported stored is in it, none twice; the next writer cleans up after each.
+    void writerKilledAtEachStepLosesNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
-        // Some history first, so that every rewrite takes a little while.
-        for (int i = 0; i < 200; ++i)
-            append(path, QStringLiteral("old %1").arg(i));
-        qsizetype count = 200;
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(append(path, QStringLiteral("old %1").arg(i)).ok());
+        QStringList reported;
+        for (int i = 0; i < 50; ++i)
+            reported << QStringLiteral("old %1").arg(i);
+        const QStringList steps = {"locked", "journal", "check", "commit", "recover"};
         auto *rng = QRandomGenerator::global();
-        for (int round = 0; round < 12; ++round) {
-            QProcess peer;
-            peer.start(peerPath(),
-                       {path, QStringLiteral("100000"), QStringLiteral("r%1").arg(round)});
-            QVERIFY(peer.waitForStarted());
-            // Let it append a few, then kill it at a random moment within an append.
-            peer.waitForReadyRead(10000);
-            QThread::usleep(rng->bounded(1, 40000));
-            kill(static_cast<pid_t>(peer.processId()), SIGKILL);
-            peer.waitForFinished();
+        int kills = 0;
+        for (int round = 0; round < 200; ++round) {
+            resultfixture::Peer peer({path, QStringLiteral("3"), QStringLiteral("r%1").arg(round)},
+                                     true);
+            // Killed at a chosen step, or at a random moment in between.
+            const QString at = steps[int(rng->bounded(steps.size() - 1))];
+            if (round % 4 == 3) {
+                peer.read(QString(), 5000);
+                QThread::usleep(rng->bounded(3000));
+            } else {
+                peer.read(at, 5000);
+            }
+            kill(pid_t(peer.process.processId()), SIGKILL);
+            peer.finish();
+            kills += peer.process.exitStatus() == QProcess::CrashExit;
+            reported << peer.stored;
             const std::optional<QStringList> got = names(path);
-            QVERIFY2(got, "the file does not read after a kill");
-            QVERIFY(got->size() >= count);
-            count = got->size();
+            QVERIFY2(got, qPrintable(QStringLiteral("unreadable after round %1").arg(round)));
         }
-        // The lock a killed writer left is taken over at once.
+        QVERIFY(kills >= 150);
+        // The next writer rolls back what the last one left half done, and appends.
         QCOMPARE(append(path, QStringLiteral("after")).outcome, AppendOutcome::Appended);
-        QCOMPARE(names(path).value_or(QStringList()).size(), count + 1);
+        reported << QStringLiteral("after");
+        const QStringList got = names(path).value_or(QStringList());
+        const QString fault = resultfixture::lostOrTwice(reported, got);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A writer stopped while it holds the lock (a suspended laptop): the others wait, are told
+    // the file is busy within seconds, and store nothing over it; resumed, it finishes.
+    void stoppedHolderMakesOthersBusyNotLost() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        QVERIFY(append(path, QStringLiteral("first")).ok());
+        resultfixture::Peer holder({path, QStringLiteral("1"), QStringLiteral("held")}, true);
+        QVERIFY(holder.read(QStringLiteral("check"), 10000));
+        kill(pid_t(holder.process.processId()), SIGSTOP);
+        QElapsedTimer t;
+        t.start();
+        const auto r = append(path, QStringLiteral("waiting"));
+        QCOMPARE(r.outcome, AppendOutcome::Busy);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(t.elapsed() < 10000);
+        kill(pid_t(holder.process.processId()), SIGCONT);
+        holder.finish();
+        QCOMPARE(holder.stored, QStringList{"held-1"});
+        QCOMPARE(append(path, QStringLiteral("waiting")).outcome, AppendOutcome::Appended);
+        QCOMPARE(names(path).value_or(QStringList()), (QStringList{"first", "held-1", "waiting"}));
+    }
+
+    // A journal left by a writer that died after writing part of the new end: the next writer
+    // puts the old end back first.
+    void halfWrittenAppendIsRolledBack() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        QVERIFY(append(path, QStringLiteral("a")).ok());
+        const QByteArray before = fileBytes(path);
+        qd::report::LocalFileStore store;
+        store.onStep = [&](const char *step) {
+            if (std::strcmp(step, "commit") != 0)
+                return;
+            // Stands in for a death after the write: the end is damaged, the journal stays.
+            QFile f(path);
+            f.open(QIODevice::ReadWrite);
+            f.seek(before.size() - 5);
+            f.write("garbage");
+            f.close();
+            store.onStep = nullptr;
+            throw 1;
+        };
+        try {
+            qd::report::appendAttempt(store, path, attempt(QStringLiteral("b")),
+                                      qd::resultFilePassword(), false, 500);
+        } catch (int) {
+        }
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
+        QVERIFY(!names(path));
+        QCOMPARE(append(path, QStringLiteral("c")).outcome, AppendOutcome::Appended);
+        QCOMPARE(names(path).value_or(QStringList()), (QStringList{"a", "c"}));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    }
+
+    // Full copies that writers which replaced the whole file left behind: a missing file is put
+    // back from the fullest, never made anew; attempts a copy has that the file lacks are added.
+    void missingFileIsRecoveredFromLeftovers() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        for (const char *n : {"a", "b", "c"})
+            QVERIFY(append(path, QString::fromLatin1(n)).ok());
+        QVERIFY(QFile::rename(path, dir.filePath(QStringLiteral(".result.rst.tmp-123-abcdef01"))));
+        writeBytes(dir.filePath(QStringLiteral("result.rst.k3j2.tmp")), "cut short");
+        QCOMPARE(append(path, QStringLiteral("d")).outcome, AppendOutcome::Appended);
+        QCOMPARE(names(path).value_or(QStringList()), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        // A copy beside a file made anew meanwhile, which lacks its attempts: they are added.
+        QVERIFY(QFile::copy(path, dir.filePath(QStringLiteral(".result.rst.tmp-9-00000000"))));
+        QTemporaryDir elsewhere;
+        const QString fresh = elsewhere.filePath(QStringLiteral("result.rst"));
+        QCOMPARE(append(fresh, QStringLiteral("new")).outcome, AppendOutcome::Created);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(fresh, path));
+        QCOMPARE(append(path, QStringLiteral("e")).outcome, AppendOutcome::Appended);
+        const QStringList got = names(path).value_or(QStringList());
+        QCOMPARE(QSet<QString>(got.begin(), got.end()),
+                 (QSet<QString>{"new", "a", "b", "c", "d", "e"}));
+        QCOMPARE(got.size(), 6);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A lock the client cannot use is said at once, not waited on for ever.
+    void unusableLocksAreToldAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link") << "link";
+        QTest::newRow("a second name of another file") << "hard link";
+        QTest::newRow("another user's file without rights") << "foreign";
+    }
+    void unusableLocksAreToldAtOnce() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        chmod(QFile::encodeName(dir.path()).constData(), 0777);
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        const QString lock = path + QStringLiteral(".lock");
+        const QString precious = dir.filePath(QStringLiteral("precious"));
+        writeBytes(precious, "keep me");
+        if (kind == u"folder")
+            QDir().mkdir(lock);
+        else if (kind == u"link")
+            QFile::link(precious, lock);
+        else if (kind == u"hard link")
+            ::link(QFile::encodeName(precious).constData(), QFile::encodeName(lock).constData());
+        else
+            writeBytes(lock, {}), chmod(QFile::encodeName(lock).constData(), 0600);
+        QElapsedTimer t;
+        t.start();
+        const int code = inChild([&] {
+            // Another user's file only refuses when we are not root.
+            if (kind == u"foreign" && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 254;
+            const auto r = append(path, QStringLiteral("a"));
+            return r.error.isEmpty() ? 253 : int(r.outcome);
+        });
+        QVERIFY(code == int(AppendOutcome::Foreign) || code == int(AppendOutcome::Unavailable));
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(fileBytes(precious), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A size limit (ulimit -f) is a write error reported like a full disk: the writer lives on,
+    // the file stays as it was, nothing is left beside it.
+    void sizeLimitIsAWriteError() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(append(path, QStringLiteral("attempt %1").arg(i)).ok());
+        const QByteArray before = fileBytes(path);
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QD_PEER_ONCE"), QStringLiteral("1"));
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("/bin/sh"),
+                    {"-c",
+                     QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(before.size() / 1024),
+                     peerPath(), path, QStringLiteral("1"), QStringLiteral("limited")});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 4);
+        QVERIFY(shell.readAllStandardOutput().startsWith(
+            "failed " + QByteArray::number(int(AppendOutcome::WriteFailed))));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The programs themselves ignore SIGXFSZ.
+    void programsIgnoreTheSizeSignal_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("client") << "quadrell-client";
+        QTest::newRow("viewer") << "quadrell-report";
+        QTest::newRow("editor") << "quadrell-admin";
+    }
+    void programsIgnoreTheSizeSignal() {
+        QFETCH(QString, program);
+        const QString exe = QStringLiteral(QD_BINARY_DIR "/bin/") + program;
+        if (!QFileInfo::exists(exe))
+            QSKIP("the program is not built in this tree");
+        QTemporaryDir home;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUADRELL_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        bool ignored = false;
+        for (int i = 0; i < 100 && !ignored; ++i) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("SigIgn:"))
+                        ignored =
+                            (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1;
+            QThread::msleep(20);
+        }
+        p.kill();
+        p.waitForFinished();
+        QVERIFY(ignored);
+    }
+
+    // Two users appending in turn to one file in a sticky folder open to all (1777), and a
+    // planted link there: each user's attempts go in, and nothing is written through the link.
+    void stickyFolderOfTwoUsers() {
+        if (geteuid() != 0)
+            QSKIP("acting as two users needs root (CI runs as root)");
+        QTemporaryDir dir;
+        chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QDir().mkdir(shared);
+        chmod(QFile::encodeName(shared).constData(), 01777);
+        const QString path = shared + QStringLiteral("/result.rst");
+        auto as = [&](uid_t uid, const QString &name, const QString &file = {}) {
+            return inChild([&] {
+                if (setgid(uid) != 0 || setuid(uid) != 0)
+                    return 254;
+                umask(022);
+                return int(append(file.isEmpty() ? path : file, name).outcome);
+            });
+        };
+        QStringList expected;
+        for (int i = 0; i < 6; ++i) {
+            const uid_t uid = i % 2 ? 65533 : 65534;
+            const QString name = QStringLiteral("u%1-%2").arg(uid).arg(i);
+            const int code = as(uid, name);
+            QVERIFY2(code == int(AppendOutcome::Created) || code == int(AppendOutcome::Appended),
+                     qPrintable(QStringLiteral("%1: outcome %2").arg(name).arg(code)));
+            expected << name;
+        }
+        QCOMPARE(names(path).value_or(QStringList()), expected);
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        // The second user plants a lock link to the first user's file, and a result file that
+        // is a dangling link: the first user's client writes through neither.
+        const QString precious = shared + QStringLiteral("/precious");
+        QCOMPARE(inChild([&] {
+                     if (setgid(65534) != 0 || setuid(65534) != 0)
+                         return 254;
+                     QFile f(precious);
+                     return f.open(QIODevice::WriteOnly) && f.write("mine") == 4 ? 0 : 1;
+                 }),
+                 0);
+        const QString other = shared + QStringLiteral("/other.rst");
+        const QString target = dir.filePath(QStringLiteral("made-by-link"));
+        QCOMPARE(inChild([&] {
+                     if (setgid(65533) != 0 || setuid(65533) != 0)
+                         return 254;
+                     return QFile::link(precious, path + QStringLiteral(".lock")) &&
+                                    QFile::link(target, other)
+                                ? 0
+                                : 1;
+                 }),
+                 0);
+        QCOMPARE(as(65534, QStringLiteral("through the lock")), int(AppendOutcome::Foreign));
+        QCOMPARE(as(65534, QStringLiteral("through the file"), other), int(AppendOutcome::Foreign));
+        QCOMPARE(fileBytes(precious), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(names(path).value_or(QStringList()), expected);
     }
 
     void sideFile() {

@@ -19,16 +19,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 class TestRunToResult : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
-        frmReport::endClient = [] {};
+        client::frmReport::endClient = [] {};
         qd::codepage::setCurrent(1251);
-        qd::report::installResultPage();
+        client::installResultPage();
     }
 
     void finishedRunReachesThePage() {
@@ -55,7 +55,7 @@ private slots:
         g_TimeOver = false;
 
         qd::ScriptedPrompter prompter;
-        QPointer<frmTest> window = new frmTest();
+        QPointer<client::frmTest> window = new client::frmTest();
         window->show();
         g_Mode = ModeTest;
         window->Text1->setFocus();
@@ -63,14 +63,14 @@ private slots:
         prompter.answers << qd::MsgResult::Yes;
         window->FinishTest(true);
 
-        frmReport *page = qd::report::ResultPage();
+        client::frmReport *page = client::ResultPage();
         QVERIFY(page);
         QVERIFY(page->isVisible());
         QVERIFY(window && window->isHidden());
         const QString sheet = page->RichTextBox1->document()->toPlainText();
         QVERIFY2(sheet.contains(QStringLiteral("Sidorov")), qPrintable(sheet));
         QCOMPARE(page->RightCount, 1);
-        QSignalSpy saved(page, &frmReport::saveFinished);
+        QSignalSpy saved(page, &client::frmReport::saveFinished);
         QVERIFY(saved.wait(20000));
         const QString file = home.filePath(QStringLiteral("result.rst"));
         QCOMPARE(resultfixture::names(file).value_or(QStringList()), QStringList{"Sidorov"});
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(window->isVisible());
         window->FinishTest(false);
         QVERIFY(window->isHidden());
-        QCOMPARE(qd::report::ResultPage(), page);
+        QCOMPARE(client::ResultPage(), page);
         QVERIFY(page->isVisible());
         // Nothing is stored twice.
         QCOMPARE(resultfixture::names(file).value_or(QStringList()).size(), 1);

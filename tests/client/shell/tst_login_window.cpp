@@ -92,13 +92,13 @@ private:
 void TestLoginWindow::initTestCase() {
     // The built-in texts, without asking for a translation file.
     qd::settings::saveSetting("Language", "Language", "Russian");
-    frmLogin::makeTestWindow = [this]() -> QWidget * {
+    client::frmLogin::makeTestWindow = [this]() -> QWidget * {
         ++m_seen.calls;
-        m_seen.mode = mdlCommonFunction::g_Mode;
-        m_seen.testName = mdlCommonFunction::g_TestName;
-        m_seen.userName = mdlCommonFunction::g_UserName;
-        m_seen.userGroup = mdlCommonFunction::g_UserGroup;
-        m_seen.count = mdlCommonFunction::g_CountQuest;
+        m_seen.mode = client::mdlCommonFunction::g_Mode;
+        m_seen.testName = client::mdlCommonFunction::g_TestName;
+        m_seen.userName = client::mdlCommonFunction::g_UserName;
+        m_seen.userGroup = client::mdlCommonFunction::g_UserGroup;
+        m_seen.count = client::mdlCommonFunction::g_CountQuest;
         auto *w = new QWidget;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setObjectName("fakeTest");
@@ -110,8 +110,8 @@ void TestLoginWindow::init() {
     m_folder = std::make_unique<ProgramFolder>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
     m_seen = {};
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
-    mdlCommonFunction::g_CommandLine.clear();
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::g_CommandLine.clear();
     mdlLanguage::InitLanguage();
 }
 
@@ -127,7 +127,7 @@ void TestLoginWindow::listing() {
     QVERIFY(m_folder->addTest("UPPER.TST"));
     QVERIFY(m_folder->addRaw(".tst", "x"));
     QVERIFY(m_folder->addRaw("notes.txt", "x"));
-    frmLogin login;
+    client::frmLogin login;
     QCOMPARE(items(login.cmbTest), (QStringList{"Alpha", "beta"}));
     QCOMPARE(login.cmbTest->currentIndex(), -1); // nothing is opened before a choice
     QVERIFY(!login.TestIsOpen);
@@ -139,7 +139,7 @@ void TestLoginWindow::listing() {
 // the count row and the tip, changes nothing in its size.
 void TestLoginWindow::fixedSizeDialog() {
     QVERIFY(m_folder->addTest("alpha.tst", {6, {{"tip", "A tip of one line"}}}));
-    frmLogin login;
+    client::frmLogin login;
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     QCOMPARE(login.windowType(), Qt::Dialog);
@@ -194,7 +194,7 @@ void TestLoginWindow::testChoice() {
         QVERIFY(m_folder->addTest("t.tst", {0, {}}));
 
     QVERIFY(m_folder->addTest("a_good.tst", {2, {}}));
-    frmLogin login;
+    client::frmLogin login;
     login.show();
     login.cmbTest->setCurrentIndex(0); // a good test first: its tip must not stay
     login.cmbTest_Click();
@@ -203,10 +203,10 @@ void TestLoginWindow::testChoice() {
     login.cmbTest_Click();
     QCOMPARE(login.TestIsOpen, opens);
     QCOMPARE(textIds(*m_prompter), messages);
-    QCOMPARE(mdlCommonFunction::g_TestFile, file);
+    QCOMPARE(client::mdlCommonFunction::g_TestFile, file);
     QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация - t"));
-    QCOMPARE(frmLogin::labelColour(login.Label7),
-             opens ? frmLogin::ColourGood : frmLogin::ColourBad);
+    QCOMPARE(client::frmLogin::labelColour(login.Label7),
+             opens ? client::frmLogin::ColourGood : client::frmLogin::ColourBad);
     QVERIFY(login.cmbTest->isEnabled());
     QVERIFY(login.Command2->isEnabled());
     if (!opens) {
@@ -231,7 +231,7 @@ void TestLoginWindow::testChoice() {
 void TestLoginWindow::tipAndAuthorArePlainText() {
     const QString tip = QStringLiteral("<b>Не</b> спешите"), author = QStringLiteral("<i>Ким</i>");
     QVERIFY(m_folder->addTest("t.tst", {3, {{"tip", tip}, {"author", author}}}));
-    frmLogin login;
+    client::frmLogin login;
     login.cmbTest->setCurrentIndex(0);
     login.cmbTest_Click();
     QVERIFY(login.TestIsOpen);
@@ -258,7 +258,7 @@ void TestLoginWindow::countBox() {
     QFETCH(QString, typed);
     QFETCH(int, shown);
     QVERIFY(m_folder->addTest("t.tst", {questions, {}}));
-    frmLogin login;
+    client::frmLogin login;
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     login.cmbTest->setCurrentIndex(0);
@@ -340,8 +340,8 @@ void TestLoginWindow::commandLine() {
     QVERIFY(QDir(m_folder->path()).mkdir("sub"));
     QVERIFY(m_folder->addTest("sub/inner.tst", {6, {}}));
 
-    mdlCommonFunction::g_CommandLine = line;
-    frmLogin login;
+    client::mdlCommonFunction::g_CommandLine = line;
+    client::frmLogin login;
     login.show();
     QCOMPARE(login.cmbTest->currentText(), selected);
     QCOMPARE(login.TestIsOpen, open);
@@ -374,14 +374,14 @@ void TestLoginWindow::testElsewhereLocksTheList() {
     QVERIFY(shelltest::writeTestFile(other.filePath("first.tst"), shelltest::testXml({4, {}})));
     QVERIFY(shelltest::writeTestFile(other.filePath("my test.tst"), shelltest::testXml({4, {}})));
     // argv as the shell hands it over: the path with a blank is one argument.
-    mdlCommonFunction::g_CommandLine =
+    client::mdlCommonFunction::g_CommandLine =
         qd::cmdline::joinArguments({"/t", other.filePath("my test.tst")});
-    frmLogin login;
+    client::frmLogin login;
     QCOMPARE(items(login.cmbTest), (QStringList{"first", "my test"}));
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("my test"));
     QVERIFY(login.TestIsOpen);
     QCOMPARE(login.TestPath, other.filePath("my test.tst"));
-    QCOMPARE(mdlCommonFunction::g_TestFile, other.filePath("my test.tst"));
+    QCOMPARE(client::mdlCommonFunction::g_TestFile, other.filePath("my test.tst"));
     QVERIFY(!login.cmbTest->isEnabled());
     QVERIFY(!login.Command2->isEnabled());
     QCOMPARE(m_prompter->messages.size(), 0);
@@ -401,7 +401,7 @@ void TestLoginWindow::start() {
     QFETCH(QString, name);
     QFETCH(bool, starts);
     QVERIFY(m_folder->addTest("alpha.tst", {4, {}}));
-    QPointer<frmLogin> login = new frmLogin;
+    QPointer<client::frmLogin> login = new client::frmLogin;
     login->show();
     if (choose) {
         login->cmbTest->setCurrentIndex(0);
@@ -413,14 +413,14 @@ void TestLoginWindow::start() {
     QCOMPARE(m_seen.calls, starts ? 1 : 0);
     if (!starts) {
         QVERIFY(login->isVisible());
-        QCOMPARE(frmLogin::labelColour(choose ? login->Label1 : login->Label7),
-                 frmLogin::ColourBad);
-        QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeNone);
+        QCOMPARE(client::frmLogin::labelColour(choose ? login->Label1 : login->Label7),
+                 client::frmLogin::ColourBad);
+        QCOMPARE(client::mdlCommonFunction::g_Mode, client::mdlCommonFunction::ModeNone);
         return;
     }
     // The test window was made while the mode was still 0, and the mode is 10 afterwards.
-    QCOMPARE(m_seen.mode, mdlCommonFunction::ModeNone);
-    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeTest);
+    QCOMPARE(m_seen.mode, client::mdlCommonFunction::ModeNone);
+    QCOMPARE(client::mdlCommonFunction::g_Mode, client::mdlCommonFunction::ModeTest);
     QCOMPARE(m_seen.testName, QStringLiteral("alpha"));
     QCOMPARE(m_seen.userName, QStringLiteral("Ким"));
     QCOMPARE(m_seen.userGroup, QStringLiteral(" 1A"));
@@ -433,7 +433,7 @@ void TestLoginWindow::startShowsDescriptionFirst() {
     const QString greetingRtf =
         qd::rtf::plainTextToRtf(QStringLiteral("Добро пожаловать"), QStringLiteral("Arial"), 12);
     QVERIFY(m_folder->addTest("alpha.tst", {3, {{"description", greetingRtf}}}));
-    frmLogin *login = new frmLogin;
+    client::frmLogin *login = new client::frmLogin;
     login->show();
     login->cmbTest->setCurrentIndex(0);
     login->cmbTest_Click();
@@ -441,7 +441,8 @@ void TestLoginWindow::startShowsDescriptionFirst() {
     int callsWhileGreeting = -1;
     QString greetingTitle, greetingText;
     QTimer::singleShot(100, [&] {
-        auto *greeting = qobject_cast<frmStartDescription *>(QApplication::activeModalWidget());
+        auto *greeting =
+            qobject_cast<client::frmStartDescription *>(QApplication::activeModalWidget());
         if (!greeting) {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
@@ -469,7 +470,7 @@ void TestLoginWindow::browseListsAnyCase() {
         initDir = r.initDir;
         return std::optional<mdlBrowse::DialogAnswer>({other.filePath("BIG.TST"), 0});
     });
-    frmLogin login;
+    client::frmLogin login;
     login.Command2_Click();
     mdlBrowse::setDialogHook({});
     QCOMPARE(initDir, m_folder->path());
@@ -477,7 +478,8 @@ void TestLoginWindow::browseListsAnyCase() {
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
     QVERIFY(login.TestIsOpen);
     QCOMPARE(login.lblCountQuest->text(), QStringLiteral("7"));
-    QCOMPARE(mdlCommonFunction::g_TestFile, other.filePath("BIG.TST")); // the file's own name
+    QCOMPARE(client::mdlCommonFunction::g_TestFile,
+             other.filePath("BIG.TST")); // the file's own name
     QVERIFY(login.cmbTest->isEnabled()); // browsing does not lock the choice
 
     mdlBrowse::setDialogHook([](const mdlBrowse::DialogRequest &) {
@@ -489,14 +491,14 @@ void TestLoginWindow::browseListsAnyCase() {
 }
 
 void TestLoginWindow::emptyProgramFolder() {
-    mdlCommonFunction::g_CommandLine = "/q 5";
-    frmLogin login;
+    client::mdlCommonFunction::g_CommandLine = "/q 5";
+    client::frmLogin login;
     login.show();
     QCOMPARE(login.cmbTest->count(), 0);
     login.txtUserName->setText("Петров");
     login.Command1_Click();
     QCOMPARE(m_seen.calls, 0);
-    QCOMPARE(frmLogin::labelColour(login.Label7), frmLogin::ColourBad);
+    QCOMPARE(client::frmLogin::labelColour(login.Label7), client::frmLogin::ColourBad);
     QCOMPARE(m_prompter->messages.size(), 0);
 }
 
@@ -508,7 +510,7 @@ void TestLoginWindow::testLanguage() {
     QVERIFY(m_folder->addTest("a_lang.tst", {3, {{"lingvo", "ENGLISH"}}}));
     QVERIFY(m_folder->addTest("b_plain.tst", {3, {}}));
     QVERIFY(m_folder->addTest("c_unknown.tst", {3, {{"lingvo", "Klingon"}}}));
-    frmLogin login;
+    client::frmLogin login;
     QCOMPARE(items(login.cmbLang), (QStringList{"English", "Russian"}));
     QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
 
@@ -546,8 +548,8 @@ void TestLoginWindow::commandLineTestTakesItsLanguage() {
     QVERIFY(m_folder->addRaw("language/Russian.dll", "x"));
     QVERIFY(m_folder->addRaw("language/English.dll", "x"));
     QVERIFY(m_folder->addTest("a_lang.tst", {3, {{"lingvo", "english"}}}));
-    mdlCommonFunction::g_CommandLine = "-t a_lang.tst";
-    frmLogin login;
+    client::mdlCommonFunction::g_CommandLine = "-t a_lang.tst";
+    client::frmLogin login;
     QVERIFY(login.TestIsOpen);
     QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
     QCOMPARE(login.cmbLang->currentText(), QStringLiteral("English"));
@@ -568,7 +570,7 @@ void TestLoginWindow::defaultLanguageNotReloaded() {
     QCOMPARE(mdlLanguage::g_Language, QStringLiteral("English"));
     QCOMPARE(m_prompter->messages.size(), 1);
     {
-        frmLogin login;
+        client::frmLogin login;
         for (int i : {0, 1, 0}) {
             login.cmbTest->setCurrentIndex(i);
             login.cmbTest_Click();
@@ -586,7 +588,7 @@ void TestLoginWindow::defaultLanguageNotReloaded() {
 void TestLoginWindow::languageFolderInAnyCase() {
     QVERIFY(QDir(m_folder->path()).mkdir("Language"));
     QVERIFY(m_folder->addRaw("Language/German.DLL", "x"));
-    frmLogin login;
+    client::frmLogin login;
     QCOMPARE(items(login.cmbLang), (QStringList{"German", "Russian"}));
     login.cmbLang->setCurrentIndex(0);
     login.cmbLang_Click();
@@ -603,7 +605,7 @@ void TestLoginWindow::listShowsTheLanguageInUse() {
     QVERIFY(QDir(m_folder->path()).mkdir("language"));
     QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
                         m_folder->file("language/English.dll")));
-    frmLogin login;
+    client::frmLogin login;
     QCOMPARE(items(login.cmbLang), (QStringList{"English", "Russian"}));
     QCOMPARE(login.cmbLang->currentText(), QStringLiteral("Russian"));
 
@@ -624,7 +626,7 @@ void TestLoginWindow::listShowsTheLanguageInUse() {
 }
 
 void TestLoginWindow::helpText() {
-    const QStringList lines = mdlCommonFunction::HelpText().split(QStringLiteral("\r\n"));
+    const QStringList lines = client::mdlCommonFunction::HelpText().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.at(0), QStringLiteral("Возможные дополнительные параметры командной строки"));
     QCOMPARE(lines.at(1), QString());
@@ -633,16 +635,16 @@ void TestLoginWindow::helpText() {
     QVERIFY(lines.at(8).startsWith(QStringLiteral("/t <имя файла> - автоматическая загрузка")));
     QVERIFY(lines.at(9).startsWith(u'\t'));
     QVERIFY(lines.at(12).startsWith(QStringLiteral("/q <количество вопросов> - указание")));
-    QVERIFY(!mdlCommonFunction::HelpText().endsWith(QStringLiteral("\r\n")));
+    QVERIFY(!client::mdlCommonFunction::HelpText().endsWith(QStringLiteral("\r\n")));
 
-    mdlCommonFunction::ShowHelp();
+    client::mdlCommonFunction::ShowHelp();
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages.first().icon, qd::MsgIcon::Information);
     QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Справка по командам"));
 }
 
 void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
-    auto *login = new frmLogin;
+    auto *login = new client::frmLogin;
     login->show();
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
     QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
@@ -651,14 +653,14 @@ void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
     QWidget *about = shelltest::windowsOf<frmSplashScreen>().value(0);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 0);
-    QCOMPARE(shelltest::windowsOf<frmLogin>().size(), 1);
+    QCOMPARE(shelltest::windowsOf<client::frmLogin>().size(), 1);
     QVERIFY(login->isVisible());
 }
 
 // Start (or the close box) may remove the login window while its about box is still open, when
 // the about box never had the focus to lose; ending the about box later must not reach it.
 void TestLoginWindow::aboutBoxOutlivesTheLogin() {
-    QPointer<frmLogin> login = new frmLogin;
+    QPointer<client::frmLogin> login = new client::frmLogin;
     login->show();
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
     QPointer<QWidget> about = shelltest::windowsOf<frmSplashScreen>().value(0);
@@ -666,7 +668,7 @@ void TestLoginWindow::aboutBoxOutlivesTheLogin() {
     delete login.data();
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(about.isNull());
-    QVERIFY(shelltest::windowsOf<frmLogin>().isEmpty());
+    QVERIFY(shelltest::windowsOf<client::frmLogin>().isEmpty());
 }
 
 // Return in the name or the group box starts as Start does; the name is judged and stored trimmed

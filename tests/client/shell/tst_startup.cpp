@@ -22,15 +22,15 @@ using shelltest::windowsOf;
 
 namespace {
 
-class FakeReviewRoad : public qd::client::ReviewRoad {
+class FakeReviewRoad : public client::ReviewRoad {
 public:
     int *calls;
     int *modeSeen;
     explicit FakeReviewRoad(int *c, int *m) : calls(c), modeSeen(m) {}
-    mdlCommonFunction::StartResult run(qd::winmsg::Endpoint &) override {
+    client::mdlCommonFunction::StartResult run(qd::winmsg::Endpoint &) override {
         ++*calls;
-        *modeSeen = mdlCommonFunction::g_Mode;
-        return mdlCommonFunction::StartResult::RunEventLoop;
+        *modeSeen = client::mdlCommonFunction::g_Mode;
+        return client::mdlCommonFunction::StartResult::RunEventLoop;
     }
 };
 
@@ -66,10 +66,10 @@ void TestStartup::initTestCase() {
 void TestStartup::init() {
     m_folder = std::make_unique<ProgramFolder>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
-    mdlCommonFunction::g_Mode = mdlCommonFunction::ModeNone;
-    mdlCommonFunction::g_TestName.clear();
-    mdlCommonFunction::g_CmdPassw.clear();
-    mdlCommonFunction::g_ParentCaption.clear();
+    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::g_TestName.clear();
+    client::mdlCommonFunction::g_CmdPassw.clear();
+    client::mdlCommonFunction::g_ParentCaption.clear();
     qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
 }
 
@@ -89,16 +89,16 @@ void TestStartup::reviewRoadEndsWhenTheViewerIsGone() {
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
     qputenv("QUADRELL_REVIEW_VIEWER_PID", QByteArray::number(pid));
-    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(
+    client::mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(
         {"/parent", "Quadrell - report", "/passw", "", "/preview", path});
-    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::Quit);
+    QCOMPARE(client::mdlCommonFunction::Main(), client::mdlCommonFunction::StartResult::Quit);
     qunsetenv("QUADRELL_REVIEW_VIEWER_PID");
-    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeReview);
-    QCOMPARE(mdlCommonFunction::g_TestName, QStringLiteral("review me"));
-    QCOMPARE(mdlCommonFunction::g_ParentCaption, QStringLiteral("Quadrell - report"));
-    QCOMPARE(mdlCommonFunction::g_CmdPassw, QString());
+    QCOMPARE(client::mdlCommonFunction::g_Mode, client::mdlCommonFunction::ModeReview);
+    QCOMPARE(client::mdlCommonFunction::g_TestName, QStringLiteral("review me"));
+    QCOMPARE(client::mdlCommonFunction::g_ParentCaption, QStringLiteral("Quadrell - report"));
+    QCOMPARE(client::mdlCommonFunction::g_CmdPassw, QString());
     QCOMPARE(m_prompter->messages.size(), 0);
-    QVERIFY(windowsOf<frmLogin>().isEmpty());
+    QVERIFY(windowsOf<client::frmLogin>().isEmpty());
     QVERIFY(windowsOf<frmSplashScreen>().isEmpty());
 }
 
@@ -106,16 +106,16 @@ void TestStartup::reviewRoadHandsOver() {
     const QString path = m_folder->file("r.tst");
     QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
     int calls = 0, mode = -1;
-    qd::client::setReviewRoad(std::make_unique<FakeReviewRoad>(&calls, &mode));
-    mdlCommonFunction::g_CommandLine =
+    client::setReviewRoad(std::make_unique<FakeReviewRoad>(&calls, &mode));
+    client::mdlCommonFunction::g_CommandLine =
         qd::cmdline::joinArguments({"/PREVIEW", path, "/passw", "late"});
-    const auto result = mdlCommonFunction::Main();
-    qd::client::setReviewRoad(nullptr);
-    QCOMPARE(result, mdlCommonFunction::StartResult::RunEventLoop);
+    const auto result = client::mdlCommonFunction::Main();
+    client::setReviewRoad(nullptr);
+    QCOMPARE(result, client::mdlCommonFunction::StartResult::RunEventLoop);
     QCOMPARE(calls, 1);
-    QCOMPARE(mode, mdlCommonFunction::ModeReview);
-    QCOMPARE(mdlCommonFunction::g_CmdPassw, QString()); // after the path: never read
-    QVERIFY(qd::client::endpoint());                    // the road can receive the attempt
+    QCOMPARE(mode, client::mdlCommonFunction::ModeReview);
+    QCOMPARE(client::mdlCommonFunction::g_CmdPassw, QString()); // after the path: never read
+    QVERIFY(client::endpoint());                                // the road can receive the attempt
     QCOMPARE(m_prompter->messages.size(), 0);
 }
 
@@ -137,10 +137,11 @@ void TestStartup::previewThatDoesNotOpenTakesNormalRoad() {
         if (a.startsWith(u'@'))
             a = m_folder->file(a.mid(1) + ".tst");
     }
-    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(args);
-    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::RunEventLoop);
-    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeNone);
-    QCOMPARE(windowsOf<frmLogin>().size(), 1);
+    client::mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments(args);
+    QCOMPARE(client::mdlCommonFunction::Main(),
+             client::mdlCommonFunction::StartResult::RunEventLoop);
+    QCOMPARE(client::mdlCommonFunction::g_Mode, client::mdlCommonFunction::ModeNone);
+    QCOMPARE(windowsOf<client::frmLogin>().size(), 1);
     QList<int> ids;
     for (const auto &m : m_prompter->messages)
         ids << m.textId;
@@ -163,40 +164,42 @@ void TestStartup::splashSetting() {
         qd::settings::deleteSetting("Client", "DontShowSplashScreen");
     else
         qd::settings::saveSetting("Client", "DontShowSplashScreen", value);
-    mdlCommonFunction::g_CommandLine.clear();
-    QCOMPARE(mdlCommonFunction::Main(), mdlCommonFunction::StartResult::RunEventLoop);
+    client::mdlCommonFunction::g_CommandLine.clear();
+    QCOMPARE(client::mdlCommonFunction::Main(),
+             client::mdlCommonFunction::StartResult::RunEventLoop);
     QCOMPARE(windowsOf<frmSplashScreen>().size(), splash ? 1 : 0);
-    QCOMPARE(windowsOf<frmLogin>().size(), splash ? 0 : 1);
+    QCOMPARE(windowsOf<client::frmLogin>().size(), splash ? 0 : 1);
     if (splash) {
         // The timer ends it and opens exactly one login window.
         QTRY_VERIFY_WITH_TIMEOUT(windowsOf<frmSplashScreen>().isEmpty(), 5000);
-        QCOMPARE(windowsOf<frmLogin>().size(), 1);
+        QCOMPARE(windowsOf<client::frmLogin>().size(), 1);
     }
 }
 
 void TestStartup::demoTestInProgramFolder() {
     const QString demo = QStringLiteral(QD_BINARY_DIR "/bin/Общие знания.tst");
-    QVERIFY(mdlCommonFunction::OpenTest(demo));
-    QCOMPARE(mdlCommonFunction::GetQuestionCountOfTest(), 5);
+    QVERIFY(client::mdlCommonFunction::OpenTest(demo));
+    QCOMPARE(client::mdlCommonFunction::GetQuestionCountOfTest(), 5);
     QList<int> types;
     for (int q = 1; q <= 5; ++q)
-        types << static_cast<int>(mdlCommonFunction::GetTypeQuest(q));
+        types << static_cast<int>(client::mdlCommonFunction::GetTypeQuest(q));
     std::sort(types.begin(), types.end());
     QCOMPARE(types, (QList<int>{0, 1, 2, 3, 4})); // one of each type
-    QCOMPARE(mdlCommonFunction::GetOptionText("version"), QStringLiteral("3"));
-    QVERIFY(!mdlCommonFunction::GetOptionText("soft_hash_q").isEmpty());
-    QVERIFY(!mdlCommonFunction::GetOptionText("tip").isEmpty());
+    QCOMPARE(client::mdlCommonFunction::GetOptionText("version"), QStringLiteral("3"));
+    QVERIFY(!client::mdlCommonFunction::GetOptionText("soft_hash_q").isEmpty());
+    QVERIFY(!client::mdlCommonFunction::GetOptionText("tip").isEmpty());
     for (int q = 1; q <= 5; ++q) {
-        QVERIFY(mdlCommonFunction::GetAnswerCountOfTest(q) >= 1);
-        QVERIFY(!mdlCommonFunction::GetAnswerText(q, 1).isEmpty());
+        QVERIFY(client::mdlCommonFunction::GetAnswerCountOfTest(q) >= 1);
+        QVERIFY(!client::mdlCommonFunction::GetAnswerText(q, 1).isEmpty());
     }
 }
 
 // The whole first road on the demo test: login, Start, and the test window of the run.
 void TestStartup::startOpensTheTestWindow() {
     qputenv("QUADRELL_HOME", QD_BINARY_DIR "/bin");
-    mdlCommonFunction::g_CommandLine = qd::cmdline::joinArguments({"/t", "Общие знания.tst"});
-    auto *login = new frmLogin;
+    client::mdlCommonFunction::g_CommandLine =
+        qd::cmdline::joinArguments({"/t", "Общие знания.tst"});
+    auto *login = new client::frmLogin;
     login->show();
     QVERIFY(login->TestIsOpen);
     login->txtUserName->setText(QStringLiteral("Иванов"));
@@ -206,26 +209,26 @@ void TestStartup::startOpensTheTestWindow() {
             modal->close();
     });
     login->Command1_Click();
-    QCOMPARE(mdlCommonFunction::g_Mode, mdlCommonFunction::ModeTest);
-    QCOMPARE(mdlCommonFunction::g_UserName, QStringLiteral("Иванов"));
-    QCOMPARE(mdlCommonFunction::g_CountQuest, 5);
-    QCOMPARE(windowsOf<frmTest>().size(), 1);
-    QTRY_VERIFY(windowsOf<frmLogin>().isEmpty());
+    QCOMPARE(client::mdlCommonFunction::g_Mode, client::mdlCommonFunction::ModeTest);
+    QCOMPARE(client::mdlCommonFunction::g_UserName, QStringLiteral("Иванов"));
+    QCOMPARE(client::mdlCommonFunction::g_CountQuest, 5);
+    QCOMPARE(windowsOf<client::frmTest>().size(), 1);
+    QTRY_VERIFY(windowsOf<client::frmLogin>().isEmpty());
     m_folder.reset(); // puts QUADRELL_HOME back
 }
 
 // The test process is the first client here: it holds the lock (Main above took it) and its
 // endpoint serves a minimised login window. A real second client must raise it and end.
 void TestStartup::secondClientRaisesTheFirst() {
-    QVERIFY(mdlCommonFunction::SingleInstance()); // ours already
-    QVERIFY(qd::client::endpoint());
+    QVERIFY(client::mdlCommonFunction::SingleInstance()); // ours already
+    QVERIFY(client::endpoint());
     QVERIFY(m_folder->addTest("alpha.tst"));
-    auto *login = new frmLogin;
+    auto *login = new client::frmLogin;
     login->showMinimized();
     QVERIFY(login->isMinimized());
     QString raised;
     const QMetaObject::Connection watch =
-        connect(qd::client::endpoint(), &qd::winmsg::Endpoint::raiseRequested, this,
+        connect(client::endpoint(), &qd::winmsg::Endpoint::raiseRequested, this,
                 [&](const QString &c) { raised = c; });
     const auto unwatch = qScopeGuard([&] { disconnect(watch); });
 
@@ -247,7 +250,7 @@ void TestStartup::secondClientRaisesTheFirst() {
 // The lock decides, not what is on screen: with no window of the first client shown (a splash of
 // another caption, or nothing at all) the second still ends.
 void TestStartup::secondClientEndsWhateverIsOnScreen() {
-    QVERIFY(mdlCommonFunction::SingleInstance());
+    QVERIFY(client::mdlCommonFunction::SingleInstance());
     auto *other = new QWidget;
     other->setWindowTitle("Quadrell"); // a caption the old window search did not count
     other->show();

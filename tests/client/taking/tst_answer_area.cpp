@@ -25,7 +25,7 @@
 
 #include <set>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 using fixture::Question;
 using fixture::questionOf;
 using fixture::rtfOf;
@@ -82,13 +82,13 @@ bool isPermutation(QStringList values) {
 }
 
 // The handle area of an item: its own surface, left of the buttons and the text.
-QPoint handleOf(const ctrCompliance *item) {
+QPoint handleOf(const client::ctrCompliance *item) {
     return item->Side() == 3 ? QPoint(item->width() - 3, item->height() / 2)
                              : QPoint(3, item->height() / 2);
 }
 
 // Press on the source's handle, move over the target, release there (or at `releaseAt`).
-void dragItem(ctrCompliance *source, QWidget *over, QPoint releaseGlobal = {}) {
+void dragItem(client::ctrCompliance *source, QWidget *over, QPoint releaseGlobal = {}) {
     QTest::mousePress(source, Qt::LeftButton, {}, handleOf(source));
     const QPoint target = over->mapToGlobal(QPoint(over->width() / 2, over->height() / 2));
     const QPoint end = releaseGlobal.isNull() ? target : releaseGlobal;
@@ -126,7 +126,7 @@ private slots:
 
     void multipleChoiceWritesEveryTick() {
         openTest({questionOf(0, 3)}, {"highlight_colour", "65535"});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(static_cast<int>(w.chkAnswer.size()), 3);
         QVERIFY(!w.IsAnswered);
@@ -143,7 +143,7 @@ private slots:
 
     void singleChoiceWritesTheOneChosen() {
         openTest({questionOf(1, 4)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QTest::mouseClick(w.optAnswer[2], Qt::LeftButton);
         QCOMPARE(column(1, u"sel"), (QStringList{"0", "0", "1", "0"}));
@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, answered);
         openTest({questionOf(2, 2)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.Text1->text().isEmpty());
@@ -187,7 +187,7 @@ private slots:
     // before the window moves on, finishes or closes.
     void pendingTextIsCommitted() {
         openTest({questionOf(2, 1), questionOf(0, 2)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Text1->setFocus();
@@ -204,7 +204,7 @@ private slots:
 
     void orderingByButtons() {
         openTest({questionOf(4, 4)}, {"order_button_link", "1"});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(static_cast<int>(w.OrdeR.size()), 4);
         const QStringList start = column(1, u"val1");
@@ -227,7 +227,7 @@ private slots:
 
     void orderingByDragging() {
         openTest({questionOf(4, 4)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int top0 = w.OrdeR[0]->y();
@@ -254,7 +254,7 @@ private slots:
 
     void dragHints() {
         openTest({questionOf(4, 3)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QTest::mousePress(w.OrdeR[0], Qt::LeftButton, {}, handleOf(w.OrdeR[0]));
         auto moveTo = [&](QWidget *over) {
@@ -280,7 +280,7 @@ private slots:
 
     void matchingColumnsStayPermutations() {
         openTest({questionOf(3, 4)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(static_cast<int>(w.sideA.size()), 4);
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QStringList, val1);
         QFETCH(QStringList, val2);
         openTest({questionOf(type, 3), questionOf(0, 2)});
-        frmTest w;
+        client::frmTest w;
         w.show();
         const qd::xml::NodeList rows = rowsOf(1);
         for (int k = 0; k < 3; ++k) {
@@ -365,7 +365,7 @@ private slots:
         answers.at(0).child(u"is_right").setText("0");
         answers.at(2).child(u"is_right").setText("0");
         {
-            frmTest run;
+            client::frmTest run;
             rowsOf(2).at(0).child(u"sel").setText(" reply2 ");
             // Ordering: the item of answer 1 right, the others swapped.
             const auto order = rowsOf(3);
@@ -376,7 +376,7 @@ private slots:
             run.closeByProgram();
         }
         g_Mode = ModeReview;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(w.Label1->text(), mdlLanguage::GetLangString(1135));
         for (int k = 0; k < 3; ++k) {
@@ -409,7 +409,7 @@ private slots:
 
     void textListBelongsToReview() {
         openTest({questionOf(2, 2)});
-        frmTest w;
+        client::frmTest w;
         QVERIFY(w.lstTXTanswer->isHidden());
         QVERIFY(w.Label14->isHidden());
     }
@@ -437,7 +437,7 @@ private slots:
         q.tip = rtfOf("Think");
         q.tipPoint = cost;
         openTest({q});
-        frmTest w;
+        client::frmTest w;
         auto decimal = [](QString s) { return s.replace(u',', u'.').toDouble(); };
         QCOMPARE(decimal(w.Label8->text()), decimal(left));
         // Opening the tab while the tip is for sale marks nothing.
@@ -460,7 +460,7 @@ private slots:
         Question q = questionOf(1, 2);
         q.tip = rtfOf("Free");
         openTest({q});
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(w.TabStrip1->tabData(0).toString(), "t");
         w.TabStrip1->setCurrentIndex(0);
         QCOMPARE(g_oResult.selectSingleNode(u"results/result/quest/is_used_tip").text(), "1");
@@ -501,7 +501,7 @@ private slots:
                 .arg(rows)));
         for (int mode : {int(ModeReview), int(ModeNone)}) {
             g_Mode = mode;
-            frmTest w;
+            client::frmTest w;
             w.show();
             w.resize(900, 700);
             QVERIFY(w.isVisible());
@@ -513,7 +513,7 @@ private slots:
     // two items on screen share one document, not even for a record naming an answer twice.
     void itemTextsAreKept() {
         openTest({questionOf(4, 3), questionOf(3, 3)});
-        frmTest w;
+        client::frmTest w;
         w.resize(900, 700);
         w.show();
         const QTextDocument *first = w.OrdeR[0]->rtbS->document();
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(w.OrdeR[0]->rtbS->document()->toPlainText(),
                  w.OrdeR[1]->rtbS->document()->toPlainText());
         std::set<const QTextDocument *> shown;
-        for (const ctrCompliance *item : w.OrdeR)
+        for (const client::ctrCompliance *item : w.OrdeR)
             QVERIFY(shown.insert(item->rtbS->document()).second);
         w.closeByProgram();
     }
@@ -546,7 +546,7 @@ private slots:
         openTest({empty, notANumber, uneven, questionOf(4, 0)});
         // A type that is not a number.
         QuestionOfTest(2).appendChild(g_oTest.createElement("type")).setText("abc");
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(w.chkAnswer.empty());
         for (int k = 2; k <= 4; ++k) {
@@ -561,7 +561,7 @@ private slots:
 
     void hundredsOfRowsScroll() {
         openTest({questionOf(1, 300)});
-        frmTest w;
+        client::frmTest w;
         w.resize(900, 700);
         w.show();
         QCOMPARE(static_cast<int>(w.optAnswer.size()), 300);

@@ -35,7 +35,7 @@ private slots:
         QFETCH(int, textWidth);
         QFETCH(int, buttonLeft);
         QFETCH(int, numberLeft);
-        ctrCompliance item;
+        client::ctrCompliance item;
         item.resize(241, 57);
         item.show();
         item.setSide(side);
@@ -50,7 +50,7 @@ private slots:
     }
 
     void positionMovesNothing() {
-        ctrCompliance item;
+        client::ctrCompliance item;
         item.setGeometry(10, 20, 241, 57);
         item.setPosition(4);
         QCOMPARE(item.Position(), 4);
@@ -58,7 +58,7 @@ private slots:
     }
 
     void targetLook() {
-        ctrCompliance item;
+        client::ctrCompliance item;
         item.resize(241, 57);
         item.setBtnUpDown(true);
         item.setStateChange(true);
@@ -74,11 +74,11 @@ private slots:
     }
 
     void buttonsRaiseUpDown() {
-        ctrCompliance item;
+        client::ctrCompliance item;
         item.resize(241, 57);
         item.setBtnUpDown(true);
         item.show();
-        QSignalSpy spy(&item, &ctrCompliance::UpDown);
+        QSignalSpy spy(&item, &client::ctrCompliance::UpDown);
         QTest::mouseClick(item.btnUp, Qt::LeftButton);
         QTest::mouseClick(item.btnDown, Qt::LeftButton);
         QCOMPARE(spy.count(), 2);

@@ -27,7 +27,7 @@
 
 #include <memory>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 using fixture::Question;
 
 namespace {
@@ -71,7 +71,7 @@ void openDemo(const QStringList &extra = {}, std::vector<Question> questions = d
     g_TimeOver = false;
 }
 
-QStringList tabKeys(const frmTest &w) {
+QStringList tabKeys(const client::frmTest &w) {
     QStringList keys;
     for (int i = 0; i < w.TabStrip1->count(); ++i)
         keys << w.TabStrip1->tabData(i).toString();
@@ -102,7 +102,7 @@ private slots:
 
     void newRunSetUp() {
         openDemo();
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(w.windowTitle(), QString("Quadrell  - [Geography] - Petrov"));
         QCOMPARE(g_QuestOrder, (std::vector<int>{1, 2, 3}));
         QCOMPARE(g_CurIndex, 1);
@@ -143,7 +143,7 @@ private slots:
         QFETCH(int, asked);
         openDemo({"randomquest", random});
         g_CountQuest = count;
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(static_cast<int>(g_QuestOrder.size()), asked);
         QCOMPARE(g_CountQuest, asked);
         std::vector<int> sorted = g_QuestOrder;
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), all)));
         g_Mode = ModeNone;
         g_CountQuest = 3;
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(shown(w.cmdPrevQuest), prev);
         QCOMPARE(shown(w.cmdFirstNoAnswer), noAnswerButtons);
         QCOMPARE(shown(w.cmdPreviosNoAnswer), noAnswerButtons);
@@ -203,12 +203,12 @@ private slots:
         const QColor automatic = qd::RichTextView().BackColor();
         openDemo({"back_colour", QString::number(0xFF8000)}); // &H00BBGGRR
         {
-            frmTest w;
+            client::frmTest w;
             for (qd::RichTextView *box : {w.rtbQ, w.rtbTip, w.rtbTeoriya})
                 QCOMPARE(box->BackColor(), QColor(0, 128, 255));
         }
         openDemo();
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(w.rtbQ->BackColor(), automatic);
     }
 
@@ -235,7 +235,7 @@ private slots:
         QFETCH(bool, orderUD);
         QFETCH(bool, complUD);
         openDemo(options);
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(g_RenameTip, tip);
         QCOMPARE(g_OrderButtonUD, orderUD);
         QCOMPARE(g_ComplButtonUD, complUD);
@@ -246,7 +246,7 @@ private slots:
 
     void firstPageShowsQuestionAndAnswerBlock() {
         openDemo({"highlight_colour", "255"});
-        frmTest w;
+        client::frmTest w;
         const QString text = qd::rtf::plainText(*w.pageDocument());
         QVERIFY2(text.startsWith("Capital?\r\nAnswers:\r\nNo 1\r\nParis\r\nNo 2\r\nRome"),
                  qPrintable(text));
@@ -289,12 +289,12 @@ private slots:
     // A test as the editor builds it, with its default templates and one question of each type.
     void builtTestShowsEveryTypeThroughTheDefaultTemplates() {
         qd::xml::Document doc;
-        mdlCommonFunction::BuildNewTest(doc);
+        client::mdlCommonFunction::BuildNewTest(doc);
         const auto questions = doc.documentElement().child(u"questions");
         using qd::QuestionType;
         for (QuestionType type :
              {QuestionType::TextInput, QuestionType::Matching, QuestionType::Ordering})
-            mdlCommonFunction::AddQuestion(questions, type);
+            client::mdlCommonFunction::AddQuestion(questions, type);
         int n = 0;
         for (auto quest : questions.children(u"quest")) {
             ++n;
@@ -316,7 +316,7 @@ private slots:
             QVERIFY(OpenTestText(doc.xml()));
             g_Mode = ModeNone;
             g_CountQuest = 5;
-            frmTest w;
+            client::frmTest w;
             g_CurIndex = q;
             w.LoadQuestion(q);
             const QStringList lines =
@@ -334,7 +334,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             qs[0].answers << rtfOf(QStringLiteral("more %1").arg(i));
         openDemo({}, qs);
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(static_cast<int>(w.chkAnswer.size()), 34);
         QVERIFY(w.VScroll1->isEnabled());
         QVERIFY(w.VScroll1->maximum() >= 600);
@@ -350,7 +350,7 @@ private slots:
         const QString page = rtfOf(QStringLiteral("?01? ?03?\\par ?02?\\par"));
         openDemo({}, qs);
         g_oTest.documentElement().selectSingleNode(u"options/template_common").setText(page);
-        frmTest w;
+        client::frmTest w;
         w.RepPre("?03?", "here");
         w.RepPre("?03?", "again");
         QVERIFY2(qd::rtf::plainText(*w.pageDocument()).startsWith("Where is ?03? here\r\n"),
@@ -359,7 +359,7 @@ private slots:
 
     void noHighlightColourLeavesPageAlone() {
         openDemo();
-        frmTest w;
+        client::frmTest w;
         const QByteArray before = qd::rtf::write(*w.pageDocument());
         w.HighLight(0, true);
         QCOMPARE(qd::rtf::write(*w.pageDocument()), before);
@@ -370,13 +370,13 @@ private slots:
         qs[0].tipPoint = "0";
         openDemo({}, qs);
         {
-            frmTest w;
+            client::frmTest w;
             QCOMPARE(tabKeys(w), (QStringList{"t", "q"}));
             QVERIFY(w.frmTipComand->isHidden());
             QVERIFY(shown(w.rtbTip));
         }
         openDemo({"disable_tip", "1"});
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(tabKeys(w), QStringList{"q"});
     }
 
@@ -384,7 +384,7 @@ private slots:
         auto qs = demoQuestions();
         std::swap(qs[0], qs[1]);
         openDemo({}, qs);
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(qd::rtf::plainText(*w.pageDocument()), QString("Type it\r\nAnswers:\r\n\r\n"));
         QVERIFY(w.Label1->isHidden());
         QVERIFY(w.pctAnswer->isHidden());
@@ -413,7 +413,7 @@ private slots:
         std::swap(qs[0], qs[2]);
         qs[0].type = type;
         openDemo(options, qs);
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(w.Label15->text(), mdlLanguage::GetLangString(id));
         QVERIFY(shown(w.Label15));
     }
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
         g_Mode = ModeNone;
         g_CountQuest = 3;
-        frmTest w;
+        client::frmTest w;
         const QString text = qd::rtf::plainText(*w.pageDocument());
         QVERIFY2(text.startsWith(startsWith), qPrintable(text));
     }
@@ -471,7 +471,7 @@ private slots:
 
     void zoomButtonsRunPastTheRange() {
         openDemo();
-        frmTest w;
+        client::frmTest w;
         for (int i = 0; i < 45; ++i)
             w.cmdAddZoom->click();
         QCOMPARE(w.ZoomLevel, 550);
@@ -485,7 +485,7 @@ private slots:
 
     void kioskMode() {
         openDemo({"fullscreen", "1"});
-        frmTest w;
+        client::frmTest w;
         QVERIFY(w.kioskActive());
         QVERIFY(g_FullScreen);
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
@@ -598,7 +598,7 @@ private slots:
             report->setObjectName("frmReport");
         }
         g_Mode = ModeReview;
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(w.windowTitle(), "Quadrell  - [Stored] - " +
                                       mdlLanguage::GetLangStringFormat(1270, "|1", "Sidorov", "|2",
                                                                        "01.02.2025 10:00:00"));
@@ -620,7 +620,7 @@ private slots:
             "<results><result><info/><quest><rn>1</rn><a><pos>1</pos><sel>0</sel></a></quest>"
             "</result></results>")));
         g_Mode = ModeReview;
-        frmTest w;
+        client::frmTest w;
         QCOMPARE(tabKeys(w), (QStringList{"t", "q", "i"}));
         // In review the tip is shown, never sold.
         QVERIFY(w.frmTipComand->isHidden());
@@ -654,7 +654,7 @@ private slots:
         QList<qd::Handover> handovers;
         const auto previous =
             qd::setResultPage([&](const qd::Handover &h) { handovers.append(h); });
-        frmTest w;
+        client::frmTest w;
         // Back to the answers from the result page: the same window, now in review.
         if (review)
             g_Mode = ModeReview;
@@ -698,7 +698,7 @@ private slots:
         g_CountQuest = 3;
         int handovers = 0;
         const auto previous = qd::setResultPage([&](const qd::Handover &) { ++handovers; });
-        frmTest w;
+        client::frmTest w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         qd::ScriptedPrompter prompter;

@@ -21,7 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 
 namespace {
 
@@ -235,7 +235,7 @@ private slots:
     // A client that took the keyboard while the kiosk had let go: the kiosk takes it back as
     // soon as that client lets go, and gives it back when it ends.
     void grabTakenBack() {
-        frmTest w;
+        client::frmTest w;
         QVERIFY(w.kioskActive());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
@@ -258,7 +258,7 @@ private slots:
     }
 
     void grabHeldBeforeAndAfterMinimiseRequest() {
-        frmTest w;
+        client::frmTest w;
         QVERIFY(w.kioskActive());
         MinimiseWatch watch;
         w.installEventFilter(&watch);

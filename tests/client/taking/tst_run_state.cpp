@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 using fixture::Question;
 
 namespace {

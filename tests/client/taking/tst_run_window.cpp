@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
 using fixture::Question;
 using fixture::questionOf;
 using fixture::rtfOf;
@@ -66,7 +66,7 @@ QPoint cellCentre(const qd::ProgressStrip *strip, int cell) {
 // A prompter that lets the clock tick while its first box is open.
 class TickingPrompter : public qd::ScriptedPrompter {
 public:
-    frmTest *window = nullptr;
+    client::frmTest *window = nullptr;
     bool timeOverInside = false;
     bool visibleInside = false;
     qd::MsgResult message(const qd::MsgRequest &request) override {
@@ -104,7 +104,7 @@ private slots:
     void fiveQuestionRun() {
         openRun(fiveTypes());
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.resize(900, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -170,7 +170,7 @@ private slots:
     void strictOrderRefusesUntilAnswered() {
         openRun(fiveTypes(), {"dis_butt_next", "1"});
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QTest::mouseClick(w.cmdNextQuest, Qt::LeftButton);
         QCOMPARE(g_CurIndex, 1);
@@ -189,7 +189,7 @@ private slots:
         openRun({questionOf(0, 2), questionOf(1, 2)});
         qd::ScriptedPrompter prompter;
         prompter.answers << qd::MsgResult::No;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QTest::mouseClick(w.chkAnswer[0], Qt::LeftButton);
         QTest::mouseClick(w.cmdNextQuest, Qt::LeftButton);
@@ -212,7 +212,7 @@ private slots:
         openRun({questionOf(1, 2)});
         qd::ScriptedPrompter prompter;
         prompter.answers << qd::MsgResult::Yes;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QTest::mouseClick(w.optAnswer[1], Qt::LeftButton);
         QTRY_COMPARE(handovers.size(), 1);
@@ -223,7 +223,7 @@ private slots:
     void hardLimitWaitsForTheOpenBox() {
         openRun(fiveTypes(), {"time_limit", "10", "type_limit", "1", "dis_butt_next", "1"});
         TickingPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         qint64 now = 9 * 60;
         w.setElapsedSource([&] { return now; });
         w.show();
@@ -245,7 +245,7 @@ private slots:
     void hardLimitWithNoBoxEndsAtOnce() {
         openRun({questionOf(0, 2)}, {"time_limit", "1", "type_limit", "1"});
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.setElapsedSource([] { return 60; });
         w.show();
         w.TimerProc();
@@ -260,7 +260,7 @@ private slots:
         openRun({questionOf(4, 3)},
                 {"time_limit", "1", "type_limit", "1", "order_button_link", "0"});
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.setElapsedSource([] { return 60; });
         w.show();
         QTest::mousePress(w.OrdeR[0], Qt::LeftButton, {}, QPoint(3, w.OrdeR[0]->height() / 2));
@@ -274,7 +274,7 @@ private slots:
 
     void softLimitOnlyWarns() {
         openRun({questionOf(0, 2)}, {"time_limit", "10", "type_limit", "0"});
-        frmTest w;
+        client::frmTest w;
         qint64 now = 479;
         w.setElapsedSource([&] { return now; });
         w.show();
@@ -302,7 +302,7 @@ private slots:
         for (int q = 1; q <= 3; ++q)
             QuestionOfTest(q).children(u"answer").at(1).child(u"is_right").setText("0");
         {
-            frmTest run;
+            client::frmTest run;
             const auto rows = [](int k) {
                 return g_oResult.selectSingleNode(QStringLiteral("results/result/quest[%1]").arg(k))
                     .children(u"a");
@@ -319,7 +319,7 @@ private slots:
         }
         g_oResult.selectSingleNode(u"results/result/info/endtime").setText(info(u"starttime"));
         g_Mode = ModeReview;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(w.pctPr->cells(), (std::vector<bool>{true, false, true}));
         QCOMPARE(w.pctPr->caption(), mdlLanguage::GetLangStringFormat(1272, "|1", 67));
@@ -343,7 +343,7 @@ private slots:
     void everyQuestionWithoutAnswers() {
         openRun({questionOf(0, 0), questionOf(4, 0)}, {"time_limit", "abc"});
         qd::ScriptedPrompter prompter;
-        frmTest w;
+        client::frmTest w;
         w.show();
         QCOMPARE(w.TimeLimit, 0);
         QTest::mouseClick(w.cmdNextQuest, Qt::LeftButton);

@@ -29,7 +29,7 @@
 
 using qd::xml::Document;
 using qd::xml::Node;
-namespace cf = mdlCommonFunction;
+namespace cf = editor::mdlCommonFunction;
 using editor::frmCat;
 using editor::frmListCat;
 
@@ -470,7 +470,7 @@ private slots:
         QCOMPARE(w.List1->count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             QCOMPARE(w.List1->item(i)->text(), expected[i].text);
-            QCOMPARE(w.List1->item(i)->data(mdlSizeForm::ColourRole).toLongLong(),
+            QCOMPARE(w.List1->item(i)->data(editor::mdlSizeForm::ColourRole).toLongLong(),
                      editor::testcheck::kindColour(expected[i].kind));
         }
         QCOMPARE(w.minimumSize(), QSize(730, 540));

@@ -85,7 +85,7 @@ class TestOptionsWindow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        mdlFonts::setColorHook(
+        editor::mdlFonts::setColorHook(
             [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
     }
 

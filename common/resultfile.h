@@ -1,0 +1,71 @@
+#pragma once
+// Reading result files (.rst), shared by the client's result store and the results viewer:
+// decipher with the result-file password, parse, check the root. And, for appending without
+// reading the whole file, the same check on a file's first and last bytes alone.
+#include "platform/xml/xml.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace qd {
+
+// The root of every result document.
+inline constexpr char kResultRoot[] = "results";
+// The largest result file that is read or grown. A school keeps years of attempts in one mirror
+// file, so this is far above the test files' limit; a bigger file is refused before it is read.
+inline constexpr qint64 kMaxResultFileSize = 4LL * 1024 * 1024 * 1024;
+
+enum class ResultFileError {
+    None,
+    Missing,        // no such file
+    Unreadable,     // empty, a folder, or cannot be read
+    TooLarge,       // larger than kMaxResultFileSize; not read
+    NotAResultFile, // does not parse (damaged, other password) or its root is not `results`
+};
+
+struct ResultFileStatus {
+    ResultFileError error = ResultFileError::None;
+    QString detail; // why, for logs and tests; the user sees the caller's text
+    bool ok() const { return error == ResultFileError::None; }
+};
+
+// The one root check: the root element of a result document.
+bool isResultRoot(QStringView name);
+bool isResultDocument(const qd::xml::Document &doc);
+
+// Deciphers the whole file's bytes and loads them into `doc` (empty when they do not parse).
+ResultFileStatus loadResultBytes(qd::xml::Document &doc, QByteArray enciphered);
+// Reads the file into `doc`. A missing or unreadable file leaves `doc` as it was.
+ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path);
+
+struct ResultFileRead {
+    qd::xml::Document document;
+    ResultFileStatus status;
+};
+ResultFileRead readResultFile(const QString &path);
+
+// How much of a file's start and end an append looks at.
+inline constexpr qsizetype kResultHeadSize = 4096;
+inline constexpr qsizetype kResultTailSize = 65536;
+
+// Where an attempt goes into a result file and the enciphered bytes that replace the file's end
+// from there on.
+struct ResultAppendPlan {
+    qint64 offset = -1;
+    QByteArray enciphered;
+    // How many of those bytes stay when the next attempt is appended (all before the closing tag).
+    qsizetype kept = 0;
+    QString error; // why the file cannot take it (not a result file), when offset < 0
+    bool ok() const { return offset >= 0; }
+};
+
+// Plans appending `lines` (the attempt's `result` as qd::xml::childLines writes it) to a result
+// file of `size` bytes from its enciphered first bytes `head` and its enciphered bytes from
+// `tailOffset` to the end, `tail`: the file must start with the root `results` and end with its
+// closing tag. Costs one pass of the cipher over the file's length, and memory for the attempt.
+ResultAppendPlan planResultAppend(QByteArrayView head, QByteArrayView tail, qint64 tailOffset,
+                                  qint64 size, QByteArrayView lines, const QString &password);
+
+} // namespace qd
