@@ -713,7 +713,7 @@ void TestLoginWindow::returnStarts() {
     QFETCH(QString, storedName);
     QFETCH(QString, storedGroup);
     QVERIFY(m_folder->addTest("alpha.tst"));
-    auto *login = new frmLogin;
+    auto *login = new client::frmLogin;
     login->show();
     QVERIFY(QTest::qWaitForWindowExposed(login));
     login->cmbTest->setCurrentIndex(0);
@@ -726,7 +726,7 @@ void TestLoginWindow::returnStarts() {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(m_seen.calls, storedName.isEmpty() ? 0 : 1);
     if (storedName.isEmpty()) {
-        QCOMPARE(frmLogin::labelColour(login->Label1), frmLogin::ColourBad);
+        QCOMPARE(client::frmLogin::labelColour(login->Label1), client::frmLogin::ColourBad);
         delete login;
         return;
     }
@@ -740,8 +740,8 @@ void TestLoginWindow::captionKeepsTheTestThroughALanguageSwitch() {
     QVERIFY(QDir(m_folder->path()).mkdir("language"));
     QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
                         m_folder->file("language/English.dll")));
-    mdlCommonFunction::g_CommandLine = QStringLiteral("/t alpha.tst");
-    frmLogin login;
+    client::mdlCommonFunction::g_CommandLine = QStringLiteral("/t alpha.tst");
+    client::frmLogin login;
     QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация - alpha"));
     login.cmbLang->setCurrentIndex(login.cmbLang->findText("English"));
     login.cmbLang_Click();

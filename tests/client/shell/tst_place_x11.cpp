@@ -20,7 +20,10 @@
 #include <QScreen>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
+using client::frmLogin;
+using client::frmReport;
+using client::frmTest;
 
 namespace {
 
@@ -75,7 +78,7 @@ private slots:
         shelltest::usePrivateRuntimeDir();
         qd::settings::saveSetting("Language", "Language", "Russian");
         mdlLanguage::InitLanguage();
-        qd::report::installResultPage();
+        client::installResultPage();
     }
     void init() {
         m_folder = std::make_unique<shelltest::ProgramFolder>();
@@ -111,7 +114,7 @@ private slots:
         VERIFY_CENTRED(test);
 
         test->FinishTest(false);
-        frmReport *result = qd::report::ResultPage();
+        frmReport *result = client::ResultPage();
         QVERIFY(result);
         waitPlaced(result);
         VERIFY_CENTRED(result);

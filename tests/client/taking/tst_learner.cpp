@@ -29,7 +29,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-using namespace mdlCommonFunction;
+using namespace client::mdlCommonFunction;
+using client::ctrCompliance;
+using client::frmTest;
 using fixture::Question;
 using fixture::questionOf;
 using fixture::rtfOf;
