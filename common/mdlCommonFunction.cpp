@@ -1,6 +1,7 @@
 #include "mdlCommonFunction.h"
 
 #include "common/file_format.h"
+#include "common/grade_rule.h"
 
 namespace mdlCommonFunction {
 
@@ -26,6 +27,10 @@ int GetQuestionCount(const Document &Doc) {
 
 int GetAnswerCount(const Document &Doc, int Index) {
     return int(qd::questNode(Doc, Index).children(u"answer").size());
+}
+
+QString GetConditionName(int Code) {
+    return qd::grades::conditionName(Code);
 }
 
 } // namespace mdlCommonFunction

@@ -21,4 +21,7 @@ int GetQuestionCount(const qd::xml::Document &Doc);
 // `answer` elements of the Index-th quest.
 int GetAnswerCount(const qd::xml::Document &Doc, int Index);
 
+// The caption of a grade condition code (common/grade_rule.h); "" outside 0..4.
+QString GetConditionName(int Code);
+
 } // namespace mdlCommonFunction

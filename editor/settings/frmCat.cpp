@@ -1,7 +1,7 @@
 #include "editor/settings/frmCat.h"
 
 #include "common/TextScr.h"
-#include "common/grade_rule.h"
+#include "common/mdlCommonFunction.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 
@@ -35,7 +35,7 @@ frmCat::frmCat(GradeScaleCopy &scale, int line, QWidget *parent)
     txtPoint->setText(QStringLiteral("1"));
     cmbCompare = new QComboBox(Frame2);
     for (int code = 0; code <= 4; ++code)
-        cmbCompare->addItem(qd::grades::conditionName(code));
+        cmbCompare->addItem(mdlCommonFunction::GetConditionName(code));
     cmbCompare->setCurrentIndex(-1);
     txtNameCat = new QLineEdit(Frame2);
     txtDesc = new qd::RichTextBox(Frame2);
@@ -140,12 +140,17 @@ void frmCat::Command1_Click() {
     mark(Label3, c.descr);
     if (!c.all())
         return;
+    AddSubCat();
+    m_added = true;
+    accept();
+}
+
+void frmCat::AddSubCat() {
+    const GradeFields f = fields();
     if (m_line >= 0)
         m_scale.edit(m_line, f);
     else
         m_scale.add(f);
-    m_added = true;
-    accept();
 }
 
 void setGradeDialogHook(GradeDialogHook hook) {

@@ -29,6 +29,8 @@ public:
     // OK: checks the fields (each colours its label); only when all pass the grade is written
     // and the dialog accepted.
     void Command1_Click();
+    // Writes the fields into the working copy: a new grade at the end, or the edited one.
+    void AddSubCat();
     // True once OK has written the grade.
     bool added() const { return m_added; }
 

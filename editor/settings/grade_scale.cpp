@@ -63,8 +63,8 @@ QStringList GradeScaleCopy::lines() const {
     for (const Node &cat : category().children(u"cat")) {
         bool ok = false;
         const int code = cat.child(u"condition").text().trimmed().toInt(&ok);
-        out << qd::grades::conditionName(ok ? code : -1) + u' ' + cat.child(u"level").text() +
-                   QStringLiteral(" - ") + cat.child(u"name").text();
+        out << mdlCommonFunction::GetConditionName(ok ? code : -1) + u' ' +
+                   cat.child(u"level").text() + QStringLiteral(" - ") + cat.child(u"name").text();
     }
     return out;
 }
