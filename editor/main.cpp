@@ -3,6 +3,7 @@
 #include "common/program_icon.h"
 #include "common/qt_translations.h"
 #include "editor/exchange/frmExport.h"
+#include "editor/exchange/install_windows.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/settings/frmOptions.h"
 #include "editor/settings/grading_windows.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
     editor::installGradingWindows();
     editor::installOptionsWindow();
     editor::frmExport::install();
+    qd::exchange::installImportWindows();
     editor::mdlCommonFunction::Main();
     return app.exec();
 }

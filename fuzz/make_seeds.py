@@ -95,3 +95,28 @@ for i, c in enumerate(lines):
 put('rtf', 'replace-0.bin', b"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello ?01? world\\par}\0"
     b"\x03\x05{\\rtf1{\\fonttbl{\\f0 Courier;}}\\f0\\b bold\\par}")
 put('rtf', 'replace-1.bin', b"plain text\r\nline two\0\x00\xff plain fragment")
+
+# Old test files: tagged values (16-bit type code, then the data).
+import struct
+def tv_text(b): return struct.pack('<HH', 8, len(b)) + b
+def tv_int(v): return struct.pack('<Hh', 2, v)
+def old_test(hint, questions, count=None):
+    out = tv_text(hint) + tv_int(len(questions) if count is None else count) + tv_text(b'') + struct.pack('<H', 0) * 17
+    for text, answers, right in questions:
+        out += tv_text(text) + b''.join(tv_text(a) for a in answers) + struct.pack('<H', 0) * 3
+        out += tv_int(1) + tv_int(right)
+    return out
+put('old_format', 'two-questions.dat', old_test(b'hint', [(b'Q', [b'a', b'b', b'', b''], 1),
+                                                          (b'\xc2\xee\xef\xf0\xee\xf1', [b'1', b'2', b'3', b''], 3)]))
+put('old_format', 'every-type.dat', struct.pack('<H', 0) + struct.pack('<H', 1) + tv_int(-5)
+    + struct.pack('<Hi', 3, 70000) + struct.pack('<Hf', 4, 2.5) + struct.pack('<Hd', 5, 0.125)
+    + struct.pack('<Hq', 6, 15000) + struct.pack('<Hd', 7, 2.0) + tv_text(b'x' * 40000)
+    + struct.pack('<Hh', 11, -1) + struct.pack('<HB', 17, 200))
+put('old_format', 'count-float.dat', tv_text(b'') + struct.pack('<Hd', 5, 1.5) + tv_text(b'')
+    + struct.pack('<H', 0) * 17 + old_test(b'', [(b'Q', [b'a', b'', b'', b''], 1)] * 2)[40 + 6:])
+put('old_format', 'cut.dat', old_test(b'h', [(b'Q', [b'a', b'b', b'', b''], 1)])[:-3])
+
+# CSV files: the first three bytes choose row delimiter, column delimiter and quote.
+put('csv', 'comma-utf8.csv', b'\x00\x2c\x22' + 'Вопрос,"ответ, один",два ВЕРНО\nQ2,"x""y",z\n'.encode())
+put('csv', 'semicolon-1251.csv', b'\x00\x01\x22' + 'Вопрос;ответ;+два\r\nQ2;a;b\r\n'.encode('cp1251'))
+put('csv', 'bars.csv', b'\x05\x7c\x27' + b"a|'b|c'||d|e||'open")

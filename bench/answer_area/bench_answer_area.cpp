@@ -229,10 +229,9 @@ double oursPerSwitch(int type, int answers, int switches) {
         std::fprintf(stderr, "the bench test does not open\n");
         std::exit(1);
     }
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("bench");
-    g_UserName = QStringLiteral("bench");
-    g_CountQuest = 2;
+    resetRunState({.testName = QStringLiteral("bench"),
+                   .userName = QStringLiteral("bench"),
+                   .countQuest = 2});
     client::frmTest w;
     w.resize(1024, 720);
     w.show();

@@ -106,11 +106,10 @@ double run(const char *name, const QString &xml, int count) {
     const qint64 openMs = t.elapsed();
 
     t.restart();
-    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
-    client::mdlCommonFunction::g_TestName = QString::fromLatin1(name);
-    client::mdlCommonFunction::g_UserName = QStringLiteral("Bench");
-    client::mdlCommonFunction::g_UserGroup = QStringLiteral("B");
-    client::mdlCommonFunction::g_CountQuest = count;
+    client::mdlCommonFunction::resetRunState({.testName = QString::fromLatin1(name),
+                                              .userName = QStringLiteral("Bench"),
+                                              .userGroup = QStringLiteral("B"),
+                                              .countQuest = count});
     auto *w = new client::frmTest;
     const qint64 builtMs = t.elapsed();
     w->resize(1024, 768);

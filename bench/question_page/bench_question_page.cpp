@@ -100,11 +100,10 @@ void runWindow(int answers) {
         return;
     }
     const qint64 openMs = t.elapsed();
-    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
-    client::mdlCommonFunction::g_TestName = QStringLiteral("Bench");
-    client::mdlCommonFunction::g_UserName = QStringLiteral("Bench");
-    client::mdlCommonFunction::g_UserGroup = QStringLiteral("B");
-    client::mdlCommonFunction::g_CountQuest = 1;
+    client::mdlCommonFunction::resetRunState({.testName = QStringLiteral("Bench"),
+                                              .userName = QStringLiteral("Bench"),
+                                              .userGroup = QStringLiteral("B"),
+                                              .countQuest = 1});
     auto *w = new client::frmTest;
     const qint64 builtMs = t.elapsed();
     w->resize(1024, 768);

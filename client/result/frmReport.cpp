@@ -8,7 +8,6 @@
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/answer_rule.h"
-#include "common/grade_rule.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
@@ -162,16 +161,6 @@ void frmReport::UpdateLang() {
     cmdPrint->setText(GetLangString(1035));
     cmdPrint->setToolTip(GetLangString(1036));
     cmdBackToTest->setText(GetLangString(1037));
-}
-
-qint64 frmReport::CountResultPoint() {
-    const qd::report::Score score = qd::report::countResultPoint(g_oTest, g_oResult);
-    RightCount = score.rightCount;
-    return score.points;
-}
-
-int frmReport::ResultBall(qint64 points) {
-    return qd::grades::resultBall(g_oTest.documentElement().child(u"category"), points);
 }
 
 void frmReport::Timer1_Timer() {

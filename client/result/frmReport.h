@@ -59,11 +59,6 @@ public:
     QTimer *tmr = nullptr;
     QTimer *tmrSave = nullptr;
 
-    // The points scored (ten-thousandths); sets RightCount.
-    qint64 CountResultPoint();
-    // The 0-based grade the points reach.
-    int ResultBall(qint64 points);
-
     // One save attempt of each file; the appends run off the window's thread.
     void SaveResultToFile();
     void SaveMirror_NT();

@@ -46,6 +46,36 @@ Node optionsNode() {
 
 } // namespace
 
+void resetRunState(const RunStart &start) {
+    g_oResult = qd::xml::Document();
+    g_Mode = ModeNone;
+    g_TestName = start.testName;
+    g_UserName = start.userName;
+    g_UserGroup = start.userGroup;
+    g_CountQuest = start.countQuest;
+    g_TotalQuest = 0;
+    g_QuestOrder.clear();
+    g_CurIndex = 1;
+    g_AnswOrder.clear();
+    g_AnswOrder2.clear();
+    g_CountAnswer = 0;
+    g_RandomAnsw = false;
+    g_StartTime = QDateTime();
+    g_TimeIQ = 0;
+    g_TimeOver = false;
+    g_HighLightColour = -1;
+    g_DisButtPrev = false;
+    g_DisButtNext = false;
+    g_FullScreen = false;
+    g_DisableTip = false;
+    g_RenameTip.clear();
+    g_RenameTeory.clear();
+    g_OrderButtonUD = true;
+    g_OrderButtonLink = true;
+    g_ComplButtonUD = false;
+    g_ComplButtonLink = false;
+}
+
 bool OpenTest(const QString &path) {
     g_oTest = qd::xml::Document();
     if (!qd::loadTestFile(g_oTest, path).ok())

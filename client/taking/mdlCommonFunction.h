@@ -55,6 +55,17 @@ inline bool g_OrderButtonLink = true;
 inline bool g_ComplButtonUD = false;
 inline bool g_ComplButtonLink = false;
 
+// Who takes the test: what the login window hands to the test window.
+struct RunStart {
+    QString testName = {};
+    QString userName = {};
+    QString userGroup = {};
+    int countQuest = 0;
+};
+// Puts every run-state variable above back to its value at the client's start (no run, no result,
+// the time not over), except the opened test g_oTest, then takes the run's start from `start`.
+void resetRunState(const RunStart &start = {});
+
 // Opens the test file at path into g_oTest. True when the test can be taken. A test of a newer
 // version is refused with a message box; a file that does not load and a test without questions
 // are refused without one (the caller reports the file as one that cannot be opened).

@@ -265,8 +265,11 @@ void frmmain::buildMenus() {
         }
     });
     mnuFromOldTest = mnuImport->addAction(QString(), this, [this] {
-        if (auto show = qd::editor::editorWindows().importOld)
+        if (auto show = qd::editor::editorWindows().importOld) {
+            commitEditors();
             show(this, m_test);
+            showOutsideChanges();
+        }
     });
     mnuIntelliImport->setEnabled(bool(windows.intelliImport));
     mnuImportCSV->setEnabled(bool(windows.importCsv));

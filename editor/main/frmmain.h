@@ -65,6 +65,9 @@ public:
     void SetStatus(const QString &Text);
     // The Save command (toolbar 3). True when the file was written.
     bool SaveCommand();
+    // Makes doc the open test as a new, unsaved test (what an import made). Like New it first
+    // offers to save an open test; false when that save failed, and nothing is replaced then.
+    bool OpenAsNewTest(const qd::xml::Document &doc);
 
     // --- The window ---
     void LoadMenuLang();

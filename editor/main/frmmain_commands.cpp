@@ -107,6 +107,16 @@ bool frmmain::offerSave(int titleId) {
     return answer != qd::MsgResult::Yes || SaveCommand();
 }
 
+bool frmmain::OpenAsNewTest(const qd::xml::Document &doc) {
+    commitEditors();
+    if (TestIsOpen && !offerSave(187))
+        return false;
+    const OwnChange own(this);
+    m_test.replaceDocument(doc, QString(), GetLangString(190));
+    showNewTest();
+    return true;
+}
+
 bool frmmain::SaveCommand() {
     if (!TestIsOpen)
         return false;

@@ -31,15 +31,13 @@ struct EditorWindows {
     // Export of the open test (frmExport); `officeSuite`: the office suite's word processor.
     // Reads the test only.
     std::function<void(QWidget *owner, TestModel &test, bool officeSuite)> exportTest;
-    // Import of the older program's files (frmImport): writes a new test file; the open test
-    // stays as it is.
+    // The imports (editor/exchange/install_windows.cpp): the older program's files (frmImport),
+    // the CSV wizard (frmImport_CSV) and the text-import wizard (frmIntelliImport). A test they
+    // make opens as a new, unsaved test (frmmain::OpenAsNewTest, which first offers to save the
+    // open one); the text-import wizard may instead add its questions to the open test (then
+    // markChanged(Change::Questions)).
     std::function<void(QWidget *owner, TestModel &test)> importOld;
-    // CSV import wizard (frmImport_CSV); it may open its new test in the main window
-    // (frmmain::ClickOpenButton with the file's path).
     std::function<void(QWidget *owner, TestModel &test)> importCsv;
-    // Text-import wizard (frmIntelliImport): a new test goes in with test.replaceDocument(doc,
-    // "", text 190) (a new, unsaved test); questions added to the open test with the model's
-    // question operations.
     std::function<void(QWidget *owner, TestModel &test)> intelliImport;
 };
 

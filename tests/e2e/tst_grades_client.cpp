@@ -73,12 +73,10 @@ private slots:
         static qd::LcgRandomSource fixed(3);
         qd::setRng(&fixed);
         QVERIFY(OpenTest(testFile));
-        g_Mode = ModeNone;
-        g_TestName = QStringLiteral("Оценки");
-        g_UserName = learner;
-        g_UserGroup = QStringLiteral("7А");
-        g_CountQuest = 2;
-        g_TimeOver = false;
+        resetRunState({.testName = QStringLiteral("Оценки"),
+                       .userName = learner,
+                       .userGroup = QStringLiteral("7А"),
+                       .countQuest = 2});
 
         qd::ScriptedPrompter prompter;
         QPointer<client::frmTest> window = new client::frmTest();

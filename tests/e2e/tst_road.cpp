@@ -1,8 +1,10 @@
-// The whole road of a test taker through the real windows: the demo test chosen in the login
-// window, name and group typed, the greeting passed, every question type answered through its
-// own controls, moved through by the buttons and the progress strip, finished with the
+// The whole road through the real windows. The test taker's end: the demo test chosen in the
+// login window, name and group typed, the greeting passed, every question type answered through
+// its own controls, moved through by the buttons and the progress strip, finished with the
 // confirmation, the result page, and result.rst read back through the result-file cipher with
-// the answers and points the learner earned.
+// the answers and points the learner earned. The teacher's end: that result.rst added in the
+// results viewer through its add button, its attempts shown as rows with what the client stored,
+// and each row tied to the test file it was taken with.
 #include "client/result/frmReport.h"
 #include "client/result/result_handover.h"
 #include "client/shell/frmLogin.h"
@@ -17,11 +19,18 @@
 #include "common/CryptAPI.h"
 #include "common/answer_rule.h"
 #include "common/file_format.h"
+#include "common/mdlBrowse.h"
 #include "common/msg_box.h"
 #include "common/option_keys.h"
 #include "common/passwords.h"
 #include "common/testdoc.h"
 #include "platform/settings/settings.h"
+#include "support/scripted_prompter.h"
+#include "viewer/frmReport.h"
+#include "viewer/matching.h"
+#include "viewer/mdlCommonFunc.h"
+#include "viewer/mdlListView.h"
+#include "viewer/results_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,9 +38,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -44,6 +55,26 @@ using namespace client::mdlCommonFunction;
 namespace {
 
 const QString kDemoName = QStringLiteral("Общие знания");
+const QString kWithAnswers = QStringLiteral("С просмотром");
+
+// Columns of the viewer's results table.
+enum Column {
+    Number,
+    Name,
+    Group,
+    Test,
+    Start,
+    End,
+    Minutes,
+    Points,
+    AllPoints,
+    Grade,
+    Right,
+    Asked,
+    Unanswered,
+    Tips,
+    TipPoints
+};
 
 // Answers the boxes of the road: the one-time offer to finish is declined (the learner goes on
 // to the finish button), the finish confirmation is accepted. Anything else fails the test.
@@ -197,18 +228,19 @@ class TestRoad : public QObject {
     FixedSeed m_seed;
 
     // The program folder of these runs; the viewer's part of the road reads its result.rst.
-    QDir m_home{QStringLiteral(QD_E2E_FOLDER)};
+    QTemporaryDir m_folder;
+    QDir m_home{m_folder.path()};
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_home.removeRecursively());
-        QVERIFY(QDir().mkpath(m_home.path()));
+        QVERIFY(m_folder.isValid());
         // A program folder of its own, with the demo test a new user finds beside the client.
         QVERIFY(QFile::copy(QStringLiteral(QD_BINARY_DIR "/bin/") + kDemoName + ".tst",
                             m_home.filePath(kDemoName + ".tst")));
         qputenv("QUADRELL_HOME", QFile::encodeName(m_home.path()));
         qd::settings::saveSetting("Language", "Language", "Russian");
         qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
+        qd::settings::saveSetting("Report", "DontShowSplashScreen", "1");
         // The client's main() connects the test window to the result page; leaving the page
         // ends the client, and here the test goes on.
         client::installResultPage();
@@ -220,6 +252,7 @@ private slots:
 
     void learnerTakesTheDemoTest();
     void backToTheAnswersAndReturn();
+    void viewerShowsAndMatchesTheRuns();
 };
 
 void TestRoad::learnerTakesTheDemoTest() {
@@ -423,7 +456,7 @@ void TestRoad::backToTheAnswersAndReturn() {
     QVERIFY(OpenTestFile(test, m_home.filePath(kDemoName + ".tst")));
     qd::testoptions::setValue(test, QStringLiteral("show_answer"), QStringLiteral("1"));
     AddSoftHash(test);
-    const QString name = QStringLiteral("С просмотром");
+    const QString name = kWithAnswers;
     QVERIFY(
         CryptAPI().EncryptFile(test.xml(), m_home.filePath(name + ".tst"), qd::testFilePassword()));
 
@@ -467,6 +500,63 @@ void TestRoad::backToTheAnswersAndReturn() {
     QTRY_VERIFY(!page->isVisible());
     delete page;
     delete w.data();
+}
+
+// The teacher's end of the road: the result.rst of the two runs above, in the results viewer.
+void TestRoad::viewerShowsAndMatchesTheRuns() {
+    const QString resultFile = m_home.filePath(QStringLiteral("result.rst"));
+    QVERIFY2(QFile::exists(resultFile), "the runs above store result.rst first");
+    qd::ScriptedPrompter prompter;
+    const mdlBrowse::DialogHook previous =
+        mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &request) {
+            return request.kind == mdlBrowse::DialogKind::Open
+                       ? std::optional<mdlBrowse::DialogAnswer>({resultFile, 0})
+                       : std::nullopt;
+        });
+
+    auto *window = new viewer::frmReport;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);
+    mdlBrowse::setDialogHook(previous);
+    QCOMPARE(prompter.messageTexts(), QStringList());
+    QCOMPARE(window->lstResult->count(), 1);
+
+    // Both runs as rows, with what the client stored.
+    qd::viewer::ResultsModel *model = window->model();
+    QCOMPARE(model->rowCount(), 2);
+    const QStringList demo = model->cells(0);
+    QCOMPARE(demo.at(Name), QStringLiteral("Иванов"));
+    QCOMPARE(demo.at(Group), QStringLiteral("10Б"));
+    QCOMPARE(demo.at(Test), kDemoName);
+    QCOMPARE(qd::readDecimal(demo.at(Points)), 6.0);
+    QCOMPARE(qd::readDecimal(demo.at(AllPoints)), 7.0);
+    QCOMPARE(demo.at(Right), QStringLiteral("4"));
+    QCOMPARE(demo.at(Asked), QStringLiteral("5"));
+    QCOMPARE(demo.at(Unanswered), QStringLiteral("0"));
+    QVERIFY(!demo.at(Minutes).isEmpty()); // the client's dates read back
+    const QStringList second = model->cells(1);
+    QCOMPARE(second.at(Test), kWithAnswers);
+    QCOMPARE(second.at(Unanswered), QStringLiteral("5"));
+
+    // The demo test file is the very test of the first run; the second run's test only differs
+    // from it in its settings.
+    const QString demoTest = m_home.filePath(kDemoName + ".tst");
+    QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(
+                 demoTest, viewer::mdlCommonFunc::GetTestHashes(demoTest)),
+             2);
+    QCOMPARE(model->tag(0), demoTest);
+    QCOMPARE(viewer::mdlListView::RowColour(1),
+             qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
+    QCOMPARE(viewer::mdlListView::RowColour(2),
+             qd::viewer::matchColour(qd::viewer::MatchKind::SettingsChanged));
+    const QString otherTest = m_home.filePath(kWithAnswers + ".tst");
+    QVERIFY(viewer::mdlCommonFunc::MatchTestWithResults(
+                otherTest, viewer::mdlCommonFunc::GetTestHashes(otherTest)) >= 1);
+    QCOMPARE(model->tag(1), otherTest);
+    QCOMPARE(viewer::mdlListView::RowColour(2),
+             qd::viewer::matchColour(qd::viewer::MatchKind::Exact));
+    delete window;
 }
 
 QTEST_MAIN(TestRoad)

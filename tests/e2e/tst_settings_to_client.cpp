@@ -70,12 +70,10 @@ bool openInClient(const QString &xml) {
     g_oTest = qd::xml::Document();
     if (xml.isEmpty() || !OpenTestText(xml))
         return false;
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("Settings");
-    g_UserName = QStringLiteral("Petrov");
-    g_UserGroup = QStringLiteral("7B");
-    g_TimeOver = false;
-    g_CountQuest = GetQuestionCount(g_oTest);
+    resetRunState({.testName = QStringLiteral("Settings"),
+                   .userName = QStringLiteral("Petrov"),
+                   .userGroup = QStringLiteral("7B"),
+                   .countQuest = GetQuestionCount(g_oTest)});
     return true;
 }
 
@@ -129,8 +127,7 @@ private slots:
     void cleanup() {
         qd::setRng(nullptr);
         qd::setResultPage(previous);
-        g_Mode = ModeNone;
-        g_TimeOver = false;
+        resetRunState();
     }
 
     void timeLimitStopsAndScores() {

@@ -1,5 +1,9 @@
-// The review exchange between two processes: the viewer's window in this test, the real client
-// started by it. Also the receiving end alone: a fake peer's bad frames and two reviews at once.
+// The review road between the two programs: the viewer's window in this test and the real client
+// started by it; the receiving end alone (a fake peer's bad frames, two reviews at once); and the
+// client's wait window, which takes the first attempt addressed to it and examines it.
+#include "client/shell/frmWaitData.h"
+#include "client/shell/mdlCommonFunction_startup.h"
+#include "client/taking/mdlCommonFunction.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
 #include "common/testfile.h"
@@ -74,6 +78,9 @@ private slots:
     void missingClientProgram();
     void reviewInTheRealClient();
     void clientThatDiesEndsTheReview();
+    void waitWindowTakesTheFirstAttemptOnly();
+    void waitWindowExamines_data();
+    void waitWindowExamines();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -272,6 +279,61 @@ void TestReviewExchange::clientThatDiesEndsTheReview() {
     QTRY_VERIFY_WITH_TIMEOUT(viewer.pendingReviews() == 0, 20000);
     QCOMPARE(m_prompter->messages.size(), 0);
     QCOMPARE(viewer.model()->tag(0), test + "\nsecret");
+}
+
+void TestReviewExchange::waitWindowTakesTheFirstAttemptOnly() {
+    client::mdlCommonFunction::g_oTest = qd::xml::Document();
+    client::mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
+    fixture::Attempt at;
+    at.testHash = mdlHashMD5::HashMD5(client::mdlCommonFunction::g_oTest);
+    client::frmWaitData wait;
+    QCOMPARE(wait.windowTitle(), qd::review::kWaitCaption);
+    QCOMPARE(wait.Receive(qd::codepage::fromUnicode(fixture::resultsXml({at}))),
+             qd::review::kTaken);
+    QCOMPARE(wait.Receive("<results/>"), qd::review::kRefused);
+    QTRY_VERIFY(wait.fit().has_value());
+    QCOMPARE(*wait.fit(), qd::review::Fit::Accept);
+    QCOMPARE(wait.result(), int(QDialog::Accepted));
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(client::mdlCommonFunction::g_oResult.documentElement()
+                 .child(u"result")
+                 .child(u"info")
+                 .child(u"username")
+                 .text(),
+             at.user);
+}
+
+void TestReviewExchange::waitWindowExamines_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<int>("messageId"); // 0: none
+    QTest::addColumn<bool>("fits");
+    fixture::Attempt changedGrading;
+    changedGrading.testHash = "OTHER";
+    changedGrading.softQ = "QQ";
+    changedGrading.softC = "old";
+    fixture::Attempt changedQuestions = changedGrading;
+    changedQuestions.softQ = "old";
+    QTest::newRow("grading changed: warning")
+        << fixture::resultsXml({changedGrading}) << 1289 << true;
+    QTest::newRow("questions changed: refusal")
+        << fixture::resultsXml({changedQuestions}) << 1291 << false;
+    QTest::newRow("garbage") << QStringLiteral("\x01\x02 no xml") << 1291 << false;
+}
+
+void TestReviewExchange::waitWindowExamines() {
+    QFETCH(QString, received);
+    QFETCH(int, messageId);
+    QFETCH(bool, fits);
+    client::mdlCommonFunction::g_oTest = qd::xml::Document();
+    client::mdlCommonFunction::g_oTest.loadXml(fixture::testXml("q", "g", "QQ", "CC"));
+    client::frmWaitData wait;
+    wait.Receive(qd::codepage::fromUnicode(received));
+    QTRY_VERIFY(wait.fit().has_value());
+    QCOMPARE(*wait.fit() != qd::review::Fit::Refuse, fits);
+    QCOMPARE(client::mdlCommonFunction::g_PreviewFailed, !fits);
+    QCOMPARE(m_prompter->messages.size(), messageId ? 1 : 0);
+    if (messageId)
+        QCOMPARE(m_prompter->messages[0].textId, messageId);
 }
 
 QTEST_MAIN(TestReviewExchange)

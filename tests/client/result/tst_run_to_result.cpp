@@ -47,12 +47,10 @@ private slots:
         QVERIFY(OpenTestText(fixture::testXml(
             {text, choice}, {"randomquest", "0", "randomansw", "0", "button_previos", "1",
                              "waitonresult", "0", "show_answer", "1", "can_drop_test", "0"})));
-        g_Mode = ModeNone;
-        g_TestName = QStringLiteral("Run");
-        g_UserName = QStringLiteral("Sidorov");
-        g_UserGroup = QStringLiteral("9A");
-        g_CountQuest = 2;
-        g_TimeOver = false;
+        resetRunState({.testName = QStringLiteral("Run"),
+                       .userName = QStringLiteral("Sidorov"),
+                       .userGroup = QStringLiteral("9A"),
+                       .countQuest = 2});
 
         qd::ScriptedPrompter prompter;
         QPointer<client::frmTest> window = new client::frmTest();

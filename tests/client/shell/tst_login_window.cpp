@@ -110,7 +110,7 @@ void TestLoginWindow::init() {
     m_folder = std::make_unique<ProgramFolder>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
     m_seen = {};
-    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
+    client::mdlCommonFunction::resetRunState();
     client::mdlCommonFunction::g_CommandLine.clear();
     mdlLanguage::InitLanguage();
 }

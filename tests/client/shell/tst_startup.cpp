@@ -66,8 +66,7 @@ void TestStartup::initTestCase() {
 void TestStartup::init() {
     m_folder = std::make_unique<ProgramFolder>();
     m_prompter = std::make_unique<qd::ScriptedPrompter>();
-    client::mdlCommonFunction::g_Mode = client::mdlCommonFunction::ModeNone;
-    client::mdlCommonFunction::g_TestName.clear();
+    client::mdlCommonFunction::resetRunState();
     client::mdlCommonFunction::g_CmdPassw.clear();
     client::mdlCommonFunction::g_ParentCaption.clear();
     qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");

@@ -49,11 +49,9 @@ void openTest(const std::vector<Question> &questions, const QStringList &extra =
             all << extra[i] << extra[i + 1];
     }
     QVERIFY(OpenTestText(fixture::testXml(questions, all)));
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("Answers");
-    g_UserName = QStringLiteral("Petrov");
-    g_CountQuest = static_cast<int>(questions.size());
-    g_TimeOver = false;
+    resetRunState({.testName = QStringLiteral("Answers"),
+                   .userName = QStringLiteral("Petrov"),
+                   .countQuest = static_cast<int>(questions.size())});
 }
 
 qd::xml::NodeList rowsOf(int index) {

@@ -63,12 +63,10 @@ QStringList baseOptions() {
 // Opens a test of the demo questions with extra options and sets the login's values.
 void openDemo(const QStringList &extra = {}, std::vector<Question> questions = demoQuestions()) {
     QVERIFY(OpenTestText(fixture::testXml(questions, baseOptions() + extra)));
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("Geography");
-    g_UserName = QStringLiteral("Petrov");
-    g_UserGroup = QStringLiteral("7B");
-    g_CountQuest = static_cast<int>(questions.size());
-    g_TimeOver = false;
+    resetRunState({.testName = QStringLiteral("Geography"),
+                   .userName = QStringLiteral("Petrov"),
+                   .userGroup = QStringLiteral("7B"),
+                   .countQuest = static_cast<int>(questions.size())});
 }
 
 QStringList tabKeys(const client::frmTest &w) {
@@ -186,8 +184,7 @@ private slots:
                 all << options[i] << options[i + 1];
         }
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), all)));
-        g_Mode = ModeNone;
-        g_CountQuest = 3;
+        resetRunState({.countQuest = 3});
         client::frmTest w;
         QCOMPARE(shown(w.cmdPrevQuest), prev);
         QCOMPARE(shown(w.cmdFirstNoAnswer), noAnswerButtons);
@@ -314,8 +311,7 @@ private slots:
         };
         for (int q = 1; q <= 5; ++q) {
             QVERIFY(OpenTestText(doc.xml()));
-            g_Mode = ModeNone;
-            g_CountQuest = 5;
+            resetRunState({.countQuest = 5});
             client::frmTest w;
             g_CurIndex = q;
             w.LoadQuestion(q);
@@ -436,8 +432,7 @@ private slots:
         options[options.indexOf("template_common") + 1] = page;
         options[options.indexOf("template_answer") + 1] = answer;
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
-        g_Mode = ModeNone;
-        g_CountQuest = 3;
+        resetRunState({.countQuest = 3});
         client::frmTest w;
         const QString text = qd::rtf::plainText(*w.pageDocument());
         QVERIFY2(text.startsWith(startsWith), qPrintable(text));
@@ -649,8 +644,7 @@ private slots:
         QStringList options = baseOptions();
         options[options.indexOf("can_drop_test") + 1] = canDrop;
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
-        g_Mode = ModeNone;
-        g_CountQuest = 3;
+        resetRunState({.countQuest = 3});
         QList<qd::Handover> handovers;
         const auto previous =
             qd::setResultPage([&](const qd::Handover &h) { handovers.append(h); });
@@ -694,8 +688,7 @@ private slots:
         QStringList options = baseOptions();
         options[options.indexOf("can_drop_test") + 1] = QStringLiteral("1");
         QVERIFY(OpenTestText(fixture::testXml(demoQuestions(), options)));
-        g_Mode = ModeNone;
-        g_CountQuest = 3;
+        resetRunState({.countQuest = 3});
         int handovers = 0;
         const auto previous = qd::setResultPage([&](const qd::Handover &) { ++handovers; });
         client::frmTest w;

@@ -226,9 +226,7 @@ private slots:
         QVERIFY(OpenTestText(fixture::testXml(
             questions, {"fullscreen", "1", "randomquest", "0", "randomansw", "0", "time_limit", "0",
                         "template_common", page, "template_answer", answer})));
-        g_Mode = ModeNone;
-        g_CountQuest = 2;
-        g_TimeOver = false;
+        resetRunState({.countQuest = 2});
     }
     void cleanup() { qd::setRng(nullptr); }
 

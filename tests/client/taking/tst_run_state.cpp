@@ -23,12 +23,10 @@ QString md5Text(const QByteArray &bytes) {
 }
 
 void resetRun(int count) {
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("Demo & co");
-    g_UserName = QStringLiteral("Ivanov");
-    g_UserGroup = QStringLiteral("G-1");
-    g_CountQuest = count;
-    g_RandomAnsw = false;
+    resetRunState({.testName = QStringLiteral("Demo & co"),
+                   .userName = QStringLiteral("Ivanov"),
+                   .userGroup = QStringLiteral("G-1"),
+                   .countQuest = count});
 }
 
 std::vector<Question> sixTypes() {

@@ -41,11 +41,9 @@ void openRun(const std::vector<Question> &questions, const QStringList &extra = 
             options << extra[i] << extra[i + 1];
     }
     QVERIFY(OpenTestText(fixture::testXml(questions, options)));
-    g_Mode = ModeNone;
-    g_TestName = QStringLiteral("Run");
-    g_UserName = QStringLiteral("Petrov");
-    g_CountQuest = static_cast<int>(questions.size());
-    g_TimeOver = false;
+    resetRunState({.testName = QStringLiteral("Run"),
+                   .userName = QStringLiteral("Petrov"),
+                   .countQuest = static_cast<int>(questions.size())});
 }
 
 QString info(const char16_t *name) {
@@ -97,8 +95,7 @@ private slots:
     void cleanup() {
         qd::setRng(nullptr);
         qd::setResultPage(previous);
-        g_Mode = ModeNone;
-        g_TimeOver = false;
+        resetRunState();
     }
 
     void fiveQuestionRun() {
