@@ -116,7 +116,7 @@ frmSplashScreen::frmSplashScreen(Program program, std::function<void()> showMain
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
-    Timer1->setInterval(1500);
+    Timer1->setInterval(displayMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &frmSplashScreen::Timer1_Timer);
     connect(Check1, &QCheckBox::clicked, this, &frmSplashScreen::Check1_Click);
 

@@ -31,6 +31,9 @@ public:
     // The same for this program's version, with the line end a label shows.
     static QString versionLabel();
 
+    // How long the splash screen stays at start-up; tests shorten it.
+    inline static int displayMilliseconds = 1500;
+
     QTimer *Timer1 = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *Label1 = nullptr;  // caption of Check1

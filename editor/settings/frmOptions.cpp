@@ -6,8 +6,8 @@
 #include "common/mdlNtAutorise.h"
 #include "common/msg_box.h"
 #include "editor/main/frmmain.h"
-#include "editor/model/test_model.h"
 #include "editor/main/mdlFonts.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmTemplateEditors.h"
 #include "editor/settings/options_layout.h"
@@ -262,6 +262,8 @@ frmOptions::frmOptions(const qd::xml::Document &test, const OptionsModel::Enviro
     refresh();
     applyLayout();
     tbs1_Click();
+    // Sees the keys and clicks of every control before the control does (the tab keys, the
+    // password box's focus, the clickable author label and colour pictures).
     qApp->installEventFilter(this);
 }
 
@@ -443,8 +445,6 @@ void frmOptions::buildTab3(QWidget *f) {
     account->setColumnStretch(2, 1);
     v->addLayout(account);
     v->addStretch();
-    txtNTPass->installEventFilter(this);
-    txtUNCPath->installEventFilter(this);
 }
 
 void frmOptions::buildTab4(QWidget *f) {
@@ -471,7 +471,6 @@ void frmOptions::buildTab4(QWidget *f) {
         p->setAutoFillBackground(true);
         p->setFrameShape(QFrame::Box);
         p->setCursor(Qt::PointingHandCursor);
-        p->installEventFilter(this);
     }
     g->addWidget(chkBackColour, 0, 0);
     g->addWidget(pctBackColor, 0, 1);
@@ -536,7 +535,6 @@ void frmOptions::buildTab5(QWidget *f) {
     link.setColor(QPalette::WindowText, QColor(0, 0, 192));
     lblAuthor->setPalette(link);
     lblAuthor->setCursor(Qt::PointingHandCursor);
-    lblAuthor->installEventFilter(this);
     v->addStretch();
 }
 

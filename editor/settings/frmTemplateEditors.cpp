@@ -86,7 +86,7 @@ QGroupBox *frmRichTextEditor::addVariables(int captionId) {
     auto *layout = static_cast<QVBoxLayout *>(m_side->layout());
     layout->addWidget(Frame1, 1);
     new QVBoxLayout(Frame1);
-    m_side->setFixedWidth(230);
+    m_side->setFixedWidth(270);
     return Frame1;
 }
 

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 using shelltest::ProgramFolder;
 using shelltest::TestShape;
 
@@ -646,9 +648,11 @@ void TestLoginWindow::helpText() {
 void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
     auto *login = new client::frmLogin;
     login->show();
+    const int shown = std::exchange(frmSplashScreen::displayMilliseconds, 100);
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
+    frmSplashScreen::displayMilliseconds = shown;
     QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
-    QTest::qWait(1700); // longer than a splash screen lives
+    QTest::qWait(300); // longer than a splash screen lives
     QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
     QWidget *about = shelltest::windowsOf<frmSplashScreen>().value(0);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));

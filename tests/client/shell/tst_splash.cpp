@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 // The splash screen opens the main window exactly once, whatever ends it.
 class TestSplash : public QObject {
     Q_OBJECT
@@ -126,11 +128,13 @@ void TestSplash::versionLabelHasTwoLines() {
 
 void TestSplash::aboutBoxWithoutTimerStays() {
     int opened = 0;
+    const int shown = std::exchange(frmSplashScreen::displayMilliseconds, 100);
     QPointer<frmSplashScreen> about =
         new frmSplashScreen(frmSplashScreen::Program::Client, [&] { ++opened; });
+    frmSplashScreen::displayMilliseconds = shown;
     about->Timer1->stop();
     about->show();
-    QTest::qWait(1700); // past the splash time
+    QTest::qWait(300); // past the splash time
     QVERIFY(!about.isNull());
     QCOMPARE(opened, 0);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));

@@ -7,8 +7,8 @@
 #include "common/option_keys.h"
 #include "common/testdoc.h"
 #include "editor/main/RichFormatBox.h"
-#include "editor/model/test_model.h"
 #include "editor/main/mdlFonts.h"
+#include "editor/model/test_model.h"
 #include "editor/settings/editor_windows.h"
 #include "editor/settings/frmOptions.h"
 #include "editor/settings/frmTemplateEditors.h"
@@ -303,6 +303,49 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    // The author label and the colour pictures answer clicks; leaving the path box checks it.
+    void clicksAndFocus() {
+        qd::ScriptedPrompter prompter;
+        qd::xml::Document doc = newTest();
+        frmOptions w(doc, env());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.selectTab(5);
+        prompter.inputs << QStringLiteral("Sidorov");
+        QTest::mouseClick(w.lblAuthor, Qt::LeftButton);
+        QCOMPARE(w.lblAuthor->text(), QStringLiteral("Sidorov"));
+        QCOMPARE(prompter.inputRequests.size(), 1);
+        QCOMPARE(prompter.inputRequests[0].titleId, 484);
+        w.selectTab(4);
+        // Unticked: a click on the picture opens nothing.
+        QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
+        QVERIFY(!w.chkHighLight->isChecked());
+        w.chkHighLight->setChecked(true);
+        editor::mdlFonts::setColorHook(
+            [](QWidget *) { return std::optional<QColor>(QColor(10, 20, 30)); });
+        QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
+        QCOMPARE(w.pctHighLight->palette().color(QPalette::Window), QColor(10, 20, 30));
+        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
+        QVERIFY(!w.chkHighLight->isChecked());
+        editor::mdlFonts::setColorHook(
+            [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
+
+        w.selectTab(3);
+        w.chkRemoteResult->setChecked(true);
+        type(w.txtUNCPath, QStringLiteral("/a?b"));
+        w.txtNTLogin->setEnabled(true);
+        w.chkWaitOnResult->setFocus();
+        QTRY_COMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].textId, 485);
+        QTRY_VERIFY(w.txtUNCPath->hasFocus());
+        QCOMPARE(w.txtUNCPath->selectedText(), QStringLiteral("/a?b"));
+        // Leaving for Cancel checks nothing.
+        w.cmdCancel->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(prompter.messages.size(), 1);
+    }
+
     void refusedAccepts() {
         qd::ScriptedPrompter prompter;
         qd::xml::Document doc = newTest();
@@ -407,6 +450,47 @@ private slots:
             w.cmdCancel_Click();
         }
         QCOMPARE(option(doc, "description"), QString());
+    }
+
+    // The four editors show their captions whole.
+    void editorsLayout() {
+        qd::xml::Document doc = newTest();
+        std::vector<std::unique_ptr<editor::frmRichTextEditor>> editors;
+        editors.push_back(std::make_unique<editor::frmEditResult>(doc));
+        editors.push_back(std::make_unique<editor::frmTemplateCommon>(doc));
+        editors.push_back(std::make_unique<editor::frmTemplateAnswer>(doc));
+        editors.push_back(
+            std::make_unique<editor::frmEditDescr>(QString(), [](const QString &) {}));
+        for (auto &e : editors) {
+            e->show();
+            QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+            for (QAbstractButton *b : e->findChildren<QPushButton *>())
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+            for (QLabel *l : e->findChildren<QLabel *>())
+                if (l->isVisible() && l->wordWrap())
+                    QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text()));
+            if (qEnvironmentVariableIsSet("QD_SHOT_DIR"))
+                e->grab().save(QDir(qEnvironmentVariable("QD_SHOT_DIR"))
+                                   .filePath(e->objectName() + QStringLiteral(".png")));
+        }
+    }
+
+    // Copy takes the whole text with its formatting; paste replaces the whole text.
+    void copyAndPaste() {
+        qd::xml::Document doc = newTest();
+        editor::frmTemplateCommon from(doc);
+        from.rtb1->setTextRTF(QStringLiteral("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 "
+                                             "Arial;}}\\f0 plain \\b bold ?01?\\b0\\par}"));
+        from.cmdCopy_Click();
+        editor::frmTemplateAnswer to(doc);
+        to.cmdPaste_Click();
+        QCOMPARE(to.rtb1->rtb1->toPlainText().trimmed(), QStringLiteral("plain bold ?01?"));
+        QTextCursor c(to.rtb1->rtb1->document());
+        c.setPosition(8);
+        c.setPosition(10, QTextCursor::KeepAnchor);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        to.Command1_Click();
+        QVERIFY(option(doc, "template_answer").contains(QStringLiteral("bold ?01?")));
     }
 
     // The seam: installing the window enables the command, which opens it on the asked tab.
