@@ -69,6 +69,8 @@ std::optional<DialogAnswer> realDialog(const DialogRequest &request) {
 std::optional<DialogAnswer> ask(const DialogRequest &request) {
     if (hookRef())
         return hookRef()(request);
+    if (qd::Prompter *prompter = qd::prompter())
+        return prompter->file(request);
     return realDialog(request);
 }
 

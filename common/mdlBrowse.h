@@ -1,6 +1,8 @@
 #pragma once
 // Open and save dialogs and the path procedures that go with them. Filters come in the form
 // "Description (*.tst)|*.tst|Description 2|*.a;*.b|" (a missing final '|' is fine).
+#include "common/msg_box.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,23 +47,15 @@ QString DefaultExtension(const QString &Filter, int index = 0);
 // `path` with ".ext" added when its file name has no dot after the first character.
 QString WithDefaultExtension(const QString &path, const QString &extension);
 
-// --- Test hook: answers a dialog without showing it ---
+// --- The requests, as the prompter (common/msg_box.h) answers them ---
 
-enum class DialogKind { Open, Save };
-struct DialogRequest {
-    DialogKind kind = DialogKind::Open;
-    QWidget *owner = nullptr;
-    QStringList nameFilters; // as QtNameFilters
-    QString title;
-    QString initDir;
-};
-struct DialogAnswer {
-    QString path;        // as typed or picked
-    int filterIndex = 0; // the filter pair selected when the dialog closed
-};
+using DialogKind = qd::FileKind;
+using DialogRequest = qd::FileRequest;
+using DialogAnswer = qd::FileAnswer;
 // nullopt: Cancel.
 using DialogHook = std::function<std::optional<DialogAnswer>(const DialogRequest &)>;
-// Installs a hook in place of the real dialogs (an empty one: real dialogs). Returns the old one.
+// Installs a hook in place of the prompter and the real dialogs (an empty one: those again).
+// Returns the old one. New tests answer through qd::ScriptedPrompter::onFile instead.
 DialogHook setDialogHook(DialogHook hook);
 
 } // namespace mdlBrowse

@@ -3,6 +3,7 @@
 #include "common/mdlLanguage.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -194,6 +195,22 @@ std::optional<QString> inputBoxText(const InputRequest &request, QWidget *parent
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+Prompter *prompter() {
+    return g_prompter;
+}
+
+std::optional<QString> folderBox(const FolderRequest &request) {
+    if (g_prompter)
+        return g_prompter->folder(request);
+    if (!canShowWidgets())
+        return std::nullopt;
+    const QString folder =
+        QFileDialog::getExistingDirectory(request.owner, request.title, request.initDir);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace qd

@@ -1,7 +1,11 @@
 #pragma once
-// Message and input boxes of all three programs. Texts come by string-table id; a test installs a
-// Prompter and answers the boxes without a display.
+// The one seam for every dialog of the three programs: message and input boxes, and the file,
+// folder, font, colour and choice requests. Texts come by string-table id; a test installs a
+// Prompter and answers them without a display.
+#include <QColor>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -32,12 +36,60 @@ struct InputRequest {
     int titleId = 0;
 };
 
-// Answers boxes in place of the user. nullopt from input() means Cancel.
+enum class FileKind { Open, Save };
+struct FileRequest {
+    FileKind kind = FileKind::Open;
+    QWidget *owner = nullptr;
+    QStringList nameFilters; // Qt's form: "Description (*.tst)"
+    QString title;
+    QString initDir;
+};
+struct FileAnswer {
+    QString path;        // as typed or picked
+    int filterIndex = 0; // the filter selected when the dialog closed
+};
+
+struct FolderRequest {
+    QWidget *owner = nullptr;
+    QString title;
+    QString initDir;
+};
+
+struct FontRequest {
+    QWidget *owner = nullptr;
+    QFont initial;
+};
+
+struct ColourRequest {
+    QWidget *owner = nullptr;
+};
+
+// A question of a program's own with two buttons and a check box.
+struct ChoiceRequest {
+    QWidget *owner = nullptr;
+    QString caption;
+    QString text;
+    QString checkCaption;
+    QString okCaption;
+    QString cancelCaption;
+};
+struct ChoiceAnswer {
+    bool ok = false;      // the first button (else the second)
+    bool checked = false; // the check box was ticked
+};
+
+// Answers dialogs in place of the user. nullopt means Cancel (for a choice: the window closed
+// without a button). A prompter written for the boxes alone cancels every other dialog.
 class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual MsgResult message(const MsgRequest &request) = 0;
     virtual std::optional<QString> input(const InputRequest &request) = 0;
+    virtual std::optional<FileAnswer> file(const FileRequest &) { return std::nullopt; }
+    virtual std::optional<QString> folder(const FolderRequest &) { return std::nullopt; }
+    virtual std::optional<QFont> font(const FontRequest &) { return std::nullopt; }
+    virtual std::optional<QColor> colour(const ColourRequest &) { return std::nullopt; }
+    virtual std::optional<ChoiceAnswer> choice(const ChoiceRequest &) { return std::nullopt; }
 };
 
 // What pressing Enter gives: the box's first button.
@@ -45,6 +97,9 @@ MsgResult defaultAnswer(MsgButtons buttons);
 
 // Installs a prompter (nullptr: real dialogs again). Returns the previous one.
 Prompter *setPrompter(Prompter *prompter);
+// The installed prompter, or nullptr: a dialog with a window of its own asks it first and shows
+// its window only when there is none.
+Prompter *prompter();
 
 // A box whose text and title are string-table ids (title 0: the program's title).
 MsgResult msgBox(int textId, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int titleId = 0,
@@ -56,5 +111,7 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
 std::optional<QString> inputBox(int promptId, int titleId, const QString &defaultText = {},
                                 bool password = false, QWidget *parent = nullptr);
 std::optional<QString> inputBoxText(const InputRequest &request, QWidget *parent = nullptr);
+// A folder chosen in the system's folder dialog; nullopt on Cancel.
+std::optional<QString> folderBox(const FolderRequest &request);
 
 } // namespace qd

@@ -3,13 +3,13 @@
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "platform/settings/settings.h"
 #include "viewer/cFindFiles.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/results_model.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -166,9 +166,10 @@ void frmDialog::cmdBrowse_Click() {
     QString initial = qd::settings::getSetting(kSection, kLastFolder, mdlCommonFunction::AppPath());
     if (!mdlBrowse::FileExists(initial))
         initial = mdlCommonFunction::AppPath();
-    const QString folder = QFileDialog::getExistingDirectory(this, GetLangString(1459), initial);
-    if (folder.isEmpty())
+    const std::optional<QString> chosen = qd::folderBox({this, GetLangString(1459), initial});
+    if (!chosen || chosen->isEmpty())
         return;
+    const QString folder = *chosen;
     qd::settings::saveSetting(kSection, kLastFolder, folder);
     lblPath->setToolTip(folder);
     lblPath->setText(shortened(lblPath, folder));

@@ -353,8 +353,8 @@ QFrame *frmIntelliImport::buildPage(int index) {
         row->addStretch();
         l->addLayout(row);
         Label28 = label(page, "Label28", QString());
-        l->addWidget(Label28);
-        l->addStretch();
+        Label28->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->addWidget(Label28, 1);
         break;
     }
     default:

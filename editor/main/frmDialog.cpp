@@ -1,6 +1,7 @@
 #include "editor/main/frmDialog.h"
 
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,6 +71,14 @@ long ShowDialog(const QString &Caption, const QString &Text, const QString &Chec
     g_DialogResult = 0;
     if (g_hook)
         return g_hook(Caption, Text);
+    if (qd::Prompter *prompter = qd::prompter()) {
+        const std::optional<qd::ChoiceAnswer> answer =
+            prompter->choice({parent, Caption, Text, CheckCaption, OKCaption, CancelCaption});
+        // 1 OK, -1 Cancel, ten more with the box ticked; 0 closed otherwise.
+        if (answer)
+            g_DialogResult = (answer->ok ? 1 : -1) + (answer->checked ? 10 : 0);
+        return g_DialogResult;
+    }
     frmDialog dialog(parent);
     dialog.setWindowTitle(Caption);
     dialog.Text1->setPlainText(Text);

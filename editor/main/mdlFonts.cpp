@@ -1,5 +1,6 @@
 #include "editor/main/mdlFonts.h"
 
+#include "common/msg_box.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 
@@ -36,6 +37,8 @@ qint64 ShowColor(QWidget *owner) {
     std::optional<QColor> chosen;
     if (g_colorHook) {
         chosen = g_colorHook(owner);
+    } else if (qd::Prompter *prompter = qd::prompter()) {
+        chosen = prompter->colour({owner});
     } else {
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, g_custom[i].isValid() ? g_custom[i] : Qt::black);
@@ -92,6 +95,8 @@ void ShowFont(qd::RichTextBox *box) {
     std::optional<QFont> chosen;
     if (g_fontHook) {
         chosen = g_fontHook(initial, box);
+    } else if (qd::Prompter *prompter = qd::prompter()) {
+        chosen = prompter->font({box, initial});
     } else {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, initial, box);

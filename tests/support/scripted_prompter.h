@@ -1,17 +1,21 @@
 #pragma once
-// A prompter for the tests: answers message and input boxes from queues and records every request.
+// A prompter for the tests: answers message and input boxes from queues, the other dialogs (file,
+// folder, font, colour, choice) through callbacks, and records every request.
 // Install it for the life of a scope:
 //     qd::ScriptedPrompter prompter;            // installs itself
 //     prompter.answers << qd::MsgResult::Yes;
+//     prompter.onFolder = [](const qd::FolderRequest &) { return QString("/tmp/x"); };
 //     ... code under test ...
 //     QCOMPARE(prompter.messages.size(), 1);
 // A box asked for when its queue is empty gets what pressing Enter would give (the box's first
-// button; the input box's default text) and is counted in `unscripted`.
+// button; the input box's default text), a dialog without a callback is cancelled; both are
+// counted in `unscripted`.
 #include "common/msg_box.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qd {
@@ -29,7 +33,18 @@ public:
     // Every request seen, in order.
     QList<MsgRequest> messages;
     QList<InputRequest> inputRequests;
-    // Requests that found their queue empty.
+    // The other dialogs: each callback answers its kind (unset: Cancel).
+    std::function<std::optional<FileAnswer>(const FileRequest &)> onFile;
+    std::function<std::optional<QString>(const FolderRequest &)> onFolder;
+    std::function<std::optional<QFont>(const FontRequest &)> onFont;
+    std::function<std::optional<QColor>(const ColourRequest &)> onColour;
+    std::function<std::optional<ChoiceAnswer>(const ChoiceRequest &)> onChoice;
+    QList<FileRequest> fileRequests;
+    QList<FolderRequest> folderRequests;
+    QList<FontRequest> fontRequests;
+    QList<ColourRequest> colourRequests;
+    QList<ChoiceRequest> choiceRequests;
+    // Requests that found their queue empty or no callback.
     int unscripted = 0;
 
     MsgResult message(const MsgRequest &request) override {
@@ -48,6 +63,27 @@ public:
         return request.defaultText;
     }
 
+    std::optional<FileAnswer> file(const FileRequest &request) override {
+        fileRequests.append(request);
+        return answer(onFile, request);
+    }
+    std::optional<QString> folder(const FolderRequest &request) override {
+        folderRequests.append(request);
+        return answer(onFolder, request);
+    }
+    std::optional<QFont> font(const FontRequest &request) override {
+        fontRequests.append(request);
+        return answer(onFont, request);
+    }
+    std::optional<QColor> colour(const ColourRequest &request) override {
+        colourRequests.append(request);
+        return answer(onColour, request);
+    }
+    std::optional<ChoiceAnswer> choice(const ChoiceRequest &request) override {
+        choiceRequests.append(request);
+        return answer(onChoice, request);
+    }
+
     // Texts of all message boxes seen, in order (handy for QCOMPARE).
     QStringList messageTexts() const {
         QStringList out;
@@ -57,6 +93,14 @@ public:
     }
 
 private:
+    template <typename Callback, typename Request>
+    auto answer(const Callback &callback, const Request &request) -> decltype(callback(request)) {
+        if (callback)
+            return callback(request);
+        ++unscripted;
+        return std::nullopt;
+    }
+
     Prompter *m_previous;
 };
 

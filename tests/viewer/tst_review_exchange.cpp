@@ -3,6 +3,7 @@
 // client's wait window, which takes the first attempt addressed to it and examines it.
 #include "client/shell/frmWaitData.h"
 #include "client/shell/mdlCommonFunction_startup.h"
+#include "client/shell/review_start.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
@@ -81,6 +82,8 @@ private slots:
     void waitWindowTakesTheFirstAttemptOnly();
     void waitWindowExamines_data();
     void waitWindowExamines();
+    void passwordIsAskedUntilRight_data();
+    void passwordIsAskedUntilRight();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -334,6 +337,36 @@ void TestReviewExchange::waitWindowExamines() {
     QCOMPARE(m_prompter->messages.size(), messageId ? 1 : 0);
     if (messageId)
         QCOMPARE(m_prompter->messages[0].textId, messageId);
+}
+
+void TestReviewExchange::passwordIsAskedUntilRight_data() {
+    QTest::addColumn<QStringList>("typed"); // "<cancel>" presses Cancel
+    QTest::addColumn<QString>("accepted");  // "<none>": the review ends
+    QTest::newRow("viewing password at once") << QStringList{"view"} << "view";
+    QTest::newRow("test password") << QStringList{"main"} << "main";
+    QTest::newRow("wrong twice, then right") << QStringList{"x", "", "view"} << "view";
+    QTest::newRow("wrong, then cancel") << QStringList{"x", "<cancel>"} << "<none>";
+}
+
+// The client's review asks for the password for viewing until it is right or the learner cancels.
+void TestReviewExchange::passwordIsAskedUntilRight() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, accepted);
+    client::mdlCommonFunction::g_oTest = qd::xml::Document();
+    QString xml = fixture::testXml("q", "g", "QQ", "CC");
+    xml.replace("<version>3</version>",
+                "<version>3</version><pass>main</pass><pass_view>view</pass_view>");
+    QVERIFY(client::mdlCommonFunction::g_oTest.loadXml(xml));
+    for (const QString &t : typed)
+        m_prompter->inputs << (t == u"<cancel>" ? std::nullopt : std::optional<QString>(t));
+    const std::optional<QString> got = client::mdlCommonFunction::AskPreviewPassword();
+    QCOMPARE(got.value_or(QStringLiteral("<none>")), accepted);
+    QCOMPARE(m_prompter->inputRequests.size(), typed.size());
+    for (const qd::InputRequest &r : m_prompter->inputRequests) {
+        QCOMPARE(r.promptId, 1286);
+        QVERIFY(r.password);
+    }
+    QCOMPARE(m_prompter->unscripted, 0);
 }
 
 QTEST_MAIN(TestReviewExchange)

@@ -1,6 +1,7 @@
 // The viewer's main window: loading and merging result files, the table, matching rows with
 // test files, the test-file search dialog, and what bad files do.
 #include "common/mdlBrowse.h"
+#include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/testfile.h"
 #include "platform/settings/settings.h"
@@ -39,6 +40,7 @@ private slots:
     void matchesTheOtherSerialisersTestDigest();
     void searchTiesRowsAndCounts();
     void searchCanBeCancelled();
+    void folderChosenInTheDialogIsSearchedAndRemembered();
     void exportWithoutRowsSaysSo();
     void thousandsOfAttempts();
     void datesShowWholeAndCutCellsTellTheirText();
@@ -308,6 +310,39 @@ void TestViewerWindow::searchCanBeCancelled() {
     QCOMPARE(dialog.cmdBrowse->text(), mdlLanguage::GetLangString(1454));
     QTest::qWait(50);
     QVERIFY(dialog.lblSearchPath->text().contains(mdlLanguage::GetLangString(1458)));
+}
+
+// The browse button asks for the folder through the prompter: a cancel changes nothing, a chosen
+// folder is searched and offered first the next time.
+void TestViewerWindow::folderChosenInTheDialogIsSearchedAndRemembered() {
+    const QString exact = testFile("picked/exact.tst", fixture::testXml("q1", "g", "QQ", "CC"));
+    fixture::Attempt a;
+    a.testHash = digestOf(exact);
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {a}));
+    m_window->LoadResultFile(path("r.rst"));
+    qd::settings::deleteSetting(QStringLiteral("Report"), QStringLiteral("LastPathBrowseFolder"));
+
+    viewer::frmDialog dialog(m_window);
+    dialog.show();
+    QSignalSpy finished(&dialog, &viewer::frmDialog::searchFinished);
+    dialog.cmdBrowse->click(); // no callback: Cancel
+    QCOMPARE(m_prompter->folderRequests.size(), 1);
+    QCOMPARE(m_prompter->folderRequests[0].title, mdlLanguage::GetLangString(1459));
+    QCOMPARE(m_prompter->folderRequests[0].initDir, mdlCommonFunction::AppPath());
+    QVERIFY(!dialog.isSearching());
+    QCOMPARE(finished.count(), 0);
+
+    m_prompter->onFolder = [&](const qd::FolderRequest &) { return path("picked"); };
+    dialog.cmdBrowse->click();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(dialog.lblPath->toolTip(), path("picked"));
+    QCOMPARE(m_window->model()->tag(0), exact);
+    QCOMPARE(qd::settings::getSetting("Report", "LastPathBrowseFolder"), path("picked"));
+
+    dialog.cmdBrowse->click();
+    QCOMPARE(m_prompter->folderRequests.size(), 3);
+    QCOMPARE(m_prompter->folderRequests[2].initDir, path("picked"));
+    QVERIFY(finished.wait(20000));
 }
 
 void TestViewerWindow::exportWithoutRowsSaysSo() {

@@ -19,12 +19,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,6 +310,27 @@ private slots:
         shot(&w, u"frmIntelliImport_6"_qs);
     }
 
+    // The paste button: rich text keeps its formatting, plain text comes as it is; the start
+    // number takes digits only.
+    void markupPasteAndStart() {
+        frmIntelliImport w;
+        auto *rich = new QMimeData;
+        rich->setData(u"text/rtf"_qs, "{\\rtf1\\ansi 1. {\\b bold}\\par}");
+        rich->setText(u"1. bold"_qs);
+        QApplication::clipboard()->setMimeData(rich);
+        w.Command6->click();
+        QCOMPARE(w.rtb1->Text(), u"1. bold\r\n"_qs);
+        QVERIFY(qd::rtf::rangeFormat(*w.rtb1->document(), 3, 7).bold.value_or(false));
+        QApplication::clipboard()->setText(u"plain\nlines"_qs);
+        w.Command6->click();
+        QCOMPARE(w.rtb1->Text(), u"plain\r\nlines"_qs);
+        w.txtStartFrom->setFocus();
+        w.txtStartFrom->end(false);
+        QTest::keyClicks(w.txtStartFrom, u"9a-"_qs);
+        QCOMPARE(w.txtStartFrom->text(), u"19"_qs);
+        QCOMPARE(w.settings().startFrom, 19);
+    }
+
     // Appending to the open test: after its questions; the summary counts both.
     void markupAppend() {
         Target target;
@@ -330,6 +353,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
         QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("100 MB") << QByteArray("{\\rtf1 ") << true; // made 100 MB below
         QTest::newRow("garbage") << QByteArray("\x01\x02garbage\xff\xfe", 11) << true;
         QByteArray nested = "{\\rtf1 ";
         for (int i = 0; i < 10000; ++i)
@@ -349,6 +373,10 @@ private slots:
         QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString path = write(dir, u"bad.rtf"_qs, bytes);
+        if (QByteArrayView(QTest::currentDataTag()) == "100 MB") {
+            QFile f(path);
+            QVERIFY(f.resize(qint64(100) * 1024 * 1024));
+        }
         Target target;
         qd::ScriptedPrompter prompter;
         frmIntelliImport w;
@@ -407,6 +435,31 @@ private slots:
         QCOMPARE(prompter.messages.size(), 3); // the note, the offer to save, the success
         QCOMPARE(prompter.messages[1].textId, 183);
         QCOMPARE(main.model().questionCount(), 3);
+
+        // Bad files: a message naming the file, no question about the open test, which stays.
+        const QString before = main.model().document().xml();
+        const QString garbage = write(dir, u"garbage.dat"_qs, QByteArray(5000, '\xee'));
+        const QString big = write(dir, u"big.dat"_qs, QByteArray());
+        {
+            QFile f(big);
+            QVERIFY(f.resize(qint64(100) * 1024 * 1024));
+        }
+        for (const QString &bad : {garbage, big, write(dir, u"empty.dat"_qs, QByteArray())}) {
+            prompter.messages.clear();
+            dialogs.answers << bad;
+            QTimer::singleShot(0, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *f = qobject_cast<frmImport *>(w); f && f->isVisible()) {
+                        f->cmdBrowse->click();
+                        f->reject();
+                    }
+            });
+            main.mnuFromOldTest->trigger();
+            QCOMPARE(prompter.messages.size(), 2); // the note, the refusal
+            QVERIFY2(prompter.messages[1].text.contains(bad),
+                     qPrintable(prompter.messages[1].text));
+            QCOMPARE(main.model().document().xml(), before);
+        }
         main.TestIsOpen = false;
         qd::editor::editorWindows().importOld = nullptr;
         qd::editor::editorWindows().importCsv = nullptr;
