@@ -1,6 +1,7 @@
 #include "common/msg_box.h"
 
 #include "common/mdlLanguage.h"
+#include "common/ui_text.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -130,7 +131,8 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
                      QWidget *parent, int textId, int titleId) {
     MsgRequest request;
     request.text = text;
-    request.title = title.isEmpty() && titleId == 0 ? programTitle() : title;
+    // A title is one line: the line breaks some table texts end in would show as box glyphs.
+    request.title = captionText(title.isEmpty() && titleId == 0 ? programTitle() : title);
     request.icon = icon;
     request.buttons = buttons;
     request.textId = textId;
@@ -184,6 +186,7 @@ std::optional<QString> inputBoxText(const InputRequest &request, QWidget *parent
     InputRequest r = request;
     if (r.title.isEmpty() && r.titleId == 0)
         r.title = programTitle();
+    r.title = captionText(r.title);
     if (g_prompter)
         return g_prompter->input(r);
     if (!canShowWidgets())

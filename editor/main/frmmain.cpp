@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -63,9 +64,11 @@ const QString kNoPicture =
 
 // The pictures of the menu strip, in the order the menus are walked (items not listed above).
 QList<Picture> menuStripPictures() {
-    return {Picture::New,    Picture::Open,     Picture::Save, Picture::Exit,
-            Picture::Check,  Picture::Settings, Picture::Help, Picture::Update,
-            Picture::Donate, Picture::About,    Picture::Site};
+    // In the order the menus are walked: the help menu holds help, update, site, donation,
+    // then (after its separator) the about box.
+    return {Picture::New,   Picture::Open,     Picture::Save, Picture::Exit,
+            Picture::Check, Picture::Settings, Picture::Help, Picture::Update,
+            Picture::Site,  Picture::Donate,   Picture::About};
 }
 
 QLabel *label(QWidget *parent, const QString &name, bool wrap = false) {
@@ -676,7 +679,9 @@ void frmmain::UpdateCaptions() {
     chkGStipPoint->setText(menuText(295));
     cmdApllyFormating->setText(GetLangString(361));
     lblGSpointRange->setText(lblPointRange->text());
-    lblGStipRange->setText(mdlLanguage::GetLangStringFormat(118, "0,1 ", "0 "));
+    // A tip may cost nothing: the range starts at 0, whatever the language writes 0,1 as.
+    lblGStipRange->setText(GetLangString(118).replace(
+        QRegularExpression(QStringLiteral("\\b0[.,]1(?= )")), QStringLiteral("0")));
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
