@@ -85,12 +85,9 @@ void frmFormatText::GetAtrribute(RichFormatBox *box) {
             lblFont->setText(font);
             lblFont->setFont(QFont(font));
         } else {
-            // Not installed here (the editors' default fonts come from Windows): the text is
-            // shown in a substitute, and the name can still be given to the other texts, where
-            // the test's readers on Windows see it. The note says so; the row stays usable.
-            lblFont->setText(font);
-            lblFont->setToolTip(mdlLanguage::GetLangStringFormat(605, "|1", font));
-            chkFont->setChecked(true);
+            lblFont->setText(mdlLanguage::GetLangStringFormat(605, "|1", font));
+            chkFont->setChecked(false);
+            chkFont->setEnabled(false);
         }
     } else {
         chkFont->setEnabled(false);

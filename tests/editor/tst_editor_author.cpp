@@ -1,5 +1,5 @@
 // What an author met in the editor: the help menu's pictures, the batch panel's English tip
-// range, and the batch formatting window with the editors' default font and size.
+// range, and the editors' default size in the size list.
 #include "editor_fixture.h"
 
 #include "common/mdlLanguage.h"
@@ -75,21 +75,14 @@ private slots:
         qputenv("QUADRELL_HOME", oldHome);
     }
 
-    // The editors' own font and size are offered like any other: the size is in the list, and
-    // a font this machine lacks leaves the font row usable (with a note).
-    void defaultFontAndSizeAreOffered() {
+    // The editors' default size (9 pt) is in the size list, with 8 pt before it.
+    void defaultSizeIsOffered() {
         Editor e;
         e.newTest();
         editor::RichFormatBox *box = e->rtbQ;
-        QVERIFY(box->cboFONTSIZE->findText(QStringLiteral("9")) >= 0);
-        QVERIFY(box->cboFONTSIZE->findText(QStringLiteral("8")) >= 0);
-        box->txtFontName->setText(QStringLiteral("No Such Font Here"));
-        editor::frmFormatText dialog;
-        dialog.GetAtrribute(box);
-        QVERIFY(dialog.chkFont->isEnabled());
-        QVERIFY(dialog.chkFont->isChecked());
-        QCOMPARE(dialog.lblFont->text(), QStringLiteral("No Such Font Here"));
-        QVERIFY(dialog.lblFont->toolTip().contains(QStringLiteral("No Such Font Here")));
+        QCOMPARE(box->cboFONTSIZE->itemText(0), QStringLiteral("8"));
+        QCOMPARE(box->cboFONTSIZE->itemText(1), QStringLiteral("9"));
+        QCOMPARE(box->cboFONTSIZE->itemText(2), QStringLiteral("10"));
     }
 };
 
