@@ -460,6 +460,23 @@ private slots:
                      qPrintable(prompter.messages[1].text));
             QCOMPARE(main.model().document().xml(), before);
         }
+
+        // The text import adds its questions to the open test; the list shows them afterwards.
+        QTimer::singleShot(0, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<frmIntelliImport *>(w); f && f->isVisible()) {
+                    f->rtb1->setText(u"1. Новый\r\n1) a\r\n2) b\r\n2. Ещё\r\n1) c"_qs);
+                    f->txtAddQ->setText(u"."_qs);
+                    f->txtAnswAdd->setText(u")"_qs);
+                    f->mnuInsertCurrent_Click();
+                    f->cmdExit->click();
+                }
+        });
+        main.mnuIntelliImport->trigger();
+        QCOMPARE(main.model().questionCount(), 5);
+        QCOMPARE(main.lvwQ->topLevelItemCount(), 5);
+        QCOMPARE(main.model().path(), QString());
+
         main.TestIsOpen = false;
         qd::editor::editorWindows().importOld = nullptr;
         qd::editor::editorWindows().importCsv = nullptr;
