@@ -25,8 +25,8 @@ QString SectionKey(const QString &section);
 // A string value; nullopt when the key or the value is missing (an empty value gives "").
 // The empty name is the key's default value.
 std::optional<QString> GetValue(quint32 hKey, const QString &SubKey, const QString &ValueName);
-// Creates the key when needed and stores Data. Failures are not reported, as before; the
-// result says whether it was stored, for callers that care.
+// Creates the key when needed and stores Data. Failures are not shown to the user; the result
+// says whether it was stored, for callers that care.
 bool SetValue(quint32 hKey, const QString &SubKey, const QString &ValueName, const QString &Data);
 // Deletes a key with its values (a key that still has subkeys stays).
 bool DeleteKey(quint32 hKey, const QString &SubKey);

@@ -188,7 +188,7 @@ QString ShowSave(QWidget *Owner, const QString &Filter, const QString &Title,
 }
 
 bool FileExists(const QString &Path) {
-    // Only blanks are trimmed, as before; everything else is part of the name.
+    // Only spaces are trimmed; tabs and every other character are part of the name.
     qsizetype from = 0, to = Path.size();
     while (from < to && Path.at(from) == u' ')
         ++from;

@@ -182,6 +182,8 @@ void InitLanguage() {
         // The built-in table is Russian: a library of another language must not stay in front.
         FreeLanguageDll();
     } else {
+        // Fixed texts: this box says that the translation could not be loaded, so it cannot
+        // come from a translation.
         qd::msgBoxText(QStringLiteral("Отсутствует файл перевода ") + g_LangFile, qd::MsgIcon::None,
                        qd::MsgButtons::Ok, QStringLiteral("Ошибка загрузки языка"));
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The built-in string table (Russian), compiled into the common library. Beside the texts of the
-// original system it holds the programs' own texts (messages for faults mended here), under ids of
-// a reserved range that the original never uses; both are looked up alike.
+// The built-in string table (Russian), compiled into the common library. Beside the system's
+// texts (the ids translation libraries also carry) it holds the programs' own texts (messages for
+// faults mended here) under the reserved ids 5000 to 5999, which no translation library uses;
+// both are looked up alike.
 #include <QList>
 #include <QString>
 

@@ -1,5 +1,7 @@
 // The editor's question pane under load: switching between two questions with 20 rich answers
 // each (store, load, lay out), and typing into a question of about 1 MB of RTF.
+#include "common/option_keys.h"
+#include "common/template_filler.h"
 #include "common/testdoc.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/frmmain.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -92,16 +95,25 @@ int main(int argc, char **argv) {
     for (const int answers : {2000, 8000}) {
         const int q = window.model().addQuestion(0);
         qd::xml::Node quest = window.model().question(q);
-        while (window.model().answerCount(q) < answers) {
+        for (int m = window.model().answerCount(q) + 1; m <= answers; ++m) {
             qd::xml::Node a = cf::AddNode(quest, QStringLiteral("answer"), QString());
-            cf::AddNode(a, QStringLiteral("text"), richAnswer(q, window.model().answerCount(q)));
+            cf::AddNode(a, QStringLiteral("text"), richAnswer(q, m));
             cf::AddNode(a, QStringLiteral("is_right"), QStringLiteral("0"));
         }
         t.restart();
-        int right = 0;
+        qd::QuestionPage page;
+        const qd::xml::Node options = window.model().document().documentElement().child(u"options");
+        page.pageTemplate = qd::testoptions::value(options, u"template_common");
+        page.answerTemplate = qd::testoptions::value(options, u"template_answer");
         for (qd::xml::Node a : quest.children(u"answer"))
-            right += a.child(u"is_right").text() == u"1" || a.child(u"text").text().isEmpty();
-        const double floorMs = double(t.nsecsElapsed()) / 1e6;
+            page.answers << a.child(u"text").text();
+        const double readMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        {
+            QTextDocument preview;
+            qd::buildQuestionPage(preview, page);
+        }
+        const double previewMs = double(t.nsecsElapsed()) / 1e6;
         window.InitControl();
         window.selectQuestions({1});
         window.lvwQ_Click();
@@ -111,8 +123,9 @@ int main(int argc, char **argv) {
         window.lvwQ_Click();
         QCoreApplication::processEvents();
         const double openMs = double(t.nsecsElapsed()) / 1e6;
-        std::printf("open a question of %d answers: %.1f ms (floor, reading them: %.1f ms)%s\n",
-                    answers, openMs, floorMs, right < 0 ? "" : "");
+        std::printf("open a question of %d answers: %.1f ms (floor: reading them %.1f ms, their "
+                    "preview page alone %.1f ms)\n",
+                    answers, openMs, readMs, previewMs);
     }
     window.TestIsOpen = false;
     return 0;

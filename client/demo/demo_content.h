@@ -1,6 +1,7 @@
 #pragma once
 // The demo test of the client's program folder: a short general-knowledge test with one
-// question of each type.
+// question of each type. Its texts are test content in the built-in language, not interface
+// texts, so they are written here and not in the string table.
 #include "common/file_format.h"
 
 #include <QString>

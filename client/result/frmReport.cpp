@@ -45,7 +45,8 @@ constexpr int kImageSize = 360;
 constexpr int kClientWidth = 9390;
 constexpr int kClientHeight = 6990;
 
-// Messages of the saving: the programs' own texts, which the original table has none for.
+// Messages of the saving: the programs' own texts (ids 5000 and up); the system's texts have
+// none for these.
 QString cannotSaveText(const QString &file, const QString &why) {
     return GetLangStringFormat(5000, "|1", file, "|2", why);
 }

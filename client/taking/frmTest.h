@@ -249,7 +249,8 @@ private:
     void exchangeItems(Column column, int a, int b);
     int itemAt(Column column, QPoint global) const;
     void writeItemPosition(Column column, int index);
-    // Ends a drag that the run's end interrupted: the cursor and the status bar as before.
+    // Ends a drag that the run's end interrupted: the cursor and the status bar as they were
+    // before the drag began.
     void cancelDrag();
     void applyLayout();
     // A tab's icon, taken from the style once per window.

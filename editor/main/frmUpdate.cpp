@@ -246,6 +246,7 @@ void frmUpdate::SayYes() {
         cmdDirectLink->setFocus();
     if (notifyNewer)
         notifyNewer(GetLangString(592) + QStringLiteral("..."),
+                    // Fixed text: the string table has no entry for this tool tip.
                     QStringLiteral("Нажмите для большей информации"));
 }
 

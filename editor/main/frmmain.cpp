@@ -7,6 +7,7 @@
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
 #include "editor/main/RichFormatBox.h"
+#include "editor/main/answer_tab_bar.h"
 #include "editor/main/cPicInMenu.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/frmUpdate.h"
@@ -435,11 +436,8 @@ void frmmain::buildControls() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     tbs1Body = new QFrame(Frame1);
     static_cast<QFrame *>(tbs1Body)->setFrameShape(QFrame::StyledPanel);
-    tbs1 = new QTabBar(Frame1);
+    tbs1 = new qd::editor::AnswerTabBar(Frame1);
     tbs1->setObjectName(QStringLiteral("tbs1"));
-    tbs1->setDrawBase(false);
-    tbs1->setUsesScrollButtons(true);
-    tbs1->setExpanding(false);
     rtbA = new RichFormatBox(Frame1);
     rtbA->setObjectName(QStringLiteral("rtbA"));
     rtbCompl1 = new RichFormatBox(Frame1);
@@ -556,6 +554,7 @@ void frmmain::LoadMenuLang() {
     mnuLanguage.clear();
     for (int i = 0; i < entries.size(); ++i) {
         const QString &name = entries.at(i);
+        // The built-in language is named in itself, whatever language the menu is in.
         QAction *a = mnuLang->addAction(
             mdlLanguage::IsBuiltinLanguage(name) ? QStringLiteral("Русский") : name);
         a->setData(name);

@@ -7,6 +7,7 @@
 #include "common/option_keys.h"
 #include "common/template_filler.h"
 #include "editor/main/RichFormatBox.h"
+#include "editor/main/answer_tab_bar.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/richtext/richtext.h"
@@ -39,34 +40,6 @@ Node questNode(int index) {
 Node answerNode(int q, int a) {
     return qd::editor::openTest().answer(q, a);
 }
-
-// Changes many answer tabs with one layout of the bar at the end instead of one per tab (a
-// question may hold thousands of answers): a hidden tab bar defers its layout until it is shown.
-// The bar's signals are blocked meanwhile, as every rebuild of the tabs does.
-class TabBatch {
-public:
-    explicit TabBatch(QTabBar *bar)
-        : m_bar(bar), m_wasHidden(bar->isHidden()), m_hadFocus(bar->hasFocus()),
-          m_signalsWereBlocked(bar->blockSignals(true)) {
-        if (!m_wasHidden)
-            m_bar->hide();
-    }
-    ~TabBatch() {
-        if (!m_wasHidden)
-            m_bar->show();
-        if (m_hadFocus)
-            m_bar->setFocus();
-        m_bar->blockSignals(m_signalsWereBlocked);
-    }
-    TabBatch(const TabBatch &) = delete;
-    TabBatch &operator=(const TabBatch &) = delete;
-
-private:
-    QTabBar *m_bar;
-    bool m_wasHidden;
-    bool m_hadFocus;
-    bool m_signalsWereBlocked;
-};
 
 QString childText(int index, const char16_t *name) {
     return questNode(index).child(name).text();
@@ -124,7 +97,7 @@ void frmmain::LoadQuestion(int Index) {
         return;
     m_loading = true;
     {
-        const TabBatch batch(tbs1);
+        const QSignalBlocker block(tbs1);
         while (tbs1->count() > 1)
             tbs1->removeTab(tbs1->count() - 1);
         if (tbs1->count() == 0)
@@ -154,7 +127,7 @@ void frmmain::LoadQuestion(int Index) {
     const int answers = m_test.answerCount(m_test.currentQuestion());
     const qd::xml::NodeList answerNodes = m_test.question(Index).children(u"answer");
     {
-        const TabBatch batch(tbs1);
+        const QSignalBlocker block(tbs1);
         tbs1->setCurrentIndex(0);
         tbs1->setTabText(0, mdlLanguage::GetLangStringFormat(116, "|1", 1));
         for (int m = 2; m <= answers; ++m)
@@ -496,7 +469,7 @@ bool frmmain::VerifyGoodAnswer(int AIndex, int Value) {
         return true;
     const OwnChange own(this);
     m_test.makeOnlyRightAnswer(q, AIndex);
-    const TabBatch batch(tbs1);
+    const QSignalBlocker block(tbs1);
     for (int m = 1; m <= m_test.answerCount(q); ++m)
         setAnswerTabImage(m, m == AIndex);
     return false;
@@ -529,7 +502,7 @@ void frmmain::addAnswer() {
 
     m_loading = true;
     {
-        const TabBatch batch(tbs1);
+        const QSignalBlocker block(tbs1);
         const bool lastImage = answerTabRight(tabs);
         tbs1->addTab(mdlLanguage::GetLangStringFormat(116, "|1", tabs + 1));
         setAnswerTabImage(tabs + 1, lastImage);
@@ -554,7 +527,7 @@ void frmmain::removeAnswer() {
     }
     m_loading = true;
     {
-        const TabBatch batch(tbs1);
+        const QSignalBlocker block(tbs1);
         for (int m = s + 1; m <= tabs; ++m)
             setAnswerTabImage(m - 1, answerTabRight(m));
         tbs1->removeTab(tabs - 1);
@@ -650,7 +623,7 @@ void frmmain::SetBackColour() {
 }
 
 void frmmain::connectEditors() {
-    connect(tbs1, &QTabBar::currentChanged, this, &frmmain::onTbs1Changed);
+    connect(tbs1, &qd::editor::AnswerTabBar::currentChanged, this, &frmmain::onTbs1Changed);
     connect(tbs2, &QTabBar::currentChanged, this, &frmmain::onTbs2Changed);
     connect(rtbQ, &RichFormatBox::Validate, this,
             [this] { SaveQuestion(m_test.currentQuestion()); });

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures inside a document: the original bytes and RTF picture words travel with the image's
+// Pictures inside a document: the picture's own bytes and RTF picture words travel with the image's
 // format, so that what was read is written back byte for byte.
 #include <QByteArray>
 #include <QImage>

@@ -52,8 +52,8 @@ namespace {
 const unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
                                pugi::parse_comments | pugi::parse_fragment;
 
-// Deepest element nesting a loaded document may have, as with the original parser. It also
-// bounds the indentation the serialiser writes.
+// A loaded document that nests elements deeper than this is refused. It also bounds the
+// indentation the serialiser writes.
 constexpr int kMaxDepth = 256;
 
 int maxDepth(pugi::xml_node top) {
@@ -1086,7 +1086,7 @@ bool loadInto(DocState &state, const std::shared_ptr<DocState> &self, QByteArray
         error.reason = describe(r.status);
         error.offset = r.offset >= 0 ? mapOffset(qsizetype(r.offset)) : 0;
     } else {
-        // One root element and no text beside it, as the original parser demands.
+        // A document has exactly one root element and no text beside it; anything else is refused.
         int elements = 0;
         for (pugi::xml_node c = storage->doc.first_child(); c; c = c.next_sibling()) {
             if (c.type() == pugi::node_element)

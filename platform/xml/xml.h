@@ -3,8 +3,9 @@
 // over pugixml. Nodes are cheap handles; a null node is a valid object whose reads give empty
 // values and whose writes do nothing, so callers need no checks at every step.
 //
-// One serialiser for everything (files, digests, window messages): xml() writes a tree exactly as
-// the original library writes a document loaded with white space not preserved:
+// One serialiser for everything (files, digests, window messages). xml() writes a tree by these
+// rules, those of the Windows XML library for a document loaded with white space not preserved,
+// so that a digest made here equals one made on Windows:
 //   - a document: each top-level node followed by CR LF; a node's own xml(): that node at depth 0
 //     and no CR LF after it;
 //   - empty or white-space-only text nodes are not written and count as absent;
@@ -95,7 +96,7 @@ public:
     NodeList selectNodes(QStringView path) const;
 
     // Tree changes. A node of another document is copied in (deep); the copy is returned and the
-    // original stays where it was. A node that is already in a tree is moved. Returns the node
+    // node passed in stays where it was. A node that is already in a tree is moved. Returns the node
     // now in the tree, or a null node when the change is not possible (e.g. into a descendant).
     Node appendChild(const Node &newChild);
     Node insertBefore(const Node &newChild, const Node &refChild); // null ref: append

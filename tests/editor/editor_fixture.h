@@ -2,6 +2,7 @@
 // A main window of the editor with its boxes and dialogs answered by the test.
 #include "common/mdlBrowse.h"
 #include "common/testdoc.h"
+#include "editor/main/answer_tab_bar.h"
 #include "editor/main/frmmain.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/settings/settings.h"

@@ -450,6 +450,36 @@ private slots:
         QCOMPARE(cf::GetAnswerCountCurrent(), 1);
     }
 
+    // A question of more answers than the editor adds (a file may hold thousands): every answer
+    // has its tab and can be shown, right marks included; none is added, one can be removed.
+    void questionOfManyAnswers() {
+        Editor e;
+        e.newTest();
+        Node quest = openTest().question(1);
+        for (int m = 3; m <= 2500; ++m) {
+            Node a = cf::AddNode(quest, QStringLiteral("answer"), QString());
+            cf::AddNode(a, QStringLiteral("text"),
+                        QStringLiteral("{\\rtf1 answer %1\\par}").arg(m));
+            cf::AddNode(a, QStringLiteral("is_right"), m == 2500 ? "1" : "0");
+        }
+        e->selectQuestions({2});
+        e->lvwQ_Click();
+        e->selectQuestions({1});
+        e->lvwQ_Click();
+        QCOMPARE(e->tbs1->count(), 2500);
+        e->tbs1->setCurrentIndex(2499);
+        QCOMPARE(openTest().currentAnswer(), 2500);
+        QCOMPARE(plain(e->rtbA->textRTF()), QStringLiteral("answer 2500"));
+        QVERIFY(e->chkIsRight->isChecked());
+        e->addAnswer();
+        QCOMPARE(cf::GetAnswerCountCurrent(), 2500);
+        e->tbs1->setCurrentIndex(2);
+        e->removeAnswer();
+        QCOMPARE(e->tbs1->count(), 2499);
+        QCOMPARE(cf::GetAnswerCountCurrent(), 2499);
+        QCOMPARE(plain(e->rtbA->textRTF()), QStringLiteral("answer 4"));
+    }
+
     void removingSelectsTheNeighbour() {
         Editor e;
         e.newTest();
