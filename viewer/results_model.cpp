@@ -1,6 +1,7 @@
 #include "viewer/results_model.h"
 
 #include "common/mdlLanguage.h"
+#include "common/ui_text.h"
 #include "viewer/mdlListView.h"
 
 #include <QColor>
@@ -112,7 +113,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 void ResultsModel::updateHeaders() {
     m_headers.clear();
     for (int id : columnHeaderIds())
-        m_headers << mdlLanguage::GetLangString(id);
+        m_headers << qd::labelText(mdlLanguage::GetLangString(id)); // no trailing line break
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }
 

@@ -240,6 +240,7 @@ InstanceLock::~InstanceLock() {
 }
 
 bool InstanceLock::tryLock(const QString &name) {
+    m_busy = false;
     if (m_fd >= 0)
         return true;
     const QString dir = runtimeDir();
@@ -250,11 +251,33 @@ bool InstanceLock::tryLock(const QString &name) {
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_busy = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }
     m_fd = fd;
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
     return true;
+}
+
+qint64 InstanceLock::holder(const QString &name) {
+    const QString dir = runtimeDir();
+    if (dir.isEmpty() || name.isEmpty() || name.contains(u'/'))
+        return 0;
+    const QByteArray path = QFile::encodeName(dir + u'/' + name + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    char buffer[32] = {};
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(buffer, int(n)).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
 }
 
 void InstanceLock::unlock() {
@@ -350,6 +373,20 @@ QStringList Endpoint::visibleCaptions() {
     return out;
 }
 
+QWidget *Endpoint::foremostWindow() {
+    QWidget *target = QApplication::activeWindow();
+    if (!target || !target->isVisible()) {
+        target = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && !w->windowTitle().isEmpty()) {
+                target = w;
+                break;
+            }
+        }
+    }
+    return target;
+}
+
 bool Endpoint::raiseWidget(QWidget *widget) {
     if (!widget)
         return false;
@@ -405,6 +442,11 @@ QByteArray Endpoint::handle(const QByteArray &payload) {
         ds.setVersion(QDataStream::Qt_6_4);
         ds << captions;
         return out;
+    }
+    if (verb == u"present") {
+        QWidget *target = foremostWindow();
+        emit raiseRequested(target ? target->windowTitle() : QString());
+        return raiseWidget(target) ? "1" : "0";
     }
     if (verb == u"raise") {
         emit raiseRequested(caption);
@@ -467,6 +509,14 @@ std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &
 
 std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs) {
     return findWindow([&](const QString &c) { return c == caption; }, timeoutMs);
+}
+
+bool present(const QString &program, qint64 pid, int timeoutMs) {
+    const QString path = endpointPath(program, pid);
+    if (path.isEmpty())
+        return false;
+    const auto reply = exchange(path, request(QStringLiteral("present")), timeoutMs);
+    return reply && *reply == "1";
 }
 
 bool raise(const WindowRef &window, int timeoutMs) {

@@ -41,12 +41,21 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // True when this object now holds the lock `name` (or already did). False when another
-    // process holds it or the lock file cannot be opened.
+    // process holds it or the lock file cannot be opened. The holder writes its process id into
+    // the lock file, so that a second start knows whom to hand over to.
     bool tryLock(const QString &name);
     void unlock();
+    bool held() const { return m_fd >= 0; }
+    // Whether the last tryLock failed because another process holds the lock (not because the
+    // lock file could not be had).
+    bool busy() const { return m_busy; }
+
+    // The process that holds lock `name`, as it wrote when it took it; 0 when unknown.
+    static qint64 holder(const QString &name);
 
 private:
     int m_fd = -1;
+    bool m_busy = false;
 };
 
 // One top-level window of one of our running programs.
@@ -88,6 +97,9 @@ public:
     void setDeliverHandler(DeliverHandler handler);
 
     static QStringList visibleCaptions();
+    // The active window, else the first visible top-level window with a caption; nullptr when
+    // nothing is on screen.
+    static QWidget *foremostWindow();
     static bool raiseWidget(QWidget *widget);
 
 signals:
@@ -116,6 +128,9 @@ QList<WindowRef> listWindows(int timeoutMs = 1000);
 std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &match,
                                     int timeoutMs = 1000);
 std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs = 1000);
+// Asks the endpoint of `program` in process `pid` to bring its foremost window to the front
+// (restored when minimised); true when it said it did.
+bool present(const QString &program, qint64 pid, int timeoutMs = 1000);
 // Asks the owner of `window` to restore and raise it; true when it said it did.
 bool raise(const WindowRef &window, int timeoutMs = 1000);
 // Hands `bytes` to the window with exactly this caption; true when a program took them.
