@@ -121,6 +121,21 @@ Prompter *setPrompter(Prompter *prompter) {
     return old;
 }
 
+QString titleText(const QString &title) {
+    // A title bar shows a control character as a box: line breaks the texts carry become blanks.
+    QString out;
+    out.reserve(title.size());
+    for (QChar c : title) {
+        if (c.category() == QChar::Other_Control) {
+            if (!out.endsWith(u' '))
+                out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
 MsgResult msgBox(int textId, MsgIcon icon, MsgButtons buttons, int titleId, QWidget *parent) {
     return msgBoxText(mdlLanguage::GetLangString(textId), icon, buttons, titleOf(titleId), parent,
                       textId, titleId);
@@ -130,7 +145,7 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
                      QWidget *parent, int textId, int titleId) {
     MsgRequest request;
     request.text = text;
-    request.title = title.isEmpty() && titleId == 0 ? programTitle() : title;
+    request.title = titleText(title.isEmpty() && titleId == 0 ? programTitle() : title);
     request.icon = icon;
     request.buttons = buttons;
     request.textId = textId;
@@ -184,6 +199,7 @@ std::optional<QString> inputBoxText(const InputRequest &request, QWidget *parent
     InputRequest r = request;
     if (r.title.isEmpty() && r.titleId == 0)
         r.title = programTitle();
+    r.title = titleText(r.title);
     if (g_prompter)
         return g_prompter->input(r);
     if (!canShowWidgets())

@@ -101,6 +101,8 @@ Prompter *setPrompter(Prompter *prompter);
 // its window only when there is none.
 Prompter *prompter();
 
+// A window title without control characters (each run becomes one blank, ends trimmed).
+QString titleText(const QString &title);
 // A box whose text and title are string-table ids (title 0: the program's title).
 MsgResult msgBox(int textId, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int titleId = 0,
                  QWidget *parent = nullptr);

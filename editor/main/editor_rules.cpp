@@ -6,6 +6,7 @@
 #include "common/testdoc.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -103,6 +104,12 @@ void layoutMain(MainGeometry &g, const LayoutInput &in) {
     if (in.minimised || !in.testOpen)
         return;
     const double W = in.width, H = in.height, S = in.statusBar;
+    if (in.navigationWidth > 0) {
+        // The list keeps its margins inside the pane.
+        const double margins = g["Frame6"].width() - g["lvwQ"].width();
+        g["Frame6"].setWidth(std::max(1815.0, in.navigationWidth));
+        g["lvwQ"].setWidth(g["Frame6"].width() - margins);
+    }
     const double N = g["Frame6"].width();
 
     QRectF &tbs2 = g["tbs2"];
@@ -223,6 +230,14 @@ void layoutMain(MainGeometry &g, const LayoutInput &in) {
     g["lblGSpointRange"].setWidth(std::max(600.0, sel.width() - 4320));
     g["lblGStipRange"].setWidth(std::max(600.0, sel.width() - 4320));
     g["cmbListTypeQ"].setWidth(std::max(1200.0, sel.width() - 3480));
+}
+
+QString rangeFromZero(const QString &range) {
+    static const QRegularExpression number(QStringLiteral(R"(\d+(?:[.,]\d+)?)"));
+    const QRegularExpressionMatch m = number.match(range);
+    if (!m.hasMatch())
+        return range;
+    return range.left(m.capturedStart()) + u'0' + range.mid(m.capturedEnd());
 }
 
 std::optional<std::pair<int, int>> zoomFor(int percent) {

@@ -35,6 +35,7 @@ struct LayoutInput {
     double statusBar = 300; // status bar height S
     bool testOpen = false;  // the panes are laid out only while a test is open
     bool minimised = false;
+    double navigationWidth = 0; // the question list pane's width its texts need (0: as designed)
 };
 
 // Lays the window out for its size: the start hints always; the panes only while a test is open
@@ -44,6 +45,10 @@ void layoutMain(MainGeometry &g, const LayoutInput &in);
 // The smallest size of the main window and of the test check window, in pixels.
 inline constexpr int MinWindowWidth = 730;
 inline constexpr int MinWindowHeight = 540;
+
+// A range text ("от 0,1 до 100 кратно 0,1", "from 0.1 to 100 in steps of 0.1") with its first
+// number made 0.
+QString rangeFromZero(const QString &range);
 
 // The preview's zoom for a percentage as numerator and denominator (0/0: zoom off); nullopt
 // outside 5..500, which changes nothing.

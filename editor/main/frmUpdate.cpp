@@ -148,6 +148,11 @@ QString frmUpdate::statusText() const {
     return lblStatus->text();
 }
 
+void frmUpdate::showProgress(int textId) {
+    lblStatus->setText(GetLangString(textId));
+    m_progress << lblStatus->text();
+}
+
 void frmUpdate::setStatus(const QString &text, bool good) {
     lblStatus->setText(text);
     lblStatus->setStyleSheet(good ? QStringLiteral("color: rgb(0, 128, 0);")
@@ -165,11 +170,13 @@ void frmUpdate::start() {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = m_net->get(request);
-    lblStatus->setText(GetLangString(587));
+    showProgress(587);
     cmdCancel->setText(GetLangString(583));
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         if (!m_reply)
             return;
+        if (m_data.isEmpty())
+            showProgress(589);
         m_data += m_reply->readAll();
         if (m_data.size() > qd::editor::MaxDescriptionBytes) {
             // Far too long for a description: not ours.
@@ -202,8 +209,14 @@ void frmUpdate::finished() {
         fail(585);
         return;
     }
-    lblStatus->setText(GetLangString(588));
+    showProgress(588);
     m_info = qd::editor::parseUpdateDescription(m_data, mdlLanguage::g_Language);
+    if (!m_info.parsed) {
+        // Not an XML description (or in an encoding we cannot read).
+        fail(586);
+        return;
+    }
+    showProgress(590);
     SetInfoInControl();
     if (qd::editor::isNewer(m_info, myMajor, myMinor, myRevision))
         SayYes();

@@ -43,6 +43,8 @@ public:
     const qd::editor::UpdateInfo &info() const { return m_info; }
     // The text of lblStatus and whether it is the "newer" result.
     QString statusText() const;
+    // Every progress text shown since the window loaded, in order.
+    const QStringList &progressTexts() const { return m_progress; }
     bool offeredNewer() const { return m_newer; }
 
     QLabel *Label32 = nullptr, *Label5 = nullptr, *lblMyVersion = nullptr, *Label1 = nullptr,
@@ -71,6 +73,7 @@ private:
     void SayYes();
     void SayNo();
     void fail(int textId);
+    void showProgress(int textId);
     void setStatus(const QString &text, bool good);
     void cmdCancel_Click();
 
@@ -80,6 +83,7 @@ private:
     qd::editor::UpdateInfo m_info;
     bool m_started = false;
     bool m_finished = false;
+    QStringList m_progress;
     bool m_newer = false;
 };
 

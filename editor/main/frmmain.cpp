@@ -37,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -64,9 +65,9 @@ const QString kNoPicture =
 
 // The pictures of the menu strip, in the order the menus are walked (items not listed above).
 QList<Picture> menuStripPictures() {
-    return {Picture::New,    Picture::Open,     Picture::Save, Picture::Exit,
-            Picture::Check,  Picture::Settings, Picture::Help, Picture::Update,
-            Picture::Donate, Picture::About,    Picture::Site};
+    return {Picture::New,   Picture::Open,     Picture::Save, Picture::Exit,
+            Picture::Check, Picture::Settings, Picture::Help, Picture::Update,
+            Picture::Site,  Picture::Donate,   Picture::About};
 }
 
 QLabel *label(QWidget *parent, const QString &name, bool wrap = false) {
@@ -675,10 +676,35 @@ void frmmain::UpdateCaptions() {
     chkGStipPoint->setText(menuText(295));
     cmdApllyFormating->setText(GetLangString(361));
     lblGSpointRange->setText(lblPointRange->text());
-    lblGStipRange->setText(mdlLanguage::GetLangStringFormat(118, "0,1 ", "0 "));
+    // A tip may cost nothing: the range starts at 0, whatever the language writes the numbers as.
+    lblGStipRange->setText(qd::editor::rangeFromZero(GetLangString(118)));
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
+    if (TestIsOpen)
+        refreshFromDocument();
+    // Texts of another length may need other widths.
+    applyLayout();
+}
+
+void frmmain::refreshFromDocument() {
+    // The captions above put placeholders where the open test's own values belong.
+    lblCount->setText(QString::number(m_questionCount));
+    lblQountAllQuest->setText(QString::number(m_test.currentQuestion()));
+    RefreshSums();
+    const QString author =
+        m_test.document().documentElement().child(u"options").child(u"author").text();
+    lblAuthor->setText(author.trimmed().isEmpty() ? GetLangString(106) : author);
+    SecondNameForVkladki();
+    for (int i = 0; i < tbs2->count(); ++i) {
+        const QString key = tbs2->tabData(i).toString();
+        if (key == u"t")
+            tbs2->setTabText(i, TipTabCaption.trimmed());
+        else if (key == u"i")
+            tbs2->setTabText(i, TheoryTabCaption.trimmed());
+        else
+            tbs2->setTabText(i, GetLangString(125));
+    }
 }
 
 bool frmmain::IsLoadForm(const QString &Name) const {
@@ -723,6 +749,29 @@ void frmmain::placeWidget(QWidget *w, const QString &name) {
                    qd::twipsToPixels(int(std::lround(r.height()))));
 }
 
+int frmmain::fitQuestionList() {
+    // Numbers up to 2000 beside the type picture, and both marks' headers, without eliding.
+    const QFontMetrics fm(lvwQ->font());
+    const int padding =
+        2 * lvwQ->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvwQ) + 10;
+    const int number = lvwQ->iconSize().isValid() ? lvwQ->iconSize().width() : 16;
+    const int first = number + 4 + fm.horizontalAdvance(QStringLiteral("2000")) + padding;
+    lvwQ->setColumnWidth(0, first);
+    int total = first;
+    for (int column : {1, 2}) {
+        const int width = std::max({28, lvwQ->header()->sectionSizeHint(column),
+                                    fm.horizontalAdvance(QStringLiteral("+")) + padding});
+        lvwQ->setColumnWidth(column, width);
+        total += width;
+    }
+    // The list's frame and a vertical scroll bar, then the pane's margins around the list.
+    total += 2 * lvwQ->frameWidth() +
+             lvwQ->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvwQ);
+    const QRectF design = qd::editor::designGeometry().value(QStringLiteral("Frame6"));
+    const QRectF list = qd::editor::designGeometry().value(QStringLiteral("lvwQ"));
+    return total + qd::twipsToPixels(int(design.width() - list.width())) + 1;
+}
+
 void frmmain::applyLayout() {
     const int statusPx = statusBar()->isVisible() ? statusBar()->height() : 0;
     qd::editor::LayoutInput in;
@@ -732,6 +781,7 @@ void frmmain::applyLayout() {
     in.statusBar = statusPx * 15.0;
     in.testOpen = TestIsOpen;
     in.minimised = isMinimized();
+    in.navigationWidth = fitQuestionList() * 15.0;
     qd::editor::layoutMain(m_geometry, in);
 
     placeWidget(Label3[0], QStringLiteral("Label3_0"));
@@ -816,6 +866,30 @@ void frmmain::applyLayout() {
     tbs1Body->setGeometry(answers.adjusted(0, answerTabs - 2, 0, 0));
     tbs1->setGeometry(answers.left(), answers.top(), answers.width(), answerTabs);
     tbs1Body->lower();
+    fitTexts();
+}
+
+void frmmain::fitTexts() {
+    // The zero-points warning goes beside the range, or on a line of its own under it when the
+    // frame is too narrow; then the rows above it and the answer editors make room.
+    const int gap = 8;
+    lblPointRange->resize(lblPointRange->sizeHint().width(), lblPointRange->height());
+    const int rangeRight = lblPointRange->geometry().right() + 1;
+    const int room = Frame1->width() - rangeRight - 2 * gap;
+    if (lblPoint->sizeHint().width() <= room) {
+        lblPoint->setGeometry(rangeRight + gap, lblPoint->y(), room, lblPoint->height());
+        return;
+    }
+    const int line = lblPoint->sizeHint().height() + 2;
+    lblPoint->setGeometry(lblPointRange->x(), lblPointRange->y(),
+                          Frame1->width() - lblPointRange->x() - gap, lblPoint->height());
+    for (QWidget *w : {static_cast<QWidget *>(chkIsRight), static_cast<QWidget *>(lblPointCaption),
+                       static_cast<QWidget *>(txtPoint), static_cast<QWidget *>(lblPointRange)})
+        w->move(w->x(), w->y() - line);
+    for (QWidget *w : {static_cast<QWidget *>(tbs1Body), static_cast<QWidget *>(rtbA),
+                       static_cast<QWidget *>(rtbCompl1), static_cast<QWidget *>(rtbCompl2),
+                       static_cast<QWidget *>(txtInsertAnswer)})
+        w->resize(w->width(), std::max(20, w->height() - line));
 }
 
 void frmmain::resizeEvent(QResizeEvent *event) {

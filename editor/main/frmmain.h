@@ -279,6 +279,12 @@ private:
     void buildStatusBar();
     void connectEditors();
     void applyLayout();
+    // Sets the question list's columns to fit their texts; the pane width they need, in pixels.
+    int fitQuestionList();
+    // Widens the texts of the panes that the design geometry would cut.
+    void fitTexts();
+    // After a language switch: the values of the open test in the new captions.
+    void refreshFromDocument();
     void placeWidget(QWidget *w, const QString &name);
     void setAnswerTabImage(int M, bool right);
     bool answerTabRight(int M) const;

@@ -203,7 +203,7 @@ void frmmain::tmrUpdate_Timer() {
     if (value == u"-1") {
         const qd::MsgResult answer =
             qd::msgBoxText(GetLangString(240), qd::MsgIcon::Question, qd::MsgButtons::YesNo,
-                           GetLangString(241) + QStringLiteral("\r\n"), this, 240, 241);
+                           GetLangString(241), this, 240, 241);
         if (answer == qd::MsgResult::Yes) {
             qd::settings::saveSetting(admin, QStringLiteral("AutoUpdate"), QStringLiteral("1"));
             startHidden();

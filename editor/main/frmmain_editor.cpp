@@ -562,7 +562,9 @@ void frmmain::onPointChanged() {
         // A correction of what the author typed is still the author's change.
         txtPoint->setModified(!loading);
     }
-    lblPoint->setVisible(qd::editor::readCurrency(text).value_or(0) == 0);
+    // What is stored has one decimal: 0,04 is kept as 0 and warned about now.
+    lblPoint->setVisible(
+        qd::editor::roundToOneDecimal(qd::editor::readCurrency(text).value_or(0)) == 0);
 }
 
 void frmmain::onTipPointChanged() {

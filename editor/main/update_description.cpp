@@ -1,7 +1,11 @@
 #include "editor/main/update_description.h"
 
+#include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
 #include "platform/xml/xml.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace qd::editor {
 
@@ -42,12 +46,47 @@ QString localName(Node n) {
 
 } // namespace
 
+std::optional<QString> decodeXmlBytes(const QByteArray &xml) {
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(xml.mid(3));
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16);
+        const QString text = utf16(xml);
+        if (utf16.hasError())
+            return std::nullopt;
+        return text;
+    }
+    // The declaration is ASCII whatever the encoding it names.
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*<\?xml[^>]*\bencoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(xml.left(256)));
+    const QString name = m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("utf-8");
+    static const QRegularExpression windowsPage(
+        QStringLiteral(R"(^(?:windows-|cp|x-cp)(\d{3,4})$)"));
+    const QRegularExpressionMatch page = windowsPage.match(name);
+    if (page.hasMatch()) {
+        const int codePage = page.captured(1).toInt();
+        if (qd::codepage::isSupported(codePage))
+            return qd::codepage::toUnicode(xml, codePage);
+    }
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    const QString text = decoder(xml);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 UpdateInfo parseUpdateDescription(const QByteArray &xml, const QString &language) {
     UpdateInfo info;
     if (xml.size() > MaxDescriptionBytes)
         return info;
+    const std::optional<QString> text = decodeXmlBytes(xml);
+    if (!text)
+        return info;
     qd::xml::Document doc;
-    if (!doc.loadXml(QString::fromUtf8(xml)))
+    if (!doc.loadXml(*text))
         return info;
     info.parsed = true;
     QList<Node> infos;

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace qd::editor {
 
 struct UpdateInfo {
@@ -18,6 +20,9 @@ struct UpdateInfo {
     bool parsed = false;    // the text was XML
 };
 
+// The text of an XML document in the encoding its byte-order mark or declaration names (UTF-8
+// when neither does); nothing when the bytes are not valid in that encoding or it is unknown.
+std::optional<QString> decodeXmlBytes(const QByteArray &xml);
 // Every `info` element with at least two child nodes, in document order; later values overwrite
 // earlier ones; unreadable numbers leave the field as it was.
 UpdateInfo parseUpdateDescription(const QByteArray &xml, const QString &language);

@@ -4,6 +4,7 @@
 #include "editor/main/frmUpdate.h"
 #include "editor/main/shell_commands.h"
 #include "editor/main/update_description.h"
+#include "platform/codepage/codepage.h"
 #include "support/scripted_prompter.h"
 
 #include <QLabel>
@@ -103,6 +104,48 @@ private slots:
         QCOMPARE(info.rtfDescription, rtf);
     }
 
+    // The description is read in the encoding its declaration names.
+    void declaredEncoding_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("description");
+        const QString text = QStringLiteral("Новые возможности");
+        const QByteArray body = "<a><info><major>2</major><descriptions><russian>";
+        const QByteArray tail = "</russian></descriptions></info></a>";
+        QTest::newRow("windows-1251")
+            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + body +
+                   qd::codepage::fromUnicode(text, 1251) + tail
+            << text;
+        QTest::newRow("single quotes, upper case")
+            << "<?xml version='1.0' encoding='WINDOWS-1251'?>" + body +
+                   qd::codepage::fromUnicode(text, 1251) + tail
+            << text;
+        QTest::newRow("utf-8 declared") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body +
+                                               text.toUtf8() + tail
+                                        << text;
+        QTest::newRow("no declaration") << body + text.toUtf8() + tail << text;
+        QTest::newRow("utf-8 with a mark") << "\xEF\xBB\xBF" + body + text.toUtf8() + tail << text;
+        QTest::newRow("koi8-r")
+            << "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + body +
+                   QByteArray("\xEE\xCF\xD7\xD9\xC5") + tail
+            << QStringLiteral("Новые");
+    }
+    void declaredEncoding() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, description);
+        const UpdateInfo info = qd::editor::parseUpdateDescription(xml, QStringLiteral("Russian"));
+        QVERIFY(info.parsed);
+        QCOMPARE(info.major, 2);
+        QCOMPARE(info.description, description);
+    }
+    void unknownEncodingIsUnreadable() {
+        const UpdateInfo info = qd::editor::parseUpdateDescription(
+            "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a><info><major>2</major>"
+            "<minor>1</minor></info></a>",
+            QStringLiteral("Russian"));
+        QVERIFY(!info.parsed);
+        QCOMPARE(info.major, 0);
+    }
+
     void compare_data() {
         QTest::addColumn<int>("major");
         QTest::addColumn<int>("minor");
@@ -139,7 +182,7 @@ private slots:
         QTest::addColumn<bool>("newer");
         QTest::newRow("newer") << description(9, 0, 0) << 592 << true;
         QTest::newRow("older") << description(0, 0, 1) << 593 << false;
-        QTest::newRow("garbage") << QByteArray("\x01\x02 junk") << 593 << false;
+        QTest::newRow("garbage") << QByteArray("\x01\x02 junk") << 586 << false;
         QTest::newRow("empty") << QByteArray() << 585 << false;
         QTest::newRow("huge") << QByteArray(3 << 20, 'x') << 585 << false;
     }
@@ -162,6 +205,17 @@ private slots:
         QCOMPARE(window.offeredNewer(), newer);
         QCOMPARE(!notice.isEmpty(), newer);
         QCOMPARE(window.cmdDirectLink->isVisibleTo(&window), newer);
+        // The progress passes loading, reading, analysis and "done" before the result.
+        QStringList expected;
+        for (int id : {587, 589, 588})
+            expected << mdlLanguage::GetLangString(id);
+        if (status == 592 || status == 593)
+            expected << mdlLanguage::GetLangString(590);
+        if (body.isEmpty())
+            expected = QStringList{mdlLanguage::GetLangString(587)};
+        if (body.size() > qd::editor::MaxDescriptionBytes)
+            expected.resize(2);
+        QCOMPARE(window.progressTexts(), expected);
     }
 
     void refusedAndSlowAndCancel() {
