@@ -13,6 +13,8 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // First of all: a second client started at the same moment must find this one's lock.
+    client::takeInstanceLock(argc, argv);
     qd::files::writeErrorsForSizeLimits();
     QElapsedTimer sinceStart;
     sinceStart.start();

@@ -165,6 +165,10 @@ struct DateItem {
 
 } // namespace
 
+QString writeDate(QDate date, const QLocale &locale) {
+    return plainDigits(locale.toString(date, dateFormatOf(locale)));
+}
+
 QString writeDateTime(const QDateTime &when, const QLocale &locale) {
     return plainDigits(locale.toString(when.date(), dateFormatOf(locale)) + u' ' +
                        locale.toString(when.time(), timeFormatOf(locale)));

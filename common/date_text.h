@@ -11,6 +11,9 @@
 
 namespace qd {
 
+// The date part of that form alone ("05.03.2024", "3/5/2024"): the date the programs show.
+QString writeDate(QDate date, const QLocale &locale = QLocale());
+
 // The stored form of a local date and time in `locale`.
 QString writeDateTime(const QDateTime &when, const QLocale &locale = QLocale());
 

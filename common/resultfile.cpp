@@ -5,6 +5,8 @@
 #include "platform/files/files.h"
 #include "platform/xml/splice.h"
 
+#include <QCryptographicHash>
+
 namespace qd {
 
 bool isResultRoot(QStringView name) {
@@ -36,12 +38,75 @@ ResultFileStatus loadResultBytes(qd::xml::Document &doc, QByteArray enciphered) 
     return status;
 }
 
+QString resultJournalPath(const QString &path) {
+    return path + QStringLiteral("-journal");
+}
+
+namespace {
+
+const QByteArray kJournalMagic = "QDRJ1\n";
+
+QByteArray le64(qint64 v) {
+    QByteArray out(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        out[i] = char((quint64(v) >> (8 * i)) & 0xff);
+    return out;
+}
+
+qint64 readLe64(const char *p) {
+    quint64 v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
+    return qint64(v);
+}
+
+} // namespace
+
+QByteArray resultJournalBytes(const ResultJournal &j) {
+    QByteArray out = kJournalMagic + le64(j.size) + le64(j.offset) + le64(j.old.size()) + j.old;
+    out += QCryptographicHash::hash(out, QCryptographicHash::Md5);
+    return out;
+}
+
+std::optional<ResultJournal> parseResultJournal(QByteArrayView bytes) {
+    const qsizetype head = kJournalMagic.size() + 24;
+    if (bytes.size() < head + 16 || !bytes.startsWith(kJournalMagic))
+        return std::nullopt;
+    if (QCryptographicHash::hash(bytes.first(bytes.size() - 16), QCryptographicHash::Md5) !=
+        bytes.last(16))
+        return std::nullopt;
+    ResultJournal j;
+    j.size = readLe64(bytes.data() + kJournalMagic.size());
+    j.offset = readLe64(bytes.data() + kJournalMagic.size() + 8);
+    const qint64 count = readLe64(bytes.data() + kJournalMagic.size() + 16);
+    if (j.size < 0 || j.offset < 0 || count < 0 || j.offset + count != j.size ||
+        head + count + 16 != bytes.size())
+        return std::nullopt;
+    j.old = bytes.sliced(head, qsizetype(count)).toByteArray();
+    return j;
+}
+
+QByteArray beforeJournal(QByteArray file, const ResultJournal &journal) {
+    if (journal.offset > file.size())
+        return file;
+    file.truncate(qsizetype(journal.offset));
+    file.append(journal.old);
+    return file;
+}
+
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
     ResultFileStatus status;
     files::ReadResult read = files::readFile(path, kMaxResultFileSize);
     switch (read.status) {
-    case files::ReadStatus::Ok:
+    case files::ReadStatus::Ok: {
+        // An append under way (or cut short) is read as not made yet.
+        const files::ReadResult journal =
+            files::readFile(resultJournalPath(path), 64LL * 1024 * 1024);
+        if (journal.ok())
+            if (const std::optional<ResultJournal> j = parseResultJournal(journal.bytes))
+                read.bytes = beforeJournal(std::move(read.bytes), *j);
         return loadResultBytes(doc, std::move(read.bytes));
+    }
     case files::ReadStatus::Missing:
         status.error = ResultFileError::Missing;
         break;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace qd {
 
 // The root of every result document.
@@ -45,6 +47,22 @@ struct ResultFileRead {
     ResultFileStatus status;
 };
 ResultFileRead readResultFile(const QString &path);
+
+// The journal an append leaves beside the file ("<file>-journal") while it writes the file's new
+// end in place: the old end and its offset. A writer that dies midway is rolled back from it by
+// the next writer; until then a reader reads the file as it was before that append.
+struct ResultJournal {
+    qint64 size = -1;   // the file's size before the append
+    qint64 offset = -1; // where its old end starts
+    QByteArray old;     // the old end, enciphered as in the file
+};
+QString resultJournalPath(const QString &path);
+QByteArray resultJournalBytes(const ResultJournal &journal);
+// A journal written whole (its digest holds); nullopt for one cut short or empty (none).
+std::optional<ResultJournal> parseResultJournal(QByteArrayView bytes);
+// The file's bytes as they were before the append a journal describes (the file as it stands
+// when the journal does not fit it).
+QByteArray beforeJournal(QByteArray file, const ResultJournal &journal);
 
 // How much of a file's start and end an append looks at.
 inline constexpr qsizetype kResultHeadSize = 4096;

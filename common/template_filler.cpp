@@ -171,13 +171,42 @@ qsizetype pageSourceSize(const QuestionPage &page) {
                           page.question.size(), page.answers.size(), answers, page.withAnswerBlock);
 }
 
+qsizetype rtfParagraphs(QStringView rtf) {
+    qsizetype count = 0;
+    for (qsizetype at = rtf.indexOf(u'\\'); at >= 0; at = rtf.indexOf(u'\\', at + 1)) {
+        const QStringView word = rtf.sliced(at + 1);
+        qsizetype len = 0;
+        if (word.startsWith(u"par"))
+            len = 3;
+        else if (word.startsWith(u"line"))
+            len = 4;
+        if (len == 0 || (word.size() > len && word[len].isLetter()))
+            continue; // \pard, \lineN... are not breaks
+        ++count;
+    }
+    return count;
+}
+
+qsizetype pageParagraphs(const QuestionPage &page) {
+    qsizetype count = saturatedAdd(rtfParagraphs(page.pageTemplate), rtfParagraphs(page.question));
+    if (!page.withAnswerBlock)
+        return count;
+    const qsizetype perAnswer = rtfParagraphs(page.answerTemplate);
+    for (const QString &a : page.answers)
+        count = saturatedAdd(count, saturatedAdd(perAnswer, rtfParagraphs(a)));
+    return count;
+}
+
 int firstOversizedPage(const xml::Document &test, const QString &defaultPageTemplate) {
     const xml::Node root = test.documentElement();
     const xml::Node options = root.child(u"options");
-    qsizetype pageTemplate = options.child(u"template_common").text().size();
-    if (options.child(u"template_common").text().trimmed().isEmpty())
-        pageTemplate = defaultPageTemplate.size();
-    const qsizetype answerTemplate = options.child(u"template_answer").text().size();
+    QString pageText = options.child(u"template_common").text();
+    if (pageText.trimmed().isEmpty())
+        pageText = defaultPageTemplate;
+    const qsizetype pageTemplate = pageText.size();
+    const QString answerText = options.child(u"template_answer").text();
+    const qsizetype answerTemplate = answerText.size();
+    const qsizetype pageBreaks = rtfParagraphs(pageText), answerBreaks = rtfParagraphs(answerText);
     int number = 0;
     for (const xml::Node &quest : root.child(u"questions").children(u"quest")) {
         ++number;
@@ -185,14 +214,19 @@ int firstOversizedPage(const xml::Document &test, const QString &defaultPageTemp
         const bool choice = type != QuestionType::TextInput && type != QuestionType::Matching &&
                             type != QuestionType::Ordering;
         qsizetype count = 0, answers = 0;
+        const QString question = quest.child(u"question").text();
+        qsizetype breaks = saturatedAdd(pageBreaks, rtfParagraphs(question));
         if (choice) {
             for (const xml::Node &answer : quest.children(u"answer")) {
                 ++count;
-                answers = saturatedAdd(answers, answer.child(u"text").text().size());
+                const QString text = answer.child(u"text").text();
+                answers = saturatedAdd(answers, text.size());
+                breaks = saturatedAdd(breaks, saturatedAdd(answerBreaks, rtfParagraphs(text)));
             }
         }
-        if (pageSourceSize(pageTemplate, answerTemplate, quest.child(u"question").text().size(),
-                           count, answers, choice) > kMaxPageSource)
+        if (pageSourceSize(pageTemplate, answerTemplate, question.size(), count, answers, choice) >
+                kMaxPageSource ||
+            breaks > kMaxPageParagraphs)
             return number;
     }
     return 0;
@@ -213,7 +247,8 @@ std::vector<std::pair<int, int>> buildQuestionPage(TemplateFiller &filler,
                                                    const QuestionPage &page) {
     QTextDocument &doc = filler.document();
     const int n = static_cast<int>(page.answers.size());
-    const bool fits = pageSourceSize(page) <= kMaxPageSource;
+    const bool fits =
+        pageSourceSize(page) <= kMaxPageSource && pageParagraphs(page) <= kMaxPageParagraphs;
     const bool withBlock = page.withAnswerBlock && fits;
     std::vector<std::pair<int, int>> spans(page.withAnswerBlock ? n : 0, {0, 0});
 

@@ -62,10 +62,19 @@ struct QuestionPage {
 // counting once per answer); a page past it would take the client minutes and gigabytes.
 inline constexpr qsizetype kMaxPageSource = qsizetype(16) << 20;
 
+// A page holds at most this many paragraphs (of its question, answers and templates, the answer
+// template counting once per answer): a few megabytes of empty paragraphs would freeze the
+// client as surely as a huge text.
+inline constexpr qsizetype kMaxPageParagraphs = 50000;
+// The paragraph and line breaks of an RTF text (\par and \line).
+qsizetype rtfParagraphs(QStringView rtf);
+
 // The characters the page is built from, as counted against kMaxPageSource.
 qsizetype pageSourceSize(qsizetype pageTemplate, qsizetype answerTemplate, qsizetype question,
                          qsizetype answerCount, qsizetype answersTotal, bool withAnswerBlock);
 qsizetype pageSourceSize(const QuestionPage &page);
+// The paragraphs the page is built from, as counted against kMaxPageParagraphs.
+qsizetype pageParagraphs(const QuestionPage &page);
 
 // The number (1-based) of the first question of the test whose page would pass the bound; 0 when
 // every page fits. An empty page template stands for defaultPageTemplate.

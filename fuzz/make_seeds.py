@@ -120,3 +120,28 @@ put('old_format', 'cut.dat', old_test(b'h', [(b'Q', [b'a', b'b', b'', b''], 1)])
 put('csv', 'comma-utf8.csv', b'\x00\x2c\x22' + 'Вопрос,"ответ, один",два ВЕРНО\nQ2,"x""y",z\n'.encode())
 put('csv', 'semicolon-1251.csv', b'\x00\x01\x22' + 'Вопрос;ответ;+два\r\nQ2;a;b\r\n'.encode('cp1251'))
 put('csv', 'bars.csv', b'\x05\x7c\x27' + b"a|'b|c'||d|e||'open")
+
+# Result files (plain text: the targets encipher them) and the review's attempt check.
+results = [
+    b'<?xml version="1.0"?>\r\n<results>\r\n\t<result><info><username>a</username></info></result>\r\n</results>\r\n',
+    b'<?xml version="1.0"?>\r\n<results/>\r\n',
+    b'<results><result/></results>',
+    b'<!-- c --><results>\n</results>\n',
+    b'<test><questions/><options/></test>',
+]
+for i, r in enumerate(results):
+    put('result_file', f'seed{i}.xml', r)
+    put('append', f'seed{i}.xml', r)
+put('result_file', 'short-tail', results[0] + b'\0\x00\x00')
+attempt = (b'<?xml version="1.0"?>\r\n<results><result><info><testhash>ABC</testhash>'
+           b'<soft_hash_q>Q</soft_hash_q></info></result></results>')
+test = b'<test><questions><quest/></questions><options><soft_hash_q>Q</soft_hash_q></options></test>'
+put('review_attempt', 'fits', attempt + b'\0' + test)
+put('review_attempt', 'no-info', b'<results><result/></results>\0' + test)
+
+# Message frames: one whole, one in pieces, one declaring too much.
+import struct
+payload = b'\x00\x00\x00\x08\x00l\x00i\x00s\x00t'
+put('endpoint_frames', 'whole', struct.pack('>I', len(payload)) + payload)
+put('endpoint_frames', 'pieces', struct.pack('>I', len(payload)) + payload[:3] + b'\0' + payload[3:])
+put('endpoint_frames', 'too-large', b'\xff\xff\xff\xff')

@@ -82,7 +82,15 @@ QString csvText(const QStringList &headers, const QList<QStringList> &rows,
     return out;
 }
 
-bool writeCsvFile(const QString &path, const QString &text, QString *error) {
+bool fitsCodePage(const QString &text) {
+    for (const QChar c : text) {
+        if (!qd::codepage::canEncode(c))
+            return false;
+    }
+    return true;
+}
+
+bool writeCsvFile(const QString &path, const QString &text, QString *error, CsvEncoding encoding) {
     if (QFileInfo(path).isDir()) {
         if (error)
             *error = mdlLanguage::GetLangString(5012);
@@ -94,7 +102,9 @@ bool writeCsvFile(const QString &path, const QString &text, QString *error) {
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = qd::codepage::fromUnicode(text);
+    const QByteArray bytes = encoding == CsvEncoding::Utf8
+                                 ? QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8()
+                                 : qd::codepage::fromUnicode(text);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();

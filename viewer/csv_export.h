@@ -30,8 +30,16 @@ QString csvText(const QStringList &headers, const QList<QStringList> &rows,
 // Whether column `column` (0-based) of the export holds numbers.
 bool isNumericColumn(int column);
 
-// Writes `text` in the ANSI code page, whole, through a temporary file beside the target. False
-// with a reason when it could not be written; the old file then stays.
-bool writeCsvFile(const QString &path, const QString &text, QString *error);
+// Whether every character of `text` has its place in the ANSI code page.
+bool fitsCodePage(const QString &text);
+
+// How the file's text becomes bytes: the ANSI code page, or UTF-8 with a byte-order mark (which
+// spreadsheet programs read as UTF-8) for a text the code page cannot hold.
+enum class CsvEncoding { CodePage, Utf8 };
+
+// Writes `text` whole, through a temporary file beside the target. False with a reason when it
+// could not be written; the old file then stays.
+bool writeCsvFile(const QString &path, const QString &text, QString *error,
+                  CsvEncoding encoding = CsvEncoding::CodePage);
 
 } // namespace qd::viewer

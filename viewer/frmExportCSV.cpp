@@ -1,9 +1,10 @@
 #include "viewer/frmExportCSV.h"
 
-#include "common/msg_box.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
+#include "common/ui_text.h"
 #include "viewer/csv_export.h"
 #include "viewer/results_model.h"
 
@@ -56,7 +57,11 @@ frmExportCSV::frmExportCSV(const qd::viewer::ResultsModel *table, QWidget *paren
 }
 
 void frmExportCSV::UpdateLang() {
-    setWindowTitle(GetLangString(1210));
+    setWindowTitle(qd::captionText(GetLangString(1210)));
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160);
     cmdCancell->setText(GetLangString(261));
     cmdExport->setText(GetLangString(132));
     Frame1->setTitle(GetLangString(1211));
@@ -64,7 +69,8 @@ void frmExportCSV::UpdateLang() {
     Option1[2]->setText(GetLangString(1213));
     Option1[1]->setText(GetLangString(1214));
     Option1[0]->setText(GetLangString(1215));
-    Label1->setText(GetLangString(1216));
+    // The box below chooses the text qualifier (the text delimiter), not a line delimiter.
+    Label1->setText(GetLangString(1232));
 }
 
 QString frmExportCSV::GetSymbolChar() const {
@@ -117,16 +123,23 @@ void frmExportCSV::cmdExport_Click() {
         fields[0] = QString::number(++number);
         rows << fields;
     }
+    const QString text = qd::viewer::csvText(headers, rows, options);
+    auto encoding = qd::viewer::CsvEncoding::CodePage;
+    if (!qd::viewer::fitsCodePage(text)) {
+        // Question marks in place of letters would lose the pupils' names: the file is written
+        // in UTF-8 instead, and the teacher is told before it is.
+        encoding = qd::viewer::CsvEncoding::Utf8;
+        qd::msgBox(5203, qd::MsgIcon::Information, qd::MsgButtons::Ok, 0, this);
+    }
     QString error;
-    if (!qd::viewer::writeCsvFile(path, qd::viewer::csvText(headers, rows, options), &error)) {
+    if (!qd::viewer::writeCsvFile(path, text, &error, encoding)) {
         // Nothing was written over the old file; the dialog stays for another name.
         qd::msgBoxText(mdlLanguage::GetLangStringFormat(5017, "|1", path, "|2", error),
                        qd::MsgIcon::Critical, qd::MsgButtons::Ok, GetLangString(195), this);
         return;
     }
-    // Fixed text: the string table has no entry for this report.
-    qd::msgBoxText(QStringLiteral("Файл сохранен") + QLatin1String("\r\n") + path,
-                   qd::MsgIcon::Information, qd::MsgButtons::Ok, QString(), this);
+    qd::msgBoxText(mdlLanguage::GetLangStringFormat(5204, "|1", path), qd::MsgIcon::Information,
+                   qd::MsgButtons::Ok, QString(), this, 5204);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/frmReport.h"
 
+#include "common/date_text.h"
 #include "common/frmSplashScreen.h"
 #include "common/language_combo.h"
 #include "common/mdlBrowse.h"
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -28,12 +31,46 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 using mdlLanguage::GetLangString;
 
 namespace viewer {
+
+namespace {
+
+// Cells keep to their column; one whose text is cut shows the whole text as its tool tip (the
+// row's own tip, the test file, follows on the next line).
+class CutCellTips : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            const int room =
+                o.rect.width() -
+                2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, view) + 1);
+            const int needed = o.fontMetrics.horizontalAdvance(text) +
+                               (index.flags() & Qt::ItemIsUserCheckable ? o.rect.height() : 0);
+            if (!text.isEmpty() && needed > room) {
+                const QString tag = index.data(Qt::ToolTipRole).toString();
+                QToolTip::showText(event->globalPos(),
+                                   tag.isEmpty() ? text : text + QLatin1Char('\n') + tag, view);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -89,6 +126,15 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     lvR->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < qd::viewer::kColumnCount; ++c)
         lvR->setColumnWidth(c, qd::viewer::columnWidths()[c]);
+    // The start and end columns as wide as a date and time in the user's form and the table's
+    // font (the designed width cuts them); any cell still cut shows its text as a tool tip.
+    const int dateWidth =
+        lvR->fontMetrics().horizontalAdvance(
+            qd::writeDateTime(QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)))) +
+        2 * (lvR->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvR) + 4);
+    for (int c : {4, 5})
+        lvR->setColumnWidth(c, std::max(lvR->columnWidth(c), dateWidth));
+    lvR->setItemDelegate(new CutCellTips(lvR));
     lvR->hide();
     cmdExtendedView = new QPushButton(this);
     cmdExtendedView->hide();
@@ -240,8 +286,32 @@ void frmReport::cmdAddFile_Click() {
 }
 
 void frmReport::LoadResultFile(const QString &sFile) {
-    if (!mdlCommonFunc::MergeResultFile(sFile)) {
-        qd::msgBox(194, qd::MsgIcon::Critical, qd::MsgButtons::Ok, 0, this);
+    qd::ResultFileStatus status;
+    if (!mdlCommonFunc::MergeResultFile(sFile, &status)) {
+        // Which file, and why, so the teacher knows which of several to look at.
+        QString reason;
+        switch (status.error) {
+        case qd::ResultFileError::Missing:
+            reason = GetLangString(5202);
+            break;
+        case qd::ResultFileError::Unreadable:
+            reason = GetLangString(QFileInfo(sFile).isDir() ? 5012 : 5013);
+            break;
+        case qd::ResultFileError::TooLarge:
+            reason = mdlLanguage::GetLangStringFormat(
+                5014, "|1", QString::number(qd::kMaxResultFileSize / (1024 * 1024)));
+            break;
+        case qd::ResultFileError::NotAResultFile:
+            reason = GetLangString(5005);
+            break;
+        case qd::ResultFileError::None:
+            break;
+        }
+        QString text =
+            GetLangString(194) + QStringLiteral("\r\n") + QDir::toNativeSeparators(sFile);
+        if (!reason.isEmpty())
+            text += QStringLiteral("\r\n") + reason;
+        qd::msgBoxText(text, qd::MsgIcon::Critical, qd::MsgButtons::Ok, QString(), this, 194);
         return;
     }
     lstResult->addItem(sFile);

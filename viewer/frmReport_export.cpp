@@ -1,6 +1,6 @@
 // The main window's exports: the CSV dialog and the two spreadsheet exports.
-#include "common/msg_box.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"
 #include "viewer/results_model.h"
@@ -57,6 +57,11 @@ void frmReport::exportSheet(bool excel) {
     const qd::viewer::SheetKind kind =
         excel ? qd::viewer::SheetKind::Excel : qd::viewer::SheetKind::Calc;
     const QString path = qd::viewer::temporarySheetPath(kind);
+    if (path.isEmpty()) {
+        // No folder of the user's own to put it in: nothing is written where others could read.
+        qd::msgBox(5018, qd::MsgIcon::Critical, qd::MsgButtons::Ok, 344, this);
+        return;
+    }
     QString error;
     const qd::viewer::SheetResult result =
         excel ? qd::viewer::writeXlsx(path, headers, rows, progress, &error)

@@ -34,11 +34,14 @@ void ResetDocuments() {
     g_ResultFiles.clear();
 }
 
-bool MergeResultFile(const QString &sFile) {
+bool MergeResultFile(const QString &sFile, qd::ResultFileStatus *status) {
     g_oResultFile = qd::xml::Document();
     // Anything but a result document (a test file, another document) would only give rows of
     // empty cells.
-    if (!qd::loadResultFile(g_oResultFile, sFile).ok())
+    const qd::ResultFileStatus read = qd::loadResultFile(g_oResultFile, sFile);
+    if (status)
+        *status = read;
+    if (!read.ok())
         return false;
     g_ResultFiles.push_back(g_oResultFile);
     return true;

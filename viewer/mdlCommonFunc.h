@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's module: the merged results document, loading and merging result files, the
 // digests of test files and the matching of the table's rows with them, and the start-up.
+#include "common/resultfile.h"
 #include "platform/xml/xml.h"
 #include "viewer/matching.h"
 
@@ -44,7 +45,7 @@ void ResetDocuments();
 
 // Deciphers the result file and adds its document to g_ResultFiles. False when the file does not
 // decipher into a results document (root `results`); g_ResultFiles is then unchanged.
-bool MergeResultFile(const QString &sFile);
+bool MergeResultFile(const QString &sFile, qd::ResultFileStatus *status = nullptr);
 // The number of attempts of every loaded file.
 int LoadedAttemptCount();
 

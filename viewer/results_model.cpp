@@ -1,6 +1,7 @@
 #include "viewer/results_model.h"
 
 #include "common/mdlLanguage.h"
+#include "common/ui_text.h"
 #include "viewer/mdlListView.h"
 
 #include <QColor>
@@ -62,8 +63,14 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const {
         return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole:
-        return rowCell(m_nodes[row], row + 1, index.column());
+    case Qt::DisplayRole: {
+        QString text = rowCell(m_nodes[row], row + 1, index.column());
+        if (text.size() > kShownLength) {
+            text.truncate(kShownLength);
+            text += QChar(0x2026);
+        }
+        return text;
+    }
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return m_checked[row] ? Qt::Checked : Qt::Unchecked;
@@ -112,7 +119,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 void ResultsModel::updateHeaders() {
     m_headers.clear();
     for (int id : columnHeaderIds())
-        m_headers << mdlLanguage::GetLangString(id);
+        m_headers << qd::labelText(mdlLanguage::GetLangString(id)); // no trailing line break
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }
 

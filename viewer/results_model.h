@@ -15,6 +15,10 @@ class ResultsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // A cell shows at most this many characters of its field, then an ellipsis: a field of
+    // megabytes would take seconds at every repaint. Exports write the fields whole.
+    static constexpr qsizetype kShownLength = 1000;
+
     // Adds a row for each `result` child of the root of a loaded file's document, after the
     // rows there are; the rows point into the document, which the caller keeps. As when the
     // table is filled anew, every box is ticked and every tag emptied; colours stay with the row

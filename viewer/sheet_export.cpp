@@ -4,20 +4,29 @@
 #include "common/file_format.h"
 #include "common/mdlLanguage.h"
 #include "platform/shell/shell.h"
+#include "platform/winmsg/winmsg.h"
 #include "viewer/zip_writer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <optional>
 
 namespace qd::viewer {
@@ -107,23 +116,102 @@ int calcColumnWidth(int column) {
     return column >= 0 && column < 15 ? widths[column] : -1;
 }
 
-QString excelDateFormat() {
-    QString d = QLocale().dateFormat(QLocale::ShortFormat);
-    QString out;
-    for (QChar ch : d) {
-        if (ch == u'M')
-            out += u'm';
-        else if (ch == u'd' || ch == u'y')
-            out += ch;
-        else if (ch.isLetter())
-            continue; // weekday names and the like have no place in a short date
+namespace {
+
+// The parts of the user's short date, in order: 'd', 'M', 'y' (with their count of letters) and
+// the texts between them. Names of days and months, and a short date without a year, give the
+// numeric day.month.year form; years are always written with four digits.
+struct DatePart {
+    QChar field; // 'd', 'M', 'y', or a null QChar for text
+    int length = 0;
+    QString text;
+};
+
+QList<DatePart> shortDateParts() {
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QList<DatePart> parts;
+    bool quoted = false;
+    bool named = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (!quoted && (c == u'd' || c == u'M' || c == u'y')) {
+            qsizetype end = i + 1;
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+            const int length = int(end - i);
+            if (c != u'y' && length >= 3)
+                named = true;
+            parts.append({c, c == u'y' ? 4 : std::min(length, 2), {}});
+            i = end;
+            continue;
+        }
+        if (!quoted && c.isLetter()) {
+            named = true; // a weekday or era: not a plain numeric date
+            ++i;
+            continue;
+        }
+        if (!parts.isEmpty() && parts.back().field.isNull())
+            parts.back().text += c;
         else
-            out += ch;
+            parts.append({QChar(), 0, QString(c)});
+        ++i;
     }
-    if (!out.contains(u'y'))
-        out = QStringLiteral("dd.mm.yyyy");
+    const bool hasYear =
+        std::any_of(parts.begin(), parts.end(), [](const DatePart &p) { return p.field == u'y'; });
+    if (named || !hasYear)
+        return {{u'd', 2, {}},
+                {QChar(), 0, QStringLiteral(".")},
+                {u'M', 2, {}},
+                {QChar(), 0, QStringLiteral(".")},
+                {u'y', 4, {}}};
+    // Blanks or separators left at the ends by a dropped weekday have no place in the date.
+    while (!parts.isEmpty() && parts.front().field.isNull())
+        parts.removeFirst();
+    while (!parts.isEmpty() && parts.back().field.isNull())
+        parts.removeLast();
+    return parts;
+}
+
+} // namespace
+
+QString excelDateFormat() {
+    QString out;
+    for (const DatePart &p : shortDateParts()) {
+        if (p.field.isNull())
+            out += p.text;
+        else
+            out += QString(p.length, p.field == u'M' ? QChar(u'm') : p.field);
+    }
     return out + QStringLiteral(" hh:mm:ss");
 }
+
+// Numbers inside the files are written with a point and no grouping whatever the user's locale;
+// the C library formats them after LC_NUMERIC, which the toolkit set from the user's locale.
+// This holds the C rules on this thread while a writer runs.
+class CNumbers {
+public:
+    CNumbers() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr))) {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumbers() {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = LC_GLOBAL_LOCALE;
+};
 
 // ---- .xlsx ----
 
@@ -140,6 +228,7 @@ QByteArray utf8Header(const QString &text) {
 
 SheetResult writeXlsx(const QString &path, const QStringList &headers,
                       const QList<QStringList> &rows, const RowProgress &progress, QString *error) {
+    const CNumbers cNumbers;
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
@@ -242,25 +331,31 @@ void writeParagraph(QXmlStreamWriter &x, const QString &text) {
 }
 
 void writeDateStyle(QXmlStreamWriter &x) {
-    // The standard date-and-time form: the locale's short date and hours, minutes, seconds.
+    // The user's short date (as in the .xlsx) and hours, minutes, seconds.
     x.writeStartElement(kNumber, "date-style");
     x.writeAttribute(kStyle, "name", QStringLiteral("N50"));
-    const auto part = [&](const char *name) {
+    const auto part = [&](const char *name, bool longForm) {
         x.writeEmptyElement(kNumber, name);
-        x.writeAttribute(kNumber, "style", QStringLiteral("long"));
+        x.writeAttribute(kNumber, "style",
+                         longForm ? QStringLiteral("long") : QStringLiteral("short"));
     };
     const auto text = [&](const QString &t) { x.writeTextElement(kNumber, "text", t); };
-    part("day");
-    text(QStringLiteral("."));
-    part("month");
-    text(QStringLiteral("."));
-    part("year");
+    for (const DatePart &p : shortDateParts()) {
+        if (p.field == u'd')
+            part("day", p.length >= 2);
+        else if (p.field == u'M')
+            part("month", p.length >= 2);
+        else if (p.field == u'y')
+            part("year", true);
+        else
+            text(p.text);
+    }
     text(QStringLiteral(" "));
-    part("hours");
+    part("hours", true);
     text(QStringLiteral(":"));
-    part("minutes");
+    part("minutes", true);
     text(QStringLiteral(":"));
-    part("seconds");
+    part("seconds", true);
     x.writeEndElement();
 }
 
@@ -408,15 +503,68 @@ SheetResult writeOds(const QString &path, const QStringList &headers,
 
 // ---- opening ----
 
+namespace {
+
+// A folder of ours alone: created 0700 when missing, refused when it is a link, another user's,
+// or open to others.
+bool privateFolder(const QByteArray &path) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+bool isExportName(const QString &name) {
+    return name.startsWith(QLatin1String("results-")) &&
+           (name.endsWith(QLatin1String(".xlsx")) || name.endsWith(QLatin1String(".ods")));
+}
+
+// Exports of earlier days: the spreadsheet program has long read them.
+void removeOldExports(const QString &folder, const QDateTime &before) {
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        if (isExportName(fi.fileName()) && fi.lastModified() < before && fi.ownerId() == ::getuid())
+            QFile::remove(fi.filePath());
+    }
+}
+
+} // namespace
+
+QString sheetExportFolder() {
+    // The private runtime folder of our programs (its own checks made), never a name in the shared
+    // temporary folder that another user could have made first.
+    const QString runtime = qd::winmsg::runtimeDir();
+    if (runtime.isEmpty())
+        return {};
+    const QString folder = runtime + QStringLiteral("/exports");
+    if (!privateFolder(QFile::encodeName(folder)))
+        return {};
+    return folder;
+}
+
 QString temporarySheetPath(SheetKind kind) {
-    // Left behind on purpose: the spreadsheet program reads it after the viewer has moved on.
-    const QString base = QDir::tempPath() + QStringLiteral("/quadrell-report-") +
-                         qEnvironmentVariable("USER", QStringLiteral("user"));
-    QDir().mkpath(base);
-    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = sheetExportFolder();
+    if (folder.isEmpty())
+        return {};
+    // The spreadsheet program reads the file after the viewer has moved on, so each export stays
+    // a while; those of earlier days go, and so do the exports older versions left in the
+    // shared temporary folder.
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    removeOldExports(folder, dayAgo);
+    const QString legacy = QDir::tempPath() + QStringLiteral("/quadrell-report-") +
+                           qEnvironmentVariable("USER", QStringLiteral("user"));
+    struct stat st {};
+    const QByteArray legacyPath = QFile::encodeName(legacy);
+    if (::lstat(legacyPath.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid()) {
+        removeOldExports(legacy, QDateTime::currentDateTime());
+        ::rmdir(legacyPath.constData());
+    }
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    return base + QStringLiteral("/results-") + stamp +
+    return folder + QStringLiteral("/results-") + stamp +
            (kind == SheetKind::Excel ? QStringLiteral(".xlsx") : QStringLiteral(".ods"));
 }
 

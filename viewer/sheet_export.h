@@ -48,7 +48,12 @@ SheetResult writeXlsx(const QString &path, const QStringList &headers,
 SheetResult writeOds(const QString &path, const QStringList &headers,
                      const QList<QStringList> &rows, const RowProgress &progress, QString *error);
 
-// A new file name in a private temporary folder for an export of this kind.
+// The folder of the exports: "exports" in the per-user runtime folder of our programs, the
+// user's own and closed to others (0700); empty when none can be had.
+QString sheetExportFolder();
+// A new file name in that folder for an export of this kind (empty without the folder). Exports
+// of earlier days are removed.
+
 QString temporarySheetPath(SheetKind kind);
 
 // Opens `path` as a new, untitled document: LibreOffice when it is installed, else the desktop's

@@ -9,6 +9,7 @@
 #include "client/result/share_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
+#include "platform/xml/splice.h"
 #include "platform/xml/xml.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,8 @@ void run(const char *where, qd::report::FileStore &store, const QString &storePa
         f.open(QIODevice::WriteOnly);
         f.write(file);
         f.close();
+        // Written here as this user; the share's account appends to it in place.
+        f.setPermissions(QFileDevice::Permissions(0x6666));
 
         // Floor of a whole-file append: read, decipher, encipher, write a copy (OpenSSL).
         QElapsedTimer t;
@@ -132,13 +135,14 @@ void run(const char *where, qd::report::FileStore &store, const QString &storePa
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int attempts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-    qd::xml::Document doc;
-    QString x = QStringLiteral("<?xml version=\"1.0\"?><results>");
-    for (int i = 1; i <= attempts; ++i)
-        x += attemptXml(i);
-    x += QStringLiteral("</results>");
-    doc.loadXml(x);
-    const QByteArray plain = doc.xmlAnsi();
+    // The file as the serialiser writes it, one attempt's lines at a time (no tree of it all).
+    QByteArray plain = "<?xml version=\"1.0\"?>\r\n<results>\r\n";
+    for (int i = 1; i <= attempts; ++i) {
+        qd::xml::Document one;
+        one.loadXml(attemptXml(i));
+        plain += qd::xml::childLines(one.documentElement());
+    }
+    plain += "</results>\r\n";
 
     QTemporaryDir dir;
     qd::report::LocalFileStore local;

@@ -11,6 +11,7 @@
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
+#include "common/window_place.h"
 #include "common/passwords.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
@@ -118,6 +119,7 @@ void frmReport::buildControls() {
     connect(cmdBackToTest, &QPushButton::clicked, this, &frmReport::cmdBackToTest_Click);
 
     resize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    qd::keepCentredPlace(this);
 }
 
 void frmReport::Form_Load() {

@@ -112,8 +112,11 @@ SheetOutcome fillResultSheet(QTextDocument &sheet, const qd::xml::Document &test
     if (qd::grades::gradeCount(category) > 0) {
         out.grade = qd::grades::resultBall(category, out.score.points);
         const Node grade = qd::grades::gradeAt(category, out.grade);
-        filler.replace(QStringLiteral("?02?"), grade.child(u"name").text());
-        filler.replace(QStringLiteral("?03?"), grade.child(u"descr").text());
+        // The author's grade texts may hold the later variables ("?09?" to "?13?"): they stay
+        // searchable, so those are filled in them as in the template. What the learner typed
+        // (name, group) is never searched again.
+        filler.replace(QStringLiteral("?02?"), grade.child(u"name").text(), false);
+        filler.replace(QStringLiteral("?03?"), grade.child(u"descr").text(), false);
         setInfo(info, u"verdikt", grade.child(u"name").text());
     }
 
@@ -122,8 +125,8 @@ SheetOutcome fillResultSheet(QTextDocument &sheet, const qd::xml::Document &test
                                             qd::readDateTime(info.child(u"endtime").text()));
     filler.replace(QStringLiteral("?09?"), out.minutes ? QString::number(*out.minutes) : QString());
     const QLocale locale;
-    filler.replace(QStringLiteral("?11?"),
-                   locale.toString(context.now.date(), QLocale::ShortFormat));
+    // The date as every other date of the programs: a four-digit year in every locale.
+    filler.replace(QStringLiteral("?11?"), qd::writeDate(context.now.date(), locale));
     filler.replace(QStringLiteral("?12?"),
                    locale.toString(context.now.time(), longTimeFormat(locale)));
     filler.replace(QStringLiteral("?13?"), context.group);

@@ -388,7 +388,7 @@ QString besideFile(const QString &path, const QString &name) {
 }
 
 QString journalPath(const QString &path) {
-    return path + QStringLiteral("-journal");
+    return qd::resultJournalPath(path);
 }
 
 // A new file is made under this name and put in place when whole.
@@ -416,54 +416,7 @@ std::optional<QByteArray> attemptLines(const AttemptText &attempt) {
     return qd::xml::childLines(one.documentElement());
 }
 
-// The journal: the old end of the file and where it starts, so that a writer that dies midway is
-// undone by the next one. Enciphered bytes only, as the file holds them.
-const QByteArray kJournalMagic = "QDRJ1\n";
-
-QByteArray le64(qint64 v) {
-    QByteArray out(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        out[i] = char((quint64(v) >> (8 * i)) & 0xff);
-    return out;
-}
-
-qint64 readLe64(const char *p) {
-    quint64 v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | quint8(p[i]);
-    return qint64(v);
-}
-
-struct Journal {
-    qint64 size = -1;   // the file's size before the append
-    qint64 offset = -1; // where its old end starts
-    QByteArray old;     // the old end
-};
-
-QByteArray journalBytes(const Journal &j) {
-    QByteArray out = kJournalMagic + le64(j.size) + le64(j.offset) + le64(j.old.size()) + j.old;
-    out += QCryptographicHash::hash(out, QCryptographicHash::Md5);
-    return out;
-}
-
-// A journal written whole and synced; nullopt for one cut short (the file was not touched yet).
-std::optional<Journal> parseJournal(const QByteArray &bytes) {
-    const qsizetype head = kJournalMagic.size() + 24;
-    if (bytes.size() < head + 16 || !bytes.startsWith(kJournalMagic))
-        return std::nullopt;
-    const QByteArrayView body = QByteArrayView(bytes).first(bytes.size() - 16);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Md5) != bytes.right(16))
-        return std::nullopt;
-    Journal j;
-    j.size = readLe64(bytes.constData() + kJournalMagic.size());
-    j.offset = readLe64(bytes.constData() + kJournalMagic.size() + 8);
-    const qint64 count = readLe64(bytes.constData() + kJournalMagic.size() + 16);
-    if (j.size < 0 || j.offset < 0 || count < 0 || j.offset + count != j.size ||
-        head + count + 16 != bytes.size())
-        return std::nullopt;
-    j.old = bytes.mid(head, count);
-    return j;
-}
+using Journal = qd::ResultJournal;
 
 bool readWhole(StoreFile &f, QByteArray &out, qint64 limit, QString *error) {
     qint64 size = 0;
@@ -530,7 +483,7 @@ Step rollBack(FileStore &store, const QString &path) {
     QByteArray bytes;
     if (!readWhole(*j, bytes, 64LL * 1024 * 1024, &why))
         return failed(AppendOutcome::Unavailable, why);
-    const std::optional<Journal> journal = parseJournal(bytes);
+    const std::optional<Journal> journal = qd::parseResultJournal(bytes);
     if (journal) {
         std::unique_ptr<StoreFile> f = store.open(path, false, st, &why);
         if (!f) {
@@ -726,7 +679,7 @@ Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
                                                            : AppendOutcome::WriteFailed,
                       why);
     }
-    const QByteArray jbytes = journalBytes(journal);
+    const QByteArray jbytes = qd::resultJournalBytes(journal);
     if (!j->truncate(0, &why) || !j->writeAt(0, jbytes.constData(), jbytes.size(), &why) ||
         !j->sync(&why)) {
         clearJournal(store, path, j.get(), nullptr);
@@ -739,7 +692,10 @@ Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
     step(store, "check");
     qint64 now = -1;
     QByteArray end(journal.old.size(), '\0');
-    if (!held.stillHeld() || !f->size(now, &why) || now != size ||
+    // A holder that lost its lock leaves the journal alone: by now it may be the new holder's.
+    if (!held.stillHeld())
+        return redo();
+    if (!f->size(now, &why) || now != size ||
         !f->readAt(plan.offset, end.data(), end.size(), &why) || end != journal.old) {
         clearJournal(store, path, j.get(), nullptr);
         return redo();

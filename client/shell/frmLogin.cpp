@@ -13,6 +13,7 @@
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
 #include "common/option_keys.h"
+#include "common/window_place.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,8 +128,12 @@ frmLogin::frmLogin(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &frmLogin::Command2_Click);
     connect(txtUserName, &QLineEdit::textChanged, this, &frmLogin::txtUserName_Change);
     connect(txtUserGroup, &QLineEdit::textChanged, this, &frmLogin::txtUserGroup_Change);
+    // Return in the name or group box starts as the Start button does.
+    connect(txtUserName, &QLineEdit::returnPressed, this, &frmLogin::Command1_Click);
+    connect(txtUserGroup, &QLineEdit::returnPressed, this, &frmLogin::Command1_Click);
 
     Form_Load();
+    qd::keepCentredPlace(this);
 }
 
 void frmLogin::setLabelColour(QLabel *label, int colour) {
@@ -204,7 +209,11 @@ void frmLogin::applyTestOption(const QString &value, qd::login::TestOptionState 
         [](const QString &path) { return mdlBrowse::FileExists(path); });
     switch (action.kind) {
     case qd::login::TestOptionAction::None:
-        return; // found nowhere: the list stays free
+        // Found nowhere: the list stays free, and the learner is told why no test is chosen.
+        qd::msgBoxText(
+            mdlLanguage::GetLangStringFormat(1009, "|1", QDir::toNativeSeparators(value)),
+            qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, QString(), this, 1009);
+        return;
     case qd::login::TestOptionAction::SelectInProgram:
         selectFile(action.name);
         break;
@@ -239,8 +248,7 @@ void frmLogin::cmbTest_Click() {
     if (name.isEmpty())
         return;
     mdlCommonFunction::g_TestName = name;
-    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(1000) + QStringLiteral(" - ") +
-                   name);
+    setWindowTitle(caption());
     TestIsOpen = false;
     m_questionCount = 0;
     const QString file = cmbTest->currentData().toString();
@@ -275,7 +283,8 @@ void frmLogin::cmbTest_Click() {
 }
 
 void frmLogin::txtUserName_Change() {
-    UserNameOk = txtUserName->text().size() > 2;
+    // Blanks round a name are no part of it: three blanks are no name.
+    UserNameOk = txtUserName->text().trimmed().size() > 2;
     setLabelColour(Label1, UserNameOk ? ColourGood : ColourBad);
 }
 
@@ -296,7 +305,8 @@ void frmLogin::Command1_Click() {
         return;
     }
     mdlCommonFunction::g_TestName = cmbTest->currentText();
-    mdlCommonFunction::g_UserName = txtUserName->text();
+    // What was checked is what is stored.
+    mdlCommonFunction::g_UserName = txtUserName->text().trimmed();
     mdlCommonFunction::g_CountQuest = qd::login::countToAsk(TextScr1->value(), m_questionCount);
     mdlCommonFunction::g_UserGroup = txtUserGroup->text();
     hide();
@@ -339,8 +349,16 @@ void frmLogin::lblVersion_Click() {
     about->show();
 }
 
+QString frmLogin::caption() const {
+    // The chosen test stays named through every change of language.
+    QString title = QStringLiteral("Quadrell - ") + GetLangString(1000);
+    if (!cmbTest->currentText().isEmpty())
+        title += QStringLiteral(" - ") + cmbTest->currentText();
+    return title;
+}
+
 void frmLogin::UpdateLang() {
-    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(1000));
+    setWindowTitle(caption());
     StatusPanel1->setText(GetLangString(105));
     Command2->setToolTip(GetLangString(1001));
     Command1->setText(GetLangString(1002));
@@ -400,11 +418,6 @@ void frmLogin::SetTestLang() {
 
 void frmLogin::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     static bool reported = false;
     if (!reported && client::onLoginShown) {
         reported = true;

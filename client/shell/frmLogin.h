@@ -27,6 +27,8 @@ public:
     bool LangListBusy = false; // the language list is being set by code
 
     void UpdateLang();
+    // "Quadrell - <login> - <test>" (the test part once one is chosen).
+    QString caption() const;
     void LoadMenuLang();
     void SetTestLang();
 
@@ -84,7 +86,6 @@ private:
 
     QString m_file1Folder;
     int m_questionCount = 0;
-    bool m_placed = false;
 };
 
 } // namespace client

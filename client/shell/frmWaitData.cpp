@@ -2,8 +2,8 @@
 
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/msg_box.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "platform/codepage/codepage.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -27,9 +27,9 @@ frmWaitData::frmWaitData(qint64 viewerPid, QWidget *parent)
     setWindowTitle(qd::review::kWaitCaption);
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Label1 = new QLabel(QStringLiteral("Запуск средства просмотра"), Frame1);
-    Label2 = new QLabel(QStringLiteral("Ожидайте..."), Frame1);
-    Command1 = new QPushButton(QStringLiteral("Закрыть программу"), this);
+    Label1 = new QLabel(Frame1);
+    Label2 = new QLabel(Frame1);
+    Command1 = new QPushButton(this);
     auto *inner = new QVBoxLayout(Frame1);
     inner->addWidget(Label1, 0, Qt::AlignCenter);
     inner->addWidget(Label2, 0, Qt::AlignCenter);
@@ -56,6 +56,10 @@ frmWaitData::frmWaitData(qint64 viewerPid, QWidget *parent)
 }
 
 void frmWaitData::UpdateLang() {
+    // The texts follow the interface language as every other text does.
+    Label1->setText(GetLangString(1283));
+    Label2->setText(GetLangString(1284));
+    Command1->setText(GetLangString(1285));
     Label1->setToolTip(GetLangString(1286));
     Label2->setToolTip(GetLangString(1287));
     Command1->setToolTip(GetLangString(1285));

@@ -11,9 +11,12 @@
 #include "platform/winmsg/winmsg.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace client {
 namespace {
+const QString kInstanceLockName = QStringLiteral("qd_once");
 std::unique_ptr<ReviewRoad> &reviewRoadSlot() {
     static std::unique_ptr<ReviewRoad> road;
     return road;
@@ -32,6 +35,20 @@ qd::winmsg::Endpoint &openEndpoint() {
 }
 } // namespace
 
+qd::winmsg::InstanceLock &instanceLock() {
+    // Held for the life of the process; the kernel lets go of it when the process ends.
+    static qd::winmsg::InstanceLock lock;
+    return lock;
+}
+
+void takeInstanceLock(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (qstricmp(argv[i], "/preview") == 0 || qstricmp(argv[i], "-preview") == 0)
+            return;
+    }
+    instanceLock().tryLock(kInstanceLockName);
+}
+
 void setReviewRoad(std::unique_ptr<ReviewRoad> road) {
     reviewRoadSlot() = std::move(road);
 }
@@ -45,16 +62,21 @@ qd::winmsg::Endpoint *endpoint() {
 namespace mdlCommonFunction {
 
 bool SingleInstance() {
-    // Held for the life of the process; the kernel lets go of it when the process ends.
-    static qd::winmsg::InstanceLock lock;
-    if (lock.tryLock(QStringLiteral("qd_once")))
+    qd::winmsg::InstanceLock &lock = client::instanceLock();
+    if (lock.tryLock(client::kInstanceLockName))
         return true;
-    const auto window = qd::winmsg::findWindow([](const QString &caption) {
-        return caption.size() > 8 && caption.startsWith(QLatin1String("Quadrell"));
-    });
-    if (!window)
+    // Without a lock file (no private runtime folder) one client cannot see another: run.
+    if (!lock.busy())
         return true;
-    qd::winmsg::raise(*window);
+    // The first client may still be starting (its endpoint opens just after its lock): give it
+    // a few seconds to answer, then end in any case.
+    const QDeadlineTimer deadline(5000);
+    do {
+        const qint64 pid = qd::winmsg::InstanceLock::holder(client::kInstanceLockName);
+        if (pid > 0 && qd::winmsg::present(qd::winmsg::kClientProgram, pid, 500))
+            break;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
     return false;
 }
 

@@ -30,8 +30,9 @@ inline QString g_ParentCaption; // value of "/parent": the viewer window to answ
 inline bool g_PreviewFailed = false;
 inline QString g_TestFile; // path of the chosen test file
 
-// True when this client may run. Otherwise a running program's window ("Quadrell..." caption) was
-// brought forward and this client must end; when no such window exists it runs beside the other.
+// True when this client may run: it holds the single-instance lock (or no lock can be had at
+// all). Otherwise another client holds it: that one is asked to come to the front, whatever it
+// shows at the moment, and this client must end.
 bool SingleInstance();
 
 // The help box of the command-line options.
@@ -60,6 +61,11 @@ ReviewRoad *reviewRoad();
 
 // This client's endpoint for messages from our other programs (opened by Main).
 qd::winmsg::Endpoint *endpoint();
+
+// Takes the single-instance lock, unless the command line asks for the review road (which runs
+// beside a client taking a test). Called by main() before anything else, so that a second
+// client started at the same moment finds the lock however far the first one has come.
+void takeInstanceLock(int argc, char **argv);
 
 // Called once when the first login window is first shown (the start-up benchmark hooks in here).
 inline std::function<void(QWidget *)> onLoginShown;

@@ -5,9 +5,11 @@
 #include "platform/units/twips.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace client {
@@ -18,10 +20,28 @@ int px(int twips) {
     return qd::twipsToPixels(twips);
 }
 
+// The arrows of the up and down buttons, drawn large enough to see and hit (the style's own
+// arrows stay a few pixels wide whatever the button's size).
+QIcon arrowIcon(bool up, const QColor &colour) {
+    QPixmap picture(16, 10);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QPointF tip = up ? QPointF(8, 1) : QPointF(8, 9);
+    const qreal base = up ? 9 : 1;
+    const QPointF triangle[3] = {tip, {1, base}, {15, base}};
+    p.drawPolygon(triangle, 3);
+    return QIcon(picture);
+}
+
 } // namespace
 
 ctrCompliance::ctrCompliance(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrCompliance"));
+    // A learner without a mouse reaches every item with Tab and moves it with the keys.
+    setFocusPolicy(Qt::StrongFocus);
     rtbS = new qd::RichTextView(this);
     rtbS->setObjectName(QStringLiteral("rtbS"));
     rtbS->setFocusPolicy(Qt::NoFocus);
@@ -39,16 +59,19 @@ ctrCompliance::ctrCompliance(QWidget *parent) : QWidget(parent) {
     // The number is part of the handle: its presses are the item's own.
     lblNum->setAttribute(Qt::WA_TransparentForMouseEvents);
     btnUp = new QToolButton(this);
-    btnUp->setArrowType(Qt::UpArrow);
+    btnUp->setObjectName(QStringLiteral("btnUp"));
+    btnUp->setIcon(arrowIcon(true, palette().color(QPalette::ButtonText)));
     btnUp->setToolTip(mdlLanguage::GetLangString(1038));
     btnDown = new QToolButton(this);
-    btnDown->setArrowType(Qt::DownArrow);
+    btnDown->setObjectName(QStringLiteral("btnDown"));
+    btnDown->setIcon(arrowIcon(false, palette().color(QPalette::ButtonText)));
     btnDown->setToolTip(mdlLanguage::GetLangString(1039));
     for (QToolButton *b : {btnUp, btnDown}) {
+        b->setIconSize(QSize(16, 10));
         b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
     }
-    Label1 = new QLabel(QStringLiteral("Переместить в эту позицию"), this);
+    Label1 = new QLabel(mdlLanguage::GetLangString(5200), this);
     Label1->setAlignment(Qt::AlignCenter);
     QPalette hint = Label1->palette();
     hint.setColor(QPalette::WindowText, QColor(64, 64, 64));
@@ -142,10 +165,11 @@ void ctrCompliance::layoutControl() {
     lblNum->adjustSize();
     lblNum->move(right ? w - px(315) : px(165), t + px(360));
     if (m_upDown) {
+        // Buttons a learner can hit: as tall as the item allows, each at least 20 px.
         const int bw = px(480);
-        const int bh = px(450) / 2;
+        const int bh = std::max(px(450) / 2, std::min(20, h / 2));
         const int left = right ? w - px(885) : px(405);
-        const int top = (h - px(450)) / 2;
+        const int top = (h - 2 * bh) / 2;
         btnUp->setGeometry(left, top, bw, bh);
         btnDown->setGeometry(left, top + bh, bw, bh);
         btnUp->show();
@@ -164,7 +188,11 @@ void ctrCompliance::paintEvent(QPaintEvent *) {
     const qreal hw = px(360);
     const qreal base = m_side == 3 ? w - hw : hw;
     const qreal point = m_side == 3 ? w - 1 : 0;
-    p.setPen(palette().color(QPalette::Mid));
+    // The focused item shows it by its border, the way a learner with the keyboard finds it.
+    if (hasFocus())
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+    else
+        p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rtbS->geometry().adjusted(-1, -1, 0, 0));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 128), 1));
@@ -176,6 +204,27 @@ void ctrCompliance::mousePressEvent(QMouseEvent *event) {
     m_pressed = true;
     emit MouseDown();
     event->accept();
+}
+
+void ctrCompliance::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        (mods == Qt::ControlModifier || mods == Qt::AltModifier)) {
+        emit keyMove(event->key() == Qt::Key_Up);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ctrCompliance::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ctrCompliance::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ctrCompliance::mouseMoveEvent(QMouseEvent *event) {

@@ -55,6 +55,8 @@ signals:
     void dragReleased(QPoint global);
     // A toolbar button: true up, false down.
     void UpDown(bool up);
+    // Ctrl+Up/Down or Alt+Up/Down on the focused item: move it one row (true up).
+    void keyMove(bool up);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +64,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void layoutControl();

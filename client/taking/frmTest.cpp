@@ -11,6 +11,7 @@
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
 #include "common/template_filler.h"
+#include "common/window_place.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 
@@ -57,6 +58,7 @@ frmTest::frmTest(QWidget *parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     Form_Load();
+    qd::keepCentredPlace(this);
 }
 
 frmTest::~frmTest() {
@@ -220,6 +222,9 @@ void frmTest::Form_Load() {
     if (!g_QuestOrder.empty())
         LoadQuestion(g_QuestOrder.front());
     UpdateLang();
+    // The limit the test shows stands there from the start, not only once the clock warns.
+    if (g_Mode != ModeReview && !lblBlink->isHidden())
+        lblBlink->setText(GetLangStringFormat(1117, "|1", TimeLimit));
     mdlLanguage::SetFormFont(this);
     if (g_Mode == ModeReview)
         PrepareShowAnswer();

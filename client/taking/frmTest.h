@@ -233,6 +233,9 @@ private:
     void clearAnswerArea();
     void buildChoiceRows(qd::QuestionType type, int n);
     void buildItems(qd::QuestionType type, int QNum);
+    // Tab order of the page: the question text, the answer controls in their screen order, then
+    // the navigation buttons and the rest of the window.
+    void setAnswerTabOrder();
     // Items of an ordering or matching column: which array, and the field it writes.
     enum class Column { Order, Left, Right };
     std::vector<ctrCompliance *> &columnItems(Column column);
@@ -272,6 +275,7 @@ private:
     bool m_resizing = false;
     int m_boxesOpen = 0;
     bool m_offerPending = false;
+    bool m_askingFinish = false; // the finish confirmation is open
     bool m_finishing = false;
     QTimer *tmrBl2min = nullptr;
     QTimer *tmrBlink = nullptr;

@@ -19,9 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolButton>
 
 using mdlLanguage::GetLangString;
 
@@ -111,13 +114,11 @@ void frmTest::LoadListAnswer(int QNum) {
             Text1->setText(s.trimmed().isEmpty() ? QString() : s);
         }
         if (review) {
-            bool found = false;
-            for (const qd::xml::Node &answer : QuestionOfTest(QNum).children(u"answer")) {
-                const QString accepted = answer.child(u"text").text();
-                if (!found && s.trimmed().toUpper() == accepted.trimmed().toUpper())
-                    found = true;
-                lstTXTanswer->addItem(accepted);
-            }
+            // The mark says what the scoring says: one rule for both.
+            const bool found = qd::answers::isGoodAnswer(QuestionOfTest(QNum),
+                                                         qd::questRecord(g_oResult, g_CurIndex));
+            for (const qd::xml::Node &answer : QuestionOfTest(QNum).children(u"answer"))
+                lstTXTanswer->addItem(answer.child(u"text").text());
             QPalette colours = Text1->palette();
             colours.setColor(QPalette::Base, found ? QColor(128, 255, 128) : QColor(255, 128, 128));
             Text1->setPalette(colours);
@@ -143,9 +144,37 @@ void frmTest::LoadListAnswer(int QNum) {
     frmInputText->setVisible(type == qd::QuestionType::TextInput);
     frmCompliance->setVisible(type == qd::QuestionType::Matching);
     frmOrder->setVisible(type == qd::QuestionType::Ordering);
+    setAnswerTabOrder();
     // A stored answer counts as given when the question is shown again.
     IsAnswered = qd::isAnswered(type, rows);
     IsLoading = false;
+}
+
+void frmTest::setAnswerTabOrder() {
+    std::vector<QWidget *> chain{rtbQ};
+    for (QCheckBox *box : chkAnswer)
+        chain.push_back(box);
+    for (QRadioButton *option : optAnswer)
+        chain.push_back(option);
+    chain.push_back(Text1);
+    for (const std::vector<ctrCompliance *> *column : {&OrdeR, &sideA, &sideB}) {
+        std::vector<ctrCompliance *> items = *column;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const ctrCompliance *a, const ctrCompliance *b) {
+                             return a->Position() < b->Position();
+                         });
+        for (ctrCompliance *item : items) {
+            chain.push_back(item);
+            chain.push_back(item->btnUp);
+            chain.push_back(item->btnDown);
+        }
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Command2, cmdPreviosNoAnswer, cmdPrevQuest,
+                                                       cmdNextQuest, cmdFirstNoAnswer, cmdFinish,
+                                                       TabStrip1, cmdRemZoom, cmdAddZoom, Command1})
+        chain.push_back(w);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void frmTest::buildChoiceRows(qd::QuestionType type, int n) {

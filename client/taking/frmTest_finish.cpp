@@ -57,14 +57,22 @@ void frmTest::FinishTest(bool Ask) {
         else
             text = GetLangString(1130);
         qd::MsgResult answer = qd::MsgResult::No;
-        if (runBox(title, [&] {
-                answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title,
-                                        this, unanswered > 0 ? 1125 : 1130, 1129);
-            }))
+        m_askingFinish = true;
+        const bool timeOver = runBox(title, [&] {
+            answer = qd::msgBoxText(text, qd::MsgIcon::Question, qd::MsgButtons::YesNo, title, this,
+                                    unanswered > 0 ? 1125 : 1130, 1129);
+        });
+        m_askingFinish = false;
+        if (timeOver)
             return;
         writeSummary(unanswered);
-        if (answer != qd::MsgResult::Yes)
+        if (answer != qd::MsgResult::Yes) {
+            // Every question answered and the learner chose to go on: the same question is not
+            // put again by the all-answered offer.
+            if (unanswered == 0)
+                LastPercent = 100;
             return;
+        }
     } else {
         writeSummary(unanswered);
     }

@@ -24,8 +24,6 @@ using namespace mdlCommonFunction;
 
 namespace {
 
-const char *const kDragHint = "Удерживайте мышь нажатой и перемещайте элемент вверх или вниз.";
-
 qd::xml::Node answerAt(const qd::xml::NodeList &answers, int p) {
     return p >= 1 && p <= answers.size() ? answers.at(p - 1) : qd::xml::Node();
 }
@@ -178,6 +176,10 @@ void frmTest::connectItem(ctrCompliance *item, Column column, int index) {
             [this, column, index](QPoint p) { itemDragReleased(column, index, p); });
     connect(item, &ctrCompliance::UpDown, this,
             [this, column, index](bool up) { itemUpDown(column, index, up); });
+    // The keys move an item as a drag onto its neighbour would, whether the test offers drags or
+    // only the buttons.
+    connect(item, &ctrCompliance::keyMove, this,
+            [this, column, index](bool up) { itemUpDown(column, index, up); });
 }
 
 bool frmTest::dragAllowed(Column column) const {
@@ -202,7 +204,7 @@ void frmTest::itemMouseDown(Column column, int index) {
         return;
     m_drag = {true, column, index, -1};
     setDragCursor(true);
-    setStatusText(QString::fromUtf8(kDragHint));
+    setStatusText(GetLangString(5201));
 }
 
 void frmTest::itemDragMoved(Column column, int index, QPoint global) {

@@ -9,6 +9,7 @@
 #include "client/taking/progress_strip.h"
 #include "client/taking/review_marks.h"
 #include "client/taking/window_layout.h"
+#include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -25,6 +27,7 @@
 namespace client {
 
 using namespace mdlCommonFunction;
+using mdlLanguage::GetLangString;
 
 namespace {
 
@@ -70,7 +73,26 @@ qd::TestLayoutInput frmTest::layoutInput() const {
     in.columnHeight = tw(pctAnswer->height());
     in.tipPanelWidth = tw(frmTipComand->sizeHint().width());
     in.tipPanelHeight = tw(frmTipComand->sizeHint().height());
-    in.blinkWidth = std::max(1290, tw(lblBlink->sizeHint().width()) + 120);
+    // Room for the longest text the label takes during the run (the limit, the two-minute
+    // warning, the time over) or in review (the time spent), so that none is cut later.
+    const QFontMetrics fm(lblBlink->font());
+    int widest = fm.horizontalAdvance(lblBlink->text());
+    QStringList later;
+    if (g_Mode == ModeReview)
+        later << mdlLanguage::GetLangStringFormat(1288, "|1", 9999);
+    else if (TimeLimit > 0)
+        later << mdlLanguage::GetLangStringFormat(1117, "|1", TimeLimit)
+              << mdlLanguage::GetLangString(1124) << mdlLanguage::GetLangString(1113);
+    for (const QString &text : later)
+        widest = std::max(widest, fm.horizontalAdvance(text));
+    in.blinkWidth = std::max(1290, tw(widest + 2 * lblBlink->margin() + 4) + 120);
+    // The hint beside the question wraps at blanks: its longest word must fit on a line.
+    const QFontMetrics hint(Label1->font());
+    int longestWord = 0;
+    for (const QString &word :
+         Label1->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, hint.horizontalAdvance(word));
+    in.label1Extra = std::max(0, tw(longestWord + 2 * Label1->margin() + 4) - in.label1Width);
     return in;
 }
 
@@ -98,6 +120,17 @@ void frmTest::applyLayout() {
     // The top row: the zoom hint and buttons, the refresh button, the time warning.
     const int rowTop = px(75);
     const int rowHeight = px(330);
+    // The zoom hint gives way to the time text when the row is short: it is cut short with an
+    // ellipsis (its whole text in its tool tip), never the time.
+    const QString hint = GetLangString(1115);
+    const QFontMetrics hintMetrics(Label2->font());
+    Command1->adjustSize();
+    const int fixedRow = px(120) + px(120) + 2 * (px(375) + px(30)) + px(90) +
+                         Command1->sizeHint().width() + px(120) + px(120) +
+                         px(l.blink.width() - 120) + px(120);
+    const int hintRoom = std::max(px(600), width() - fixedRow);
+    Label2->setText(hintMetrics.elidedText(hint, Qt::ElideRight, hintRoom));
+    Label2->setToolTip(Label2->text() == hint ? QString() : hint);
     Label2->adjustSize();
     Label2->move(px(120), px(240) - Label2->height() / 2);
     int x = Label2->x() + Label2->width() + px(120);
@@ -134,7 +167,10 @@ void frmTest::applyLayout() {
     Text1->setGeometry(0, 0, frmTextBlock->width(), px(450));
     Label4->setGeometry(toPixels(l.textHint));
     lstTXTanswer->setGeometry(toPixels(l.replyList));
-    Label14->setGeometry(toPixels(l.replyListLabel));
+    // The label over the accepted replies grows to its wrapped lines.
+    QRect replies = toPixels(l.replyListLabel);
+    replies.setHeight(std::max(replies.height(), Label14->heightForWidth(replies.width())));
+    Label14->setGeometry(replies);
     pA_T->setGeometry(toPixels(l.replyMark));
 
     const bool matching = m_typeOnScreen == qd::QuestionType::Matching;
@@ -161,12 +197,19 @@ void frmTest::applyLayout() {
         frmHelpTip->setGeometry(toPixels(l.helpTip));
         Label15->setGeometry(0, 0, frmHelpTip->width(), frmHelpTip->height());
         if (!l.legend.isNull()) {
-            frmManual->setGeometry(toPixels(l.legend));
-            const int w = frmManual->width();
+            // Each sample line with its text below it, the texts as tall as their wrapped lines.
+            QRect legend = toPixels(l.legend);
+            const int w = legend.width();
+            const int textWidth = w - px(120);
+            const int h12 = std::max(px(600), Label12->heightForWidth(textWidth));
+            const int h13 = std::max(px(600), Label13->heightForWidth(textWidth));
+            const int line2 = px(150) + h12 + px(30);
+            Label12->setGeometry(px(60), px(150), textWidth, h12);
+            Label13->setGeometry(px(60), line2 + px(90), textWidth, h13);
+            legend.setHeight(std::max(legend.height(), line2 + px(90) + h13 + px(30)));
+            frmManual->setGeometry(legend);
             frmManual->setLines({{QLine(px(60), px(60), w - px(60), px(60)), QColor(0, 128, 0)},
-                                 {QLine(px(60), px(780), w - px(60), px(780)), QColor(128, 0, 0)}});
-            Label12->setGeometry(px(60), px(150), w - px(120), px(600));
-            Label13->setGeometry(px(60), px(870), w - px(120), px(600));
+                                 {QLine(px(60), line2, w - px(60), line2), QColor(128, 0, 0)}});
         }
     }
 

@@ -8,6 +8,7 @@
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
 #include "common/template_filler.h"
+#include "common/ui_text.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 #include "platform/units/twips.h"
@@ -124,15 +125,18 @@ void frmTest::LoadQuestion(int QNum) {
             frmTipComand->hide();
             rtbTip->show();
         }
-        const int t = TabStrip1->addTab(tabIcon(QStyle::SP_DialogHelpButton), g_RenameTip);
+        const int t =
+            TabStrip1->addTab(tabIcon(QStyle::SP_DialogHelpButton), qd::captionText(g_RenameTip));
         TabStrip1->setTabData(t, QStringLiteral("t"));
     }
-    const int q = TabStrip1->addTab(tabIcon(QStyle::SP_MessageBoxQuestion), GetLangString(125));
+    const int q = TabStrip1->addTab(tabIcon(QStyle::SP_MessageBoxQuestion),
+                                    qd::captionText(GetLangString(125)));
     TabStrip1->setTabData(q, QStringLiteral("q"));
     if (g_Mode == ModeReview) {
         const qd::xml::Node instruction = question.child(u"instruction");
         if (instruction && !instruction.text().isEmpty()) {
-            const int i = TabStrip1->addTab(tabIcon(QStyle::SP_FileDialogInfoView), g_RenameTeory);
+            const int i = TabStrip1->addTab(tabIcon(QStyle::SP_FileDialogInfoView),
+                                            qd::captionText(g_RenameTeory));
             TabStrip1->setTabData(i, QStringLiteral("i"));
             rtbTeoriya->setTextRTF(instruction.text());
         }
@@ -198,13 +202,14 @@ void frmTest::UpdateLang() {
     lblBlink->setToolTip(GetLangString(1114));
     Label2->setText(GetLangString(1115));
     Label1->setText(GetLangString(1116));
-    Label5->setText(GetLangString(1134));
-    Label6->setText(GetLangString(1131));
-    Command2->setText(GetLangString(1132));
-    Label11->setText(GetLangString(1133));
-    Label12->setText(GetLangString(1400));
-    Label13->setText(GetLangString(1401));
-    Label14->setText(GetLangString(1153));
+    // Several of these texts end in a line break, which would lift them off their line.
+    Label5->setText(qd::labelText(GetLangString(1134)));
+    Label6->setText(qd::labelText(GetLangString(1131)));
+    Command2->setText(qd::captionText(GetLangString(1132)));
+    Label11->setText(qd::labelText(GetLangString(1133)));
+    Label12->setText(qd::labelText(GetLangString(1400)));
+    Label13->setText(qd::labelText(GetLangString(1401)));
+    Label14->setText(qd::labelText(GetLangString(1153)));
 }
 
 } // namespace client

@@ -7,6 +7,7 @@
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace client {
@@ -45,8 +46,15 @@ void frmTest::ResizeProgress() {
 void frmTest::offerFinish() {
     // Asked once the event that completed the answers has returned; the answers may have
     // changed since.
-    if (g_Mode == ModeReview || m_finishing || LastPercent == 100) {
+    // One question at a time: while the learner is asked whether to finish, no offer is made.
+    if (g_Mode == ModeReview || m_finishing || m_askingFinish || LastPercent == 100) {
         m_offerPending = false;
+        return;
+    }
+    // A press still held may become a click on Finish (the press took the focus from the text
+    // box and so completed the answers): the offer waits for the click to be handled.
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(50, this, &frmTest::offerFinish);
         return;
     }
     int painted = 0;

@@ -94,23 +94,32 @@ void KioskGuard::retake() {
     QWindow *handle = m_window ? m_window->windowHandle() : nullptr;
     if (!handle || !m_window->isVisible() || m_window->isMinimized()) {
         m_grabbed = false; // X let go of it when the window left the screen
+        m_pointerGrabbed = false;
         return;
     }
     // The window's grab, not QWidget::grabKeyboard: that one would send every key to the window
     // itself, and no answer could be typed. Taking a grab we hold costs one round trip and
     // tells whether we still hold it: another client's grab makes it fail.
     m_grabbed = handle->setKeyboardGrabEnabled(true);
+    // The pointer too, so that another program's popup cannot take the learner's clicks. Our
+    // own popups (a list opened) hold it meanwhile and give it back when they close.
+    if (!QApplication::activePopupWidget())
+        m_pointerGrabbed = handle->setMouseGrabEnabled(true);
 }
 
 void KioskGuard::release() {
     m_wantGrab = false;
     if (m_regrab)
         m_regrab->stop();
-    if (m_grabbed && m_window && m_window->windowHandle()) {
-        m_window->windowHandle()->setKeyboardGrabEnabled(false);
+    if ((m_grabbed || m_pointerGrabbed) && m_window && m_window->windowHandle()) {
+        if (m_grabbed)
+            m_window->windowHandle()->setKeyboardGrabEnabled(false);
+        if (m_pointerGrabbed)
+            m_window->windowHandle()->setMouseGrabEnabled(false);
         sendToDisplay();
     }
     m_grabbed = false;
+    m_pointerGrabbed = false;
     if (m_installed && qApp)
         qApp->removeEventFilter(this);
     m_installed = false;

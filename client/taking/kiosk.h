@@ -36,6 +36,7 @@ public:
     void grab();
     // Whether the grab was held at the last look.
     bool grabbed() const { return m_grabbed; }
+    bool pointerGrabbed() const { return m_pointerGrabbed; }
     static constexpr int RegrabInterval = 500; // ms
     // Releases the grab and removes the filter.
     void release();
@@ -53,6 +54,7 @@ private:
     QTimer *m_regrab = nullptr;
     bool m_installed = false;
     bool m_grabbed = false;
+    bool m_pointerGrabbed = false;
     bool m_wantGrab = false;
     int m_swallowed = 0;
 };

@@ -26,12 +26,14 @@ TestLayout layoutTestWindow(const TestLayoutInput &in) {
                          in.tipPanelWidth, in.tipPanelHeight);
 
     out.progress = QRect(0, sh - 1530, sw, 375);
-    out.label1 = QRect(sw - in.label1Width - 120, 60, in.label1Width, in.label1Height);
+    const int extra = std::max(0, in.label1Extra);
+    out.label1 =
+        QRect(sw - in.label1Width - extra - 120, 60, in.label1Width + extra, in.label1Height);
     out.answerColumn = QRect(sw - 1755, 1200, 1455, in.columnHeight);
     out.scrollBar = QRect(sw - 315, 1200, 255, in.columnHeight);
     out.blink = QRect(sw - in.blinkWidth, 120, in.blinkWidth, 240);
 
-    const int qWidth = sw - 1980;
+    const int qWidth = sw - 1980 - extra;
     int qHeight = out.tabStrip.height() - 450;
     const int blockHeight = (pageHeight - 60) - kItemBoxHeight;
     const bool items = in.type == QuestionType::Ordering || in.type == QuestionType::Matching;

@@ -25,6 +25,9 @@ struct TestLayoutInput {
     int choiceRows = 0;      // check boxes or option buttons of a choice question
     int columnHeight = 4455; // the answer column's height before this pass
     int label1Width = 1695;  // sizes of controls the pass centres or aligns
+    // Twips the hint beside the question needs beyond its designed width (its longest word);
+    // the question box gives them up.
+    int label1Extra = 0;
     int label1Height = 1020;
     int tipPanelWidth = 5400;
     int tipPanelHeight = 3000;

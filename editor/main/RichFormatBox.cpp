@@ -75,6 +75,9 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     cboFONTSIZE->setEditable(true);
     cboFONTSIZE->lineEdit()->setReadOnly(true);
     cboFONTSIZE->setFixedWidth(50);
+    // The editors' default size (9 pt) and the small sizes come first.
+    for (int size : {8, 9})
+        cboFONTSIZE->addItem(QString::number(size));
     for (int size = 10; size <= 72; size += 2)
         cboFONTSIZE->addItem(QString::number(size));
     toolBarFormat->addWidget(cboFONTSIZE);

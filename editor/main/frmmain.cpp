@@ -207,12 +207,35 @@ void frmmain::showNewTest() {
     InitControl();
     ShowUI();
     LoadQuestion(m_test.currentQuestion());
+    if (m_questionCount == 0)
+        showNoQuestion();
     selectQuestions({m_test.currentQuestion()});
     // The file commands need a file: a new or imported test has none until it is saved.
     const bool onDisk = !m_test.path().isEmpty();
     mnuShowFileInExplorer->setEnabled(onDisk);
     mnuRunInClient->setEnabled(onDisk);
     applyLayout();
+}
+
+void frmmain::showNoQuestion() {
+    // Nothing of the test shown before stays on screen, and nothing can be typed where no
+    // question would keep it; adding a question opens the editors again.
+    m_loading = true;
+    for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr}) {
+        box->setTextRTF(QString());
+        box->IsChange = false;
+    }
+    txtInsertAnswer->clear();
+    txtPoint->setText(QStringLiteral("0"));
+    txtTipPoint->clear();
+    while (tbs1->count() > 0)
+        tbs1->removeTab(0);
+    m_loading = false;
+    rtbView->document()->clear();
+    for (QWidget *w : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
+                       static_cast<QWidget *>(Frame5), static_cast<QWidget *>(Frame7),
+                       static_cast<QWidget *>(tbs2)})
+        w->setEnabled(false);
 }
 
 void frmmain::refreshOptions() {

@@ -285,6 +285,8 @@ private:
     void fitTexts();
     // After a language switch: the values of the open test in the new captions.
     void refreshFromDocument();
+    // A test without questions: empty editors that take no typing.
+    void showNoQuestion();
     void placeWidget(QWidget *w, const QString &name);
     void setAnswerTabImage(int M, bool right);
     bool answerTabRight(int M) const;

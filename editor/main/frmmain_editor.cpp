@@ -95,6 +95,10 @@ void frmmain::RefreshSums() {
 void frmmain::LoadQuestion(int Index) {
     if (Index < 1 || Index > cf::GetQuestionCount())
         return;
+    for (QWidget *w : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
+                       static_cast<QWidget *>(Frame5), static_cast<QWidget *>(Frame7),
+                       static_cast<QWidget *>(tbs2)})
+        w->setEnabled(true);
     m_loading = true;
     {
         const QSignalBlocker block(tbs1);

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSysInfo>
+#include <QTimer>
 #include <QWidget>
 #include <QtEndian>
 
@@ -23,10 +24,12 @@
 
 namespace qd::winmsg {
 
+using detail::frame;
+using detail::kMaxFrame;
+using detail::takeFrame;
+
 namespace {
 
-// A request or a reply larger than this is not ours; the peer is dropped.
-constexpr quint32 kMaxFrame = 64u * 1024u * 1024u;
 const QString kSocketPrefix = QStringLiteral("quadrell-");
 const QString kSocketSuffix = QStringLiteral(".sock");
 
@@ -41,30 +44,6 @@ bool ensurePrivateDir(const QByteArray &path) {
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
         return false;
-    return true;
-}
-
-QByteArray frame(const QByteArray &payload) {
-    QByteArray out(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(payload.size()), out.data());
-    return out + payload;
-}
-
-// Takes one whole frame off the front of `buffer`; false when it is not complete yet. `bad` is set
-// when the declared length is out of bounds.
-bool takeFrame(QByteArray &buffer, QByteArray &payload, bool &bad) {
-    bad = false;
-    if (buffer.size() < 4)
-        return false;
-    const quint32 len = qFromBigEndian<quint32>(buffer.constData());
-    if (len > kMaxFrame) {
-        bad = true;
-        return false;
-    }
-    if (quint32(buffer.size()) - 4 < len)
-        return false;
-    payload = buffer.mid(4, len);
-    buffer.remove(0, 4 + len);
     return true;
 }
 
@@ -240,6 +219,7 @@ InstanceLock::~InstanceLock() {
 }
 
 bool InstanceLock::tryLock(const QString &name) {
+    m_busy = false;
     if (m_fd >= 0)
         return true;
     const QString dir = runtimeDir();
@@ -250,11 +230,33 @@ bool InstanceLock::tryLock(const QString &name) {
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_busy = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }
     m_fd = fd;
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
     return true;
+}
+
+qint64 InstanceLock::holder(const QString &name) {
+    const QString dir = runtimeDir();
+    if (dir.isEmpty() || name.isEmpty() || name.contains(u'/'))
+        return 0;
+    const QByteArray path = QFile::encodeName(dir + u'/' + name + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    char buffer[32] = {};
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(buffer, int(n)).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
 }
 
 void InstanceLock::unlock() {
@@ -350,6 +352,20 @@ QStringList Endpoint::visibleCaptions() {
     return out;
 }
 
+QWidget *Endpoint::foremostWindow() {
+    QWidget *target = QApplication::activeWindow();
+    if (!target || !target->isVisible()) {
+        target = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && !w->windowTitle().isEmpty()) {
+                target = w;
+                break;
+            }
+        }
+    }
+    return target;
+}
+
 bool Endpoint::raiseWidget(QWidget *widget) {
     if (!widget)
         return false;
@@ -361,29 +377,84 @@ bool Endpoint::raiseWidget(QWidget *widget) {
     return true;
 }
 
+QByteArray detail::frame(const QByteArray &payload) {
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), out.data());
+    return out + payload;
+}
+
+bool detail::takeFrame(QByteArray &buffer, QByteArray &payload, bool &bad) {
+    bad = false;
+    if (buffer.size() < 4)
+        return false;
+    const quint32 len = qFromBigEndian<quint32>(buffer.constData());
+    if (len > kMaxFrame) {
+        bad = true;
+        return false;
+    }
+    if (quint32(buffer.size()) - 4 < len)
+        return false;
+    payload = buffer.mid(4, len);
+    buffer.remove(0, 4 + len);
+    return true;
+}
+
 void Endpoint::onConnection() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        m_pending[socket];
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        // A peer that never finishes its request does not keep the connection for ever.
+        QTimer::singleShot(detail::kRequestTimeoutMs, socket, [this, socket] {
+            if (m_pending.count(socket)) {
+                forget(socket);
+                socket->abort();
+            }
+        });
         if (socket->bytesAvailable())
             onReadyRead(socket);
     }
 }
 
+void Endpoint::forget(QLocalSocket *socket) {
+    const auto it = m_pending.find(socket);
+    if (it == m_pending.end())
+        return;
+    m_buffered -= it->second.size();
+    m_pending.erase(it);
+}
+
 void Endpoint::onReadyRead(QLocalSocket *socket) {
-    QByteArray buffer = socket->property("qd_buffer").toByteArray() + socket->readAll();
+    const auto it = m_pending.find(socket);
+    if (it == m_pending.end()) {
+        socket->readAll(); // answered already: whatever follows is not read
+        return;
+    }
+    QByteArray &buffer = it->second;
+    // One request per connection, of one frame at most; and all connections together hold no
+    // more than a bound, so a peer cannot make the program buffer without end.
+    const qint64 room = 4 + qint64(detail::kMaxFrame) - buffer.size();
+    const qint64 available = socket->bytesAvailable();
+    if (available > room || m_buffered + available > detail::kMaxBuffered) {
+        forget(socket);
+        socket->abort();
+        return;
+    }
+    const QByteArray more = socket->read(available);
+    buffer += more;
+    m_buffered += more.size();
     QByteArray payload;
     bool bad = false;
     if (!takeFrame(buffer, payload, bad)) {
         if (bad) {
+            forget(socket);
             socket->abort();
-            return;
         }
-        socket->setProperty("qd_buffer", buffer);
         return;
     }
-    // One request per connection: the reply ends it.
-    socket->setProperty("qd_buffer", QByteArray());
+    forget(socket);
+    // The reply ends the connection.
     socket->write(frame(handle(payload)));
     socket->flush();
     socket->disconnectFromServer();
@@ -405,6 +476,11 @@ QByteArray Endpoint::handle(const QByteArray &payload) {
         ds.setVersion(QDataStream::Qt_6_4);
         ds << captions;
         return out;
+    }
+    if (verb == u"present") {
+        QWidget *target = foremostWindow();
+        emit raiseRequested(target ? target->windowTitle() : QString());
+        return raiseWidget(target) ? "1" : "0";
     }
     if (verb == u"raise") {
         emit raiseRequested(caption);
@@ -467,6 +543,14 @@ std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &
 
 std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs) {
     return findWindow([&](const QString &c) { return c == caption; }, timeoutMs);
+}
+
+bool present(const QString &program, qint64 pid, int timeoutMs) {
+    const QString path = endpointPath(program, pid);
+    if (path.isEmpty())
+        return false;
+    const auto reply = exchange(path, request(QStringLiteral("present")), timeoutMs);
+    return reply && *reply == "1";
 }
 
 bool raise(const WindowRef &window, int timeoutMs) {

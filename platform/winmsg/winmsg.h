@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QLocalServer;
 class QLocalSocket;
@@ -41,12 +42,21 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // True when this object now holds the lock `name` (or already did). False when another
-    // process holds it or the lock file cannot be opened.
+    // process holds it or the lock file cannot be opened. The holder writes its process id into
+    // the lock file, so that a second start knows whom to hand over to.
     bool tryLock(const QString &name);
     void unlock();
+    bool held() const { return m_fd >= 0; }
+    // Whether the last tryLock failed because another process holds the lock (not because the
+    // lock file could not be had).
+    bool busy() const { return m_busy; }
+
+    // The process that holds lock `name`, as it wrote when it took it; 0 when unknown.
+    static qint64 holder(const QString &name);
 
 private:
     int m_fd = -1;
+    bool m_busy = false;
 };
 
 // One top-level window of one of our running programs.
@@ -88,6 +98,9 @@ public:
     void setDeliverHandler(DeliverHandler handler);
 
     static QStringList visibleCaptions();
+    // The active window, else the first visible top-level window with a caption; nullptr when
+    // nothing is on screen.
+    static QWidget *foremostWindow();
     static bool raiseWidget(QWidget *widget);
 
 signals:
@@ -98,6 +111,7 @@ signals:
 private:
     void onConnection();
     void onReadyRead(QLocalSocket *socket);
+    void forget(QLocalSocket *socket);
     QByteArray handle(const QByteArray &request);
 
     QString m_program;
@@ -106,6 +120,9 @@ private:
     std::function<bool(const QString &)> m_raiser;
     QStringList m_identities;
     DeliverHandler m_deliver;
+    // The requests of open connections not yet complete, and their size all together.
+    std::unordered_map<QLocalSocket *, QByteArray> m_pending;
+    qint64 m_buffered = 0;
 };
 
 // Every window of our running programs of this user, endpoint by endpoint (newest endpoint first),
@@ -116,6 +133,9 @@ QList<WindowRef> listWindows(int timeoutMs = 1000);
 std::optional<WindowRef> findWindow(const std::function<bool(const QString &)> &match,
                                     int timeoutMs = 1000);
 std::optional<WindowRef> findWindowByCaption(const QString &caption, int timeoutMs = 1000);
+// Asks the endpoint of `program` in process `pid` to bring its foremost window to the front
+// (restored when minimised); true when it said it did.
+bool present(const QString &program, qint64 pid, int timeoutMs = 1000);
 // Asks the owner of `window` to restore and raise it; true when it said it did.
 bool raise(const WindowRef &window, int timeoutMs = 1000);
 // Hands `bytes` to the window with exactly this caption; true when a program took them.
@@ -131,5 +151,19 @@ std::optional<QByteArray> deliver(const QString &socketPath, const QString &capt
 // The same to whichever endpoint offers `caption`.
 std::optional<QByteArray> deliver(const QString &caption, const QByteArray &bytes,
                                   int timeoutMs = 1000);
+
+namespace detail {
+// The largest request or reply; one connection never holds more than one frame of it.
+inline constexpr quint32 kMaxFrame = 64u * 1024u * 1024u;
+// What all connections of an endpoint may hold together before the newest is dropped.
+inline constexpr qint64 kMaxBuffered = 2LL * kMaxFrame;
+// A connection that has not sent its whole request by then is dropped.
+inline constexpr int kRequestTimeoutMs = 10000;
+// A frame: the payload's length (4 bytes, big-endian) and the payload.
+QByteArray frame(const QByteArray &payload);
+// Takes one whole frame off the front of `buffer`; false when it is not complete yet. `bad` is
+// set when the declared length is out of bounds.
+bool takeFrame(QByteArray &buffer, QByteArray &payload, bool &bad);
+} // namespace detail
 
 } // namespace qd::winmsg

@@ -3,8 +3,10 @@
 #include "common/mdlLanguage.h"
 #include "editor_fixture.h"
 
+#include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/editor_rules.h"
+#include "platform/richtext/richtext.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -198,6 +201,35 @@ private slots:
         QCOMPARE(e->lblCountTipPoint->text(),
                  qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
         QVERIFY(e->lblCountTipPoint->text() != russianSum);
+    }
+
+    // A test without questions opened after another shows nothing of the other.
+    void openingATestWithoutQuestions() {
+        QTemporaryDir dir;
+        Editor e;
+        e.newTest();
+        const QString empty = dir.filePath(QStringLiteral("empty.tst"));
+        qd::xml::Node questions =
+            qd::editor::openTest().document().documentElement().child(u"questions");
+        while (!questions.firstChild().isNull())
+            questions.removeChild(questions.firstChild());
+        e.prompter.inputs << QStringLiteral("pw");
+        e.dialogs.answers << empty;
+        QVERIFY(e->SaveCommand());
+        e->TestIsOpen = false;
+        e.newTest();
+        e->rtbQ->rtb1->setFocus();
+        QTest::keyClicks(e->rtbQ->rtb1, QStringLiteral("Alpha"));
+        e->commitEditors();
+        e.prompter.answers << qd::MsgResult::No; // do not save the new test
+        e.prompter.inputs << QStringLiteral("pw");
+        QVERIFY(e->ClickOpenButton(empty));
+        QCOMPARE(e->lvwQ->topLevelItemCount(), 0);
+        QVERIFY(!e->rtbQ->rtb1->toPlainText().contains(QStringLiteral("Alpha")));
+        QVERIFY(e->rtbView->document()->toPlainText().trimmed().isEmpty());
+        QVERIFY(!e->Frame2->isEnabled());
+        e->AddQuestionOfType(1);
+        QVERIFY(e->Frame2->isEnabled());
     }
 };
 

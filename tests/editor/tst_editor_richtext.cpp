@@ -65,9 +65,9 @@ private slots:
         box.btnCenter->click();
         QVERIFY(box.btnCenter->isChecked());
         QCOMPARE(box.rtb1->SelAlignment(), std::optional(qd::rtf::Alignment::Center));
-        // Sizes 10 to 72 in steps of 2; picking one applies it.
-        QCOMPARE(box.cboFONTSIZE->count(), 32);
-        QCOMPARE(box.cboFONTSIZE->itemText(31), QStringLiteral("72"));
+        // Sizes 8, 9, then 10 to 72 in steps of 2; picking one applies it.
+        QCOMPARE(box.cboFONTSIZE->count(), 34);
+        QCOMPARE(box.cboFONTSIZE->itemText(33), QStringLiteral("72"));
         box.rtb1->selectAll();
         box.cboFONTSIZE->activated(box.cboFONTSIZE->findText(QStringLiteral("20")));
         QCOMPARE(box.rtb1->SelFontSize(), std::optional<double>(20));

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads an exported file back with readers independent of the viewer and prints JSON.
 
-read_back.py csv FILE SEPARATOR QUOTE   rows as lists of texts (strict CSV reader, cp1251)
+read_back.py csv FILE SEPARATOR QUOTE   rows as lists of texts (strict CSV reader, cp1251 or
+                                        UTF-8 after a byte-order mark)
 read_back.py xlsx FILE                  cells, number formats, widths and header fonts
 read_back.py convert FILE FORMAT DIR    converts FILE with LibreOffice headless, prints the path
 """
@@ -16,10 +17,12 @@ import sys
 def read_csv(path, separator, quote):
     with open(path, "rb") as f:
         data = f.read()
-    text = data.decode("cp1251")
+    # A file that starts with the UTF-8 byte-order mark is UTF-8; any other is the code page.
+    bom = data.startswith(b"\xef\xbb\xbf")
+    text = data.decode("utf-8-sig") if bom else data.decode("cp1251")
     rows = list(csv.reader(text.splitlines(keepends=True), delimiter=separator,
                            quotechar=quote or '"', strict=True))
-    return {"rows": rows, "crlf": data.count(b"\r\n"), "bytes": len(data)}
+    return {"rows": rows, "crlf": data.count(b"\r\n"), "bytes": len(data), "bom": bom}
 
 
 def read_xlsx(path):

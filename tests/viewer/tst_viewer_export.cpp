@@ -16,9 +16,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <clocale>
+#include <unistd.h>
 
 namespace {
 
@@ -57,8 +62,11 @@ private slots:
     void csvReadsBackWhole_data();
     void csvReadsBackWhole();
     void csvThroughLibreOffice();
+    void csvOutsideTheCodePageIsUtf8();
+    void exportsStayInAPrivateFolder();
     void csvWriteFailureIsReported();
     void csvShortNameAndExtension();
+    void xlsxValuesFormatsWidths_data();
     void xlsxValuesFormatsWidths();
     void odsThroughLibreOffice();
     void noSpreadsheetProgram();
@@ -145,7 +153,9 @@ void TestViewerExport::csvReadsBackWhole() {
     QCOMPARE(file, path("out.csv"));
     QCOMPARE(m_prompter->messages.last().text,
              QStringLiteral("Файл сохранен\r\n") + path("out.csv"));
+    QCOMPARE(m_prompter->messages.size(), 1); // every text fits the code page: no word of it
     const QJsonObject back = readBack({"csv", file, sep, quote});
+    QVERIFY(!back["bom"].toBool());
     const QJsonArray rows = back["rows"].toArray();
     QCOMPARE(rows.size(), 3);          // header and two rows
     QCOMPARE(back["crlf"].toInt(), 3); // the name's line break is a bare LF, as files hold it
@@ -163,6 +173,64 @@ void TestViewerExport::csvReadsBackWhole() {
     QCOMPARE(odd[0].toString(), QStringLiteral("2"));
     QCOMPARE(odd[1].toString(), QStringLiteral("'-Петров"));
     QCOMPARE(odd[6].toString(), QString()); // minutes of a start that is no date
+}
+
+// Letters the code page lacks are never question marks: the teacher is told, and the file is
+// UTF-8 with a byte-order mark, read back whole.
+void TestViewerExport::csvOutsideTheCodePageIsUtf8() {
+    fixture::Attempt foreign;
+    foreign.user = QStringLiteral("USER");
+    // As the client writes them: characters outside the code page as references.
+    const QString xml = fixture::resultsXml({foreign}).replace(
+        QStringLiteral("<username>USER<"),
+        QStringLiteral("<username>Zo&#235; &#937;mega &#9786;<"));
+    QVERIFY(fixture::writeEnciphered(path("foreign.rst"), xml, qd::resultFilePassword()));
+    m_window->LoadResultFile(path("foreign.rst"));
+    QCOMPARE(m_window->model()->rowCount(), 4);
+    const QString file = exportCsv(0, 0, path("foreign.csv"));
+    QCOMPARE(file, path("foreign.csv"));
+    QCOMPARE(m_prompter->messages.size(), 2);
+    QCOMPARE(m_prompter->messages[0].textId, 5203); // said before the file is written
+    QCOMPARE(m_prompter->messages[1].textId, 5204);
+    const QJsonObject back = readBack({"csv", file, ";", "\""});
+    QVERIFY(back["bom"].toBool());
+    const QJsonArray rows = back["rows"].toArray();
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[4].toArray()[1].toString(), QStringLiteral("Zoë Ωmega ☺"));
+    QCOMPARE(rows[1].toArray()[1].toString(), QStringLiteral("Иванов"));
+}
+
+// Spreadsheet exports go to the user's own closed folder, and those of earlier days go.
+void TestViewerExport::exportsStayInAPrivateFolder() {
+    const QString folder = qd::viewer::sheetExportFolder();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(!folder.startsWith(QDir::tempPath() + QStringLiteral("/quadrell-report")));
+    const QFileInfo info(folder);
+    QCOMPARE(info.ownerId(), ::getuid());
+    QCOMPARE(int(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)),
+             0);
+    // An export of two days ago goes, one of this morning stays, other files stay.
+    const auto make = [&](const QString &name, int hoursAgo) {
+        QFile f(QDir(folder).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo),
+                              QFileDevice::FileModificationTime));
+    };
+    make("results-old.xlsx", 48);
+    make("results-recent.ods", 2);
+    make("notes.txt", 48);
+    const QString path = qd::viewer::temporarySheetPath(qd::viewer::SheetKind::Excel);
+    QVERIFY(path.startsWith(folder + u'/'));
+    QVERIFY(path.endsWith(".xlsx"));
+    QVERIFY(!QFile::exists(QDir(folder).filePath("results-old.xlsx")));
+    QVERIFY(QFile::exists(QDir(folder).filePath("results-recent.ods")));
+    QVERIFY(QFile::exists(QDir(folder).filePath("notes.txt")));
+    QFile::remove(QDir(folder).filePath("results-recent.ods"));
+    QFile::remove(QDir(folder).filePath("notes.txt"));
 }
 
 void TestViewerExport::csvThroughLibreOffice() {
@@ -226,11 +294,47 @@ QString TestViewerExport::exportSheet(bool excel) {
     return opened;
 }
 
+// Under every locale of the user the file holds numbers with a point (the C library formats
+// after LC_NUMERIC, which the toolkit takes from the user's locale); the dates follow the user's
+// short date. The locales are made by scripts/install-deps: a missing one is a failure, not a
+// reason to skip.
+void TestViewerExport::xlsxValuesFormatsWidths_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dateFormat");
+    QTest::newRow("ru_RU") << "ru_RU"
+                           << "dd.mm.yyyy hh:mm:ss";
+    QTest::newRow("en_US") << "en_US"
+                           << "m/d/yyyy hh:mm:ss";
+}
+
 void TestViewerExport::xlsxValuesFormatsWidths() {
-    if (!haveOpenpyxl())
-        QSKIP("openpyxl is not installed (scripts/install-deps installs it)");
+    QFETCH(QString, locale);
+    QFETCH(QString, dateFormat);
+    QVERIFY2(haveOpenpyxl(), "openpyxl is missing (scripts/install-deps installs it)");
+    const QByteArray name = locale.toLatin1() + ".UTF-8";
+    QByteArray before = std::setlocale(LC_ALL, nullptr);
+    QVERIFY2(std::setlocale(LC_ALL, name.constData()),
+             "the locale is missing (scripts/install-deps makes it)");
+    const QLocale qtBefore;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_ALL, before.constData());
+        QLocale::setDefault(qtBefore);
+    });
     m_window->model()->setChecked(0, false); // spreadsheets take every row
     const QString file = exportSheet(true);
+    // What the file says, as written: no decimal comma in any number, width or margin.
+    QProcess unzip;
+    unzip.start(python(), {"-c",
+                           "import sys, zipfile\n"
+                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                           "sys.stdout.write(z.read('xl/worksheets/sheet1.xml').decode())",
+                           file});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(sheet.contains(QStringLiteral("<v>")));
+    static const QRegularExpression comma(QStringLiteral("(<v>|=\")[-0-9.]*,[0-9]"));
+    QVERIFY2(!sheet.contains(comma), qPrintable(sheet.left(2000)));
     QVERIFY(file.endsWith(".xlsx"));
     QCOMPARE(m_prompter->messages.size(), 0);
     const QJsonObject back = readBack({"xlsx", file});
@@ -239,11 +343,13 @@ void TestViewerExport::xlsxValuesFormatsWidths() {
     const auto cell = [&](int row, int col) { return cells[row].toArray()[col].toObject(); };
     QVERIFY(cell(0, 0)["bold"].toBool());
     QVERIFY(cell(0, 14)["wrap"].toBool());
-    QCOMPARE(cell(0, 14)["v"].toString(), mdlLanguage::GetLangString(1269).replace("\r\n", "\n"));
+    // The header without the table text's trailing line break.
+    QCOMPARE(cell(0, 14)["v"].toString(), mdlLanguage::GetLangString(1269).trimmed());
     QCOMPARE(cell(1, 0)["v"].toDouble(), 1.0);
     QCOMPARE(cell(1, 1)["fmt"].toString(), QStringLiteral("@"));
     QCOMPARE(cell(1, 4)["v"].toObject()["datetime"].toString(),
              QStringLiteral("2026-12-26T10:00:00"));
+    QCOMPARE(cell(1, 4)["fmt"].toString(), dateFormat);
     QCOMPARE(cell(1, 6)["v"].toDouble(), 12.0);
     QCOMPARE(cell(1, 6)["fmt"].toString(), QStringLiteral("0"));
     QCOMPARE(cell(1, 10)["fmt"].toString(), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "viewer/csv_export.h"
 #include "viewer/matching.h"
 #include "viewer/report_layout.h"
+#include "viewer/results_model.h"
 #include "viewer/results_table.h"
 #include "viewer/sheet_export.h"
 #include "viewer_fixture.h"
@@ -22,6 +23,7 @@ private slots:
     void minutes_data();
     void minutes();
     void rowCellsOfSparseAttempt();
+    void longFieldIsShownCut();
     void match_data();
     void match();
     void layout_data();
@@ -82,6 +84,23 @@ void TestViewerRules::rowCellsOfSparseAttempt() {
     QCOMPARE(cells[11], QStringLiteral("2"));
     for (int c : {2, 3, 5, 7, 8, 9, 10, 12, 13, 14})
         QVERIFY2(cells[c].isEmpty(), qPrintable(QString::number(c)));
+}
+
+// A 4 MB user name: the table shows its start, an export gets it whole.
+void TestViewerRules::longFieldIsShownCut() {
+    const QString name(4 * 1024 * 1024, u'\u0416');
+    qd::xml::Document doc;
+    QVERIFY(doc.loadXml(QStringLiteral("<results><result><info><username>%1</username></info>"
+                                       "</result></results>")
+                            .arg(name)));
+    ResultsModel model;
+    model.appendFile(doc);
+    const QString shown = model.data(model.index(0, 1), Qt::DisplayRole).toString();
+    QCOMPARE(shown.size(), ResultsModel::kShownLength + 1);
+    QVERIFY(name.startsWith(shown.chopped(1)));
+    QCOMPARE(shown.back(), QChar(0x2026));
+    QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("1"));
+    QCOMPARE(rowCells(doc.documentElement().child(u"result"), 1)[1], name);
 }
 
 void TestViewerRules::match_data() {

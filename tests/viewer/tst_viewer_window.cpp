@@ -7,6 +7,7 @@
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmDialog.h"
+#include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/mdlListView.h"
@@ -14,12 +15,14 @@
 #include "viewer_fixture.h"
 
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 class TestViewerWindow : public QObject {
@@ -40,6 +43,9 @@ private slots:
     void folderChosenInTheDialogIsSearchedAndRemembered();
     void exportWithoutRowsSaysSo();
     void thousandsOfAttempts();
+    void datesShowWholeAndCutCellsTellTheirText();
+    void csvDialogTexts_data();
+    void csvDialogTexts();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -104,15 +110,17 @@ void TestViewerWindow::mergesFilesInLoadOrder() {
 
 void TestViewerWindow::badFilesAreRefused_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << "missing";
-    QTest::newRow("empty") << "empty";
-    QTest::newRow("not enciphered XML") << "garbage";
-    QTest::newRow("a test, not results") << "test";
-    QTest::newRow("a folder") << "folder";
+    QTest::addColumn<int>("reason"); // the id of the second line: why
+    QTest::newRow("missing") << "missing" << 5202;
+    QTest::newRow("empty") << "empty" << 5013;
+    QTest::newRow("not enciphered XML") << "garbage" << 5005;
+    QTest::newRow("a test, not results") << "test" << 5005;
+    QTest::newRow("a folder") << "folder" << 5012;
 }
 
 void TestViewerWindow::badFilesAreRefused() {
     QFETCH(QString, kind);
+    QFETCH(int, reason);
     QVERIFY(fixture::writeResultFile(path("good.rst"), {fixture::Attempt()}));
     m_window->LoadResultFile(path("good.rst"));
     const QString bad = path("bad.rst");
@@ -131,6 +139,11 @@ void TestViewerWindow::badFilesAreRefused() {
     m_window->LoadResultFile(bad);
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages[0].textId, 194);
+    // The box names the file, and why on the line after it.
+    const QStringList lines = m_prompter->messages[0].text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), mdlLanguage::GetLangString(194));
+    QCOMPARE(lines.value(1), QDir::toNativeSeparators(bad));
+    QCOMPARE(lines.value(2), mdlLanguage::GetLangString(reason));
     QCOMPARE(m_window->lstResult->count(), 1);
     QCOMPARE(m_window->model()->rowCount(), 1);
     QCOMPARE(viewer::mdlCommonFunc::LoadedAttemptCount(), 1);
@@ -251,7 +264,9 @@ void TestViewerWindow::matchesTheOtherSerialisersTestDigest() {
     unrelated.testHash = "0123456789ABCDEF0123456789ABCDEF";
     QVERIFY(fixture::writeResultFile(path("r.rst"), {unrelated, theirs}));
     m_window->LoadResultFile(path("r.rst"));
-    QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(test, viewer::mdlCommonFunc::GetTestHashes(test)), 1);
+    QCOMPARE(viewer::mdlCommonFunc::MatchTestWithResults(
+                 test, viewer::mdlCommonFunc::GetTestHashes(test)),
+             1);
     QCOMPARE(m_window->model()->tag(1), test);
     QCOMPARE(m_window->model()->tag(0), QString());
     QCOMPARE(viewer::mdlListView::RowColour(2), 218 | 255 << 8 | 204 << 16);
@@ -351,6 +366,73 @@ void TestViewerWindow::thousandsOfAttempts() {
     QCOMPARE(m_window->model()->rowCount(), 3000);
     QCOMPARE(m_window->model()->cells(2999)[0], QStringLiteral("3000"));
     QCOMPARE(m_window->model()->cells(2999)[1], QStringLiteral("U2999"));
+}
+
+// A date and time shows whole in its column, the last header sits on its line like the others,
+// and a cell that is cut still tells its text in a tool tip.
+void TestViewerWindow::datesShowWholeAndCutCellsTellTheirText() {
+    fixture::Attempt a;
+    a.start = QStringLiteral("28.12.2026 22:58:58");
+    a.user = QStringLiteral("Константинопольский-Задунайский Александр Вячеславович");
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {a}));
+    m_window->LoadResultFile(path("r.rst"));
+    m_window->resize(900, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTableView *table = m_window->lvR;
+    const QFontMetrics fm(table->font());
+    for (int c : {4, 5}) {
+        const QString text = m_window->model()->cells(0)[c];
+        QVERIFY2(fm.horizontalAdvance(text) + 8 <= table->columnWidth(c), qPrintable(text));
+    }
+    for (int c = 0; c < qd::viewer::kColumnCount; ++c) {
+        const QString header =
+            m_window->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QVERIFY2(!header.contains(u'\n') && !header.contains(u'\r'), qPrintable(header));
+    }
+    // The name is longer than its column: its tool tip is the whole name.
+    const QModelIndex name = m_window->model()->index(0, 1);
+    const QRect cell = table->visualRect(name);
+    QVERIFY(fm.horizontalAdvance(a.user) > cell.width());
+    QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text().section(u'\n', 0, 0), a.user);
+    QToolTip::hideText();
+    const QString folder = qEnvironmentVariable("QD_SCREENSHOTS");
+    if (!folder.isEmpty())
+        m_window->grab().save(QDir(folder).filePath("viewer-Russian.png"));
+}
+
+// The CSV dialog names the qualifier box for what it is, and its title is never cut.
+void TestViewerWindow::csvDialogTexts_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Russian") << "Russian";
+    QTest::newRow("English") << "English";
+}
+void TestViewerWindow::csvDialogTexts() {
+    QFETCH(QString, language);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("QUADRELL_HOME");
+    qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir(home.path()).mkdir("language"));
+    QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL), home.filePath("language/English.dll")));
+    QVERIFY(mdlLanguage::SwitchLanguage(language));
+    {
+        viewer::frmExportCSV dialog(m_window->model());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.Label1->text(), mdlLanguage::GetLangString(1232));
+        if (language == u"English")
+            QCOMPARE(dialog.Label1->text(), QStringLiteral("Text delimiter"));
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        QVERIFY(dialog.width() >= QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 100);
+        const QString folder = qEnvironmentVariable("QD_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath("csv-dialog-" + language + ".png"));
+    }
+    QVERIFY(mdlLanguage::SwitchLanguage(QStringLiteral("Russian")));
+    qputenv("QUADRELL_HOME", oldHome);
 }
 
 QTEST_MAIN(TestViewerWindow)

@@ -2,8 +2,9 @@
 //   result_append_peer <path> <count> <tag> [<account> <password>]
 // Appends attempts named <tag>-1 ... <tag>-<count>, retrying each until it is stored, prints
 // "stored <name>" after each and exits 0; 2 when an attempt could not be stored within a minute.
-// With QD_PEER_STEPS set it also prints "step <name>" at each step of an append (tests stop or
-// kill it there); with QD_PEER_ONCE set it tries each attempt once and exits 4 on a failure.
+// QD_PEER_GIVE_UP_MS changes the minute. With QD_PEER_STEPS set it also prints "step <name>" at
+// each step of an append (tests stop or kill it there); with QD_PEER_ONCE set it tries each attempt
+// once and exits 4 on a failure.
 #include "result_fixture.h"
 
 #include "client/result/share_store.h"
@@ -37,6 +38,9 @@ int main(int argc, char **argv) {
             std::fflush(stdout);
         };
     const bool once = qEnvironmentVariableIsSet("QD_PEER_ONCE");
+    const qint64 giveUpMs = qEnvironmentVariableIntValue("QD_PEER_GIVE_UP_MS") > 0
+                                ? qEnvironmentVariableIntValue("QD_PEER_GIVE_UP_MS")
+                                : 60000;
     const QString where = qd::report::storePath(path);
     for (int i = 1; i <= count; ++i) {
         const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
@@ -48,11 +52,13 @@ int main(int argc, char **argv) {
                                                      qd::resultFilePassword(), false, 2000);
             if (r.ok())
                 break;
+            if (qEnvironmentVariableIsSet("QD_PEER_TRACE"))
+                std::fprintf(stderr, "retry %d %s\n", int(r.outcome), qPrintable(r.error));
             if (once) {
                 std::printf("failed %d %s\n", int(r.outcome), qPrintable(r.error));
                 return 4;
             }
-            if (t.elapsed() > 60000) {
+            if (t.elapsed() > giveUpMs) {
                 std::fprintf(stderr, "%s\n", qPrintable(r.error));
                 return 2;
             }

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+#include <csignal>
+
 namespace resultfixture {
 
 // The run's document and its attempt for a test taker named `name`.
@@ -39,12 +41,22 @@ inline std::optional<QStringList> names(const QString &path) {
     return out;
 }
 
+// Signals a running process; nothing for one that has ended (its id is 0 then, and a signal to
+// 0 would go to the whole process group, the test among it).
+inline void signalTo(QProcess &process, int sig) {
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), sig);
+}
+
 #ifdef QD_BINARY_DIR
 // A result_append_peer process: the attempts it reported stored, and the steps it reached.
 class Peer {
 public:
-    Peer(const QStringList &args, bool steps = false, bool once = false) {
+    Peer(const QStringList &args, bool steps = false, bool once = false, int giveUpMs = 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (giveUpMs > 0)
+            env.insert(QStringLiteral("QD_PEER_GIVE_UP_MS"), QString::number(giveUpMs));
         if (steps)
             env.insert(QStringLiteral("QD_PEER_STEPS"), QStringLiteral("1"));
         if (once)

@@ -115,6 +115,25 @@ public:
         }
     }
 
+    // Stops the server and starts it again on the same port and configuration (clients that
+    // were connected lose their connection, as when a file server restarts).
+    QString restart() {
+        stop();
+        m_server.start();
+        if (!m_server.waitForStarted(10000))
+            return QStringLiteral("smbd did not start again");
+        for (int i = 0; i < 300; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            if (probe.waitForConnected(100))
+                return {};
+            if (m_server.state() != QProcess::Running)
+                return QStringLiteral("smbd ended: ") + m_server.readAll();
+            QThread::msleep(100);
+        }
+        return QStringLiteral("smbd does not accept connections again");
+    }
+
     quint16 port() const { return m_port; }
     // The share's folder on this machine.
     QString sharePath() const { return m_dir.path() + QStringLiteral("/share"); }

@@ -202,6 +202,51 @@ private slots:
         QCOMPARE(info.child(u"verdikt").text(), QStringLiteral("three"));
     }
 
+    // The author's grade texts may use the later variables and get them filled; what the learner
+    // typed stays as typed, whatever it holds.
+    void gradeTextsFillTheLaterVariables() {
+        const QString category = QStringLiteral(
+            "<category><cat><level>0</level><condition>3</condition><name>pass ?11?</name>"
+            "<descr>in ?09? min, ?13?, ?01?</descr></cat></category>");
+        const Run run = makeRun({rightCase()}, {}, {}, category,
+                                QStringLiteral("<starttime>05.03.2024 10:00:59</starttime>"
+                                               "<endtime>05.03.2024 10:01:00</endtime>"
+                                               "<testname>Physics</testname>"
+                                               "<username>?04? Ivanov</username>"));
+        qd::report::SheetContext ctx;
+        ctx.group = QStringLiteral("?12? 7B");
+        ctx.now = QDateTime(QDate(2024, 3, 6), QTime(9, 5, 7));
+        const QString text =
+            plainSheet(run, QStringLiteral("{\\rtf1 ?01?|?02?|?03?|?09?|?11?|?12?|?13?}"), ctx);
+        // Each variable once, the first remaining one: those in the grade come first.
+        QCOMPARE(text, QStringLiteral("?04? Ivanov|pass 06.03.2024|in 2 min, ?12? 7B, ?01?|?09?|"
+                                      "?11?|09:05:07|?13?"));
+    }
+
+    // "?11?" is the date as the programs write dates: a four-digit year in every locale.
+    void dateHasItsFourDigitYear_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("ru_RU") << "ru_RU"
+                               << "06.03.2024";
+        QTest::newRow("en_US") << "en_US"
+                               << "3/6/2024";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "06.03.2024";
+    }
+    void dateHasItsFourDigitYear() {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const Run run = makeRun({rightCase()});
+        qd::report::SheetContext ctx;
+        ctx.now = QDateTime(QDate(2024, 3, 6), QTime(9, 5, 7));
+        const QString text = plainSheet(run, QStringLiteral("{\\rtf1 ?11?}"), ctx);
+        QLocale::setDefault(before);
+        QCOMPARE(text, date);
+    }
+
     void withoutGradesTheGradeTokensStay() {
         const Run run = makeRun({rightCase()}, {}, {}, QStringLiteral("<category/>"));
         const QString text = plainSheet(run, QStringLiteral("{\\rtf1 ?02?|?03?|?07?}"), {});

@@ -307,7 +307,7 @@ private slots:
             } else {
                 peer.read(at, 5000);
             }
-            kill(pid_t(peer.process.processId()), SIGKILL);
+            resultfixture::signalTo(peer.process, SIGKILL);
             peer.finish();
             kills += peer.process.exitStatus() == QProcess::CrashExit;
             reported << peer.stored;
@@ -332,14 +332,14 @@ private slots:
         QVERIFY(append(path, QStringLiteral("first")).ok());
         resultfixture::Peer holder({path, QStringLiteral("1"), QStringLiteral("held")}, true);
         QVERIFY(holder.read(QStringLiteral("check"), 10000));
-        kill(pid_t(holder.process.processId()), SIGSTOP);
+        resultfixture::signalTo(holder.process, SIGSTOP);
         QElapsedTimer t;
         t.start();
         const auto r = append(path, QStringLiteral("waiting"));
         QCOMPARE(r.outcome, AppendOutcome::Busy);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(t.elapsed() < 10000);
-        kill(pid_t(holder.process.processId()), SIGCONT);
+        resultfixture::signalTo(holder.process, SIGCONT);
         holder.finish();
         QCOMPARE(holder.stored, QStringList{"held-1"});
         QCOMPARE(append(path, QStringLiteral("waiting")).outcome, AppendOutcome::Appended);
@@ -372,7 +372,8 @@ private slots:
         } catch (int) {
         }
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
-        QVERIFY(!names(path));
+        // Readers see the file as it was before; the next writer puts it back so.
+        QCOMPARE(names(path).value_or(QStringList()), QStringList{"a"});
         QCOMPARE(append(path, QStringLiteral("c")).outcome, AppendOutcome::Appended);
         QCOMPARE(names(path).value_or(QStringList()), (QStringList{"a", "c"}));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));

@@ -81,6 +81,9 @@ private slots:
     void helpText();
     void aboutBoxStaysAndBringsBackTheSameLogin();
     void aboutBoxOutlivesTheLogin();
+    void returnStarts_data();
+    void returnStarts();
+    void captionKeepsTheTestThroughALanguageSwitch();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -287,11 +290,12 @@ void TestLoginWindow::commandLine_data() {
                                           << "alpha" << true << true << "" << QList<int>{};
     QTest::newRow("/T in capitals") << "/T alpha.tst"
                                     << "alpha" << true << true << "" << QList<int>{};
-    QTest::newRow("-t without extension selects nothing")
+    QTest::newRow("-t without extension: not found")
         << "-t alpha"
-        << "" << false << false << "" << QList<int>{};
-    QTest::newRow("-t missing file: no effect") << "/t missing.tst"
-                                                << "" << false << false << "" << QList<int>{};
+        << "" << false << false << "" << QList<int>{1009};
+    QTest::newRow("-t missing file: said, the list stays free")
+        << "/t missing.tst"
+        << "" << false << false << "" << QList<int>{1009};
     QTest::newRow("-t damaged: message, still locked")
         << "/t damaged.tst"
         << "damaged" << false << true << "" << QList<int>{1010};
@@ -346,6 +350,13 @@ void TestLoginWindow::commandLine() {
     QCOMPARE(!login.cmbTest->isEnabled(), locked);
     QCOMPARE(!login.Command2->isEnabled(), locked);
     QCOMPARE(textIds(*m_prompter), messages);
+    // The caption names the test the command line chose.
+    QCOMPARE(login.windowTitle(),
+             QStringLiteral("Quadrell - Идентификация") +
+                 (selected.isEmpty() ? QString() : QStringLiteral(" - ") + selected));
+    // The box for a missing file names what was asked for.
+    if (messages.contains(1009))
+        QVERIFY(m_prompter->messages.first().text.contains(line.split(' ').at(1)));
     // The box for a file that cannot be opened says which file it was.
     if (messages.contains(1010))
         QVERIFY(m_prompter->messages.first().text.endsWith(m_folder->file(selected + ".tst")));
@@ -662,6 +673,83 @@ void TestLoginWindow::aboutBoxOutlivesTheLogin() {
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(about.isNull());
     QVERIFY(shelltest::windowsOf<client::frmLogin>().isEmpty());
+}
+
+// Return in the name or the group box starts as Start does; the name is judged and stored trimmed
+// (the group is taken as typed).
+void TestLoginWindow::returnStarts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("storedName"); // empty: not started
+    QTest::addColumn<QString>("storedGroup");
+    QTest::newRow("name box") << "name"
+                              << "Петров"
+                              << "7Б"
+                              << "Петров"
+                              << "7Б";
+    QTest::newRow("group box") << "group"
+                               << "Петров"
+                               << "7Б"
+                               << "Петров"
+                               << "7Б";
+    QTest::newRow("three blanks are no name") << "name"
+                                              << "   "
+                                              << "7Б"
+                                              << ""
+                                              << "";
+    QTest::newRow("two letters in blanks") << "group"
+                                           << "  Ли  "
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("blanks round a name go") << "name"
+                                            << " Ким Ли\u00a0"
+                                            << " 7Б "
+                                            << "Ким Ли"
+                                            << " 7Б ";
+}
+
+void TestLoginWindow::returnStarts() {
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedGroup);
+    QVERIFY(m_folder->addTest("alpha.tst"));
+    auto *login = new client::frmLogin;
+    login->show();
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    login->cmbTest->setCurrentIndex(0);
+    login->cmbTest_Click();
+    QVERIFY(login->TestIsOpen);
+    login->txtUserName->setText(name);
+    login->txtUserGroup->setText(group);
+    QLineEdit *box = field == u"name" ? login->txtUserName : login->txtUserGroup;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_seen.calls, storedName.isEmpty() ? 0 : 1);
+    if (storedName.isEmpty()) {
+        QCOMPARE(client::frmLogin::labelColour(login->Label1), client::frmLogin::ColourBad);
+        delete login;
+        return;
+    }
+    QCOMPARE(m_seen.userName, storedName);
+    QCOMPARE(m_seen.userGroup, storedGroup);
+}
+
+// A test chosen with "/t" stays named in the caption when the learner changes the language.
+void TestLoginWindow::captionKeepsTheTestThroughALanguageSwitch() {
+    QVERIFY(m_folder->addTest("alpha.tst"));
+    QVERIFY(QDir(m_folder->path()).mkdir("language"));
+    QVERIFY(QFile::copy(QStringLiteral(QD_TEST_DATA "/language/English.dll"),
+                        m_folder->file("language/English.dll")));
+    client::mdlCommonFunction::g_CommandLine = QStringLiteral("/t alpha.tst");
+    client::frmLogin login;
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Идентификация - alpha"));
+    login.cmbLang->setCurrentIndex(login.cmbLang->findText("English"));
+    login.cmbLang_Click();
+    QCOMPARE(login.windowTitle(), QStringLiteral("Quadrell - Identification - alpha"));
 }
 
 QTEST_MAIN(TestLoginWindow)

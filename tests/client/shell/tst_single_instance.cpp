@@ -29,6 +29,8 @@ class TestSingleInstance : public QObject {
 private slots:
     void initTestCase() { shelltest::usePrivateRuntimeDir(); }
     void secondClientEndsAndTheLockDiesWithTheFirst();
+    void secondClientEndsWhileTheFirstShowsItsSplash();
+    void threeStartedAtOnceLeaveOne();
 };
 
 void TestSingleInstance::secondClientEndsAndTheLockDiesWithTheFirst() {
@@ -65,6 +67,63 @@ void TestSingleInstance::secondClientEndsAndTheLockDiesWithTheFirst() {
     QVERIFY(third.waitForStarted());
     QVERIFY(third.waitForFinished(10000));
     QVERIFY(third.readAllStandardOutput().contains("login-shown"));
+}
+
+// The splash has a caption of its own; the second start must end all the same.
+void TestSingleInstance::secondClientEndsWhileTheFirstShowsItsSplash() {
+    shelltest::ProgramFolder folder;
+    QVERIFY(folder.addTest("alpha.tst"));
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    qd::settings::saveSetting("Client", "DontShowSplashScreen", "0");
+
+    QProcess first;
+    startClient(first, true);
+    QVERIFY(first.waitForStarted());
+    // The lock is the first thing the client takes, long before any window.
+    QTRY_COMPARE_WITH_TIMEOUT(qd::winmsg::InstanceLock::holder("qd_once"), first.processId(),
+                              10000);
+    QProcess second;
+    startClient(second, true);
+    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardOutput().contains("login-shown"));
+    // The first one goes on to its login window.
+    QVERIFY(first.waitForFinished(15000));
+    QVERIFY(first.readAllStandardOutput().contains("login-shown"));
+}
+
+// A double click that starts the client several times over leaves exactly one running.
+void TestSingleInstance::threeStartedAtOnceLeaveOne() {
+    shelltest::ProgramFolder folder;
+    QVERIFY(folder.addTest("alpha.tst"));
+    qd::settings::saveSetting("Language", "Language", "Russian");
+    qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
+    for (int round = 0; round < 3; ++round) {
+        QProcess clients[3];
+        for (QProcess &p : clients)
+            startClient(p, false);
+        for (QProcess &p : clients)
+            QVERIFY(p.waitForStarted());
+        const auto running = [&] {
+            int n = 0;
+            for (QProcess &p : clients)
+                n += p.state() == QProcess::Running ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 15000);
+        // The one left is the one that stays: the others have ended for good.
+        QTest::qWait(500);
+        QCOMPARE(running(), 1);
+        for (QProcess &p : clients) {
+            if (p.state() == QProcess::Running) {
+                p.kill();
+                QVERIFY(p.waitForFinished(5000));
+            } else {
+                QCOMPARE(p.exitCode(), 0);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -50,7 +51,7 @@ private slots:
     void demoTestInProgramFolder();
     void startOpensTheTestWindow();
     void secondClientRaisesTheFirst();
-    void secondClientRunsWhenNoWindowQualifies();
+    void secondClientEndsWhateverIsOnScreen();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -225,8 +226,10 @@ void TestStartup::secondClientRaisesTheFirst() {
     login->showMinimized();
     QVERIFY(login->isMinimized());
     QString raised;
-    connect(client::endpoint(), &qd::winmsg::Endpoint::raiseRequested, this,
-            [&](const QString &c) { raised = c; });
+    const QMetaObject::Connection watch =
+        connect(client::endpoint(), &qd::winmsg::Endpoint::raiseRequested, this,
+                [&](const QString &c) { raised = c; });
+    const auto unwatch = qScopeGuard([&] { disconnect(watch); });
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -243,10 +246,12 @@ void TestStartup::secondClientRaisesTheFirst() {
     QVERIFY(login->isVisible());
 }
 
-void TestStartup::secondClientRunsWhenNoWindowQualifies() {
+// The lock decides, not what is on screen: with no window of the first client shown (a splash of
+// another caption, or nothing at all) the second still ends.
+void TestStartup::secondClientEndsWhateverIsOnScreen() {
     QVERIFY(client::mdlCommonFunction::SingleInstance());
     auto *other = new QWidget;
-    other->setWindowTitle("Quadrell"); // the prefix alone is too short to count
+    other->setWindowTitle("Quadrell"); // a caption the old window search did not count
     other->show();
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -255,7 +260,8 @@ void TestStartup::secondClientRunsWhenNoWindowQualifies() {
     second.start(QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"), {});
     QVERIFY(second.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
-    QVERIFY(second.readAllStandardOutput().contains("login-shown"));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardOutput().contains("login-shown"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(g_OrderButtonUD, orderUD);
         QCOMPARE(g_ComplButtonUD, complUD);
         QCOMPARE(g_RenameTeory, mdlLanguage::GetLangString(537));
-        QCOMPARE(w.TabStrip1->tabText(0), tip);
+        // The tab shows the name on one line, without the table text's line break.
+        QCOMPARE(w.TabStrip1->tabText(0), tip.trimmed());
     }
 
     void firstPageShowsQuestionAndAnswerBlock() {

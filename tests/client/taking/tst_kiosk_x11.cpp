@@ -163,6 +163,23 @@ public:
         xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
         xcb_flush(m_c);
     }
+    // Whether the pointer was free (as a popup menu of another program takes it).
+    bool canGrabPointer() {
+        xcb_grab_pointer_reply_t *r = xcb_grab_pointer_reply(
+            m_c,
+            xcb_grab_pointer(m_c, 0, m_screen->root, XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr);
+        m_lastStatus = r ? r->status : -1;
+        free(r);
+        if (m_lastStatus == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_pointer(m_c, XCB_CURRENT_TIME);
+            xcb_flush(m_c);
+            return true;
+        }
+        return false;
+    }
 
     // The ICCCM request to iconify a top-level window.
     void requestMinimise(xcb_window_t window) {
@@ -253,6 +270,26 @@ private slots:
         w.closeByProgram();
         QVERIFY2(other.holdKeyboardWithin(kXWait), other.lastStatus());
         other.letGo();
+    }
+
+    // The pointer is the kiosk's as well while it runs, and free again when the test ends.
+    void pointerGrabbed() {
+        client::frmTest w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kXWait));
+        QTRY_VERIFY_WITH_TIMEOUT(w.kiosk()->pointerGrabbed(), kXWait);
+        OtherClient other;
+        QVERIFY(other.ok());
+        // The window manager may hold the pointer a moment while it maps the window; then the
+        // kiosk's stays, at every look.
+        QTRY_VERIFY_WITH_TIMEOUT(!other.canGrabPointer(), kXWait);
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(200);
+            QVERIFY(!other.canGrabPointer());
+            QVERIFY2(other.alreadyGrabbed(), other.lastStatus());
+        }
+        w.closeByProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(other.canGrabPointer(), kXWait);
     }
 
     void grabHeldBeforeAndAfterMinimiseRequest() {

@@ -320,6 +320,39 @@ private slots:
         QVERIFY(pageSourceSize(page) <= kMaxPageSource);
     }
 
+    // A question of a million empty paragraphs is small in bytes but not in paragraphs; \pard
+    // and \linex are no breaks.
+    void paragraphsOfAPage_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("oversized");
+        QTest::newRow("a million empty paragraphs")
+            << QStringLiteral("{\\rtf1 ") + QString(QStringLiteral("\\par ")).repeated(1000000) +
+                   u'}'
+            << 2;
+        QTest::newRow("a million line breaks")
+            << QStringLiteral("{\\rtf1 ") + QString(QStringLiteral("\\line")).repeated(1000000) +
+                   u'}'
+            << 2;
+        QTest::newRow("many paragraph defaults")
+            << QStringLiteral("{\\rtf1 ") + QString(QStringLiteral("\\pard")).repeated(100000) +
+                   u'}'
+            << 0;
+        QTest::newRow("a thousand paragraphs")
+            << QString(QStringLiteral("\\par x")).repeated(1000) << 0;
+    }
+    void paragraphsOfAPage() {
+        QFETCH(QString, question);
+        QFETCH(int, oversized);
+        xml::Document test;
+        QVERIFY(test.loadXml(QStringLiteral("<test><questions><quest><type>1</type><question>q"
+                                            "</question></quest><quest><type>1</type><question>"
+                                            "%1</question></quest></questions><options/></test>")
+                                 .arg(question)));
+        QCOMPARE(firstOversizedPage(test, pageTemplate()), oversized);
+        QuestionPage page{pageTemplate(), {}, question, {}, false};
+        QCOMPARE(pageParagraphs(page) > kMaxPageParagraphs, oversized > 0);
+    }
+
     void oversizedPagesOfATest_data() {
         QTest::addColumn<int>("answers");
         QTest::addColumn<int>("lineLength");

@@ -2,6 +2,7 @@
 #include "common/msg_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@ struct Seen {
     QWidget *parent = nullptr;
     bool onTop = false;
     QString text;
+    QString title;
 };
 
 // Answers the next box with its first button, noting what it looked like.
@@ -29,6 +31,7 @@ void answerNextBox(Seen *seen) {
         seen->parent = box->parentWidget();
         seen->onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen->text = box->text();
+        seen->title = box->windowTitle();
         box->buttons().first()->click();
     });
 }
@@ -38,6 +41,8 @@ void answerNextBox(Seen *seen) {
 class TestMsgBox : public QObject {
     Q_OBJECT
 private slots:
+    void titlesHoldNoControlCharacters_data();
+    void titlesHoldNoControlCharacters();
     // Without an owner on screen (the start-up boxes: help, a test that cannot be opened, a
     // missing translation) the box opens centred on the screen and on top; with one it stays
     // with its owner.
@@ -79,6 +84,38 @@ private slots:
         }
     }
 };
+
+// A title is one line whatever its text holds: table texts that end in CR LF (with another
+// added by the caller) never show box glyphs, in a message box or an input box.
+void TestMsgBox::titlesHoldNoControlCharacters_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF twice") << "Отменить ввод пароля?\r\n\r\n"
+                                 << "Отменить ввод пароля?";
+    QTest::newRow("inner break") << "Автоматическое\r\nобновление"
+                                 << "Автоматическое обновление";
+    QTest::newRow("tab") << "a\tb"
+                         << "a b";
+}
+void TestMsgBox::titlesHoldNoControlCharacters() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    Seen seen;
+    answerNextBox(&seen);
+    qd::msgBoxText(QStringLiteral("text"), qd::MsgIcon::Question, qd::MsgButtons::YesNo, title);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, shown);
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("x y"));
+            dialog->reject();
+        }
+    });
+    qd::InputRequest request;
+    request.title = QStringLiteral("x\r\ny\r\n");
+    request.prompt = QStringLiteral("p");
+    QVERIFY(!qd::inputBoxText(request));
+}
 
 QTEST_MAIN(TestMsgBox)
 #include "tst_msgbox.moc"

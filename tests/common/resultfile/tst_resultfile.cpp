@@ -133,6 +133,27 @@ private slots:
         QVERIFY(!plan.error.isEmpty());
     }
 
+    // While an append is under way (or after its writer died) the reader sees the file as it was
+    // before it, from the journal beside it; a journal cut short counts as none.
+    void readsThroughAJournal() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        const QByteArray before =
+            enciphered(serialised("<results><result><info><username>a</username></info></result>"
+                                  "</results>"));
+        const qsizetype at = before.size() - 12;
+        writeBytes(path, before.first(at) + QByteArray("half written"));
+        QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::NotAResultFile);
+        const QByteArray journal = qd::resultJournalBytes({before.size(), at, before.sliced(at)});
+        writeBytes(qd::resultJournalPath(path), journal.chopped(1));
+        QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::NotAResultFile);
+        writeBytes(qd::resultJournalPath(path), journal);
+        const qd::ResultFileRead read = qd::readResultFile(path);
+        QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
+        QCOMPARE(read.document.documentElement().children(u"result").size(), 1);
+        QVERIFY(!qd::parseResultJournal(QByteArray()));
+    }
+
     // Deciphering in pieces from any offset gives the bytes deciphering the whole gives.
     void streamFromAnyOffset() {
         QByteArray plain(5000, '\0');
