@@ -2,17 +2,16 @@
 
 #include "common/mdlLanguage.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 // Where users write about the program; a build may set its own (the web site is the build
@@ -45,12 +44,6 @@ ProgramInfo infoOf(frmSplashScreen::Program p) {
         return {"Report", 1201, 1200};
     }
     return {"Client", 1040, 1041};
-}
-
-// Shell failures are of no interest here.
-void openAddress(const QString &address) {
-    if (!address.trimmed().isEmpty())
-        QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
 } // namespace
@@ -215,11 +208,16 @@ bool frmSplashScreen::eventFilter(QObject *watched, QEvent *event) {
         Check1->toggle();
         Check1_Click();
     } else if (watched == Label5) {
-        openAddress(QStringLiteral("mailto:") + Label5->text());
+        qd::shell::openMailAddress(Label5->text());
     } else if (watched == Label9) {
-        openAddress(Label9->text());
+        qd::shell::openWebAddress(Label9->text());
     } else if (watched == lblTranslater) {
-        openAddress(mdlLanguage::GetLangString(258));
+        // The translator's link comes from the language file: a web or mail address, nothing else.
+        const QString link = mdlLanguage::GetLangString(258);
+        if (qd::shell::isWebAddress(link))
+            qd::shell::openWebAddress(link);
+        else
+            qd::shell::openMailAddress(link);
     } else {
         return QWidget::eventFilter(watched, event);
     }

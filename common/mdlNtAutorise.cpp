@@ -2,6 +2,7 @@
 
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
+#include "platform/files/files.h"
 
 #include <QUrl>
 
@@ -96,7 +97,7 @@ LogonResult ProbeShareLogon(const QString &Path, const QString &Login, const QSt
 
     SMBCCTX *ctx = smbc_new_context();
     if (!ctx) {
-        result.detail = QString::fromLocal8Bit(std::strerror(errno));
+        result.detail = qd::files::errnoText(errno);
         return result;
     }
     smbc_setDebug(ctx, 0);
@@ -108,7 +109,7 @@ LogonResult ProbeShareLogon(const QString &Path, const QString &Login, const QSt
     smbc_setOptionFallbackAfterKerberos(ctx, 1);
     smbc_setTimeout(ctx, 5000);
     if (!smbc_init_context(ctx)) {
-        result.detail = QString::fromLocal8Bit(std::strerror(errno));
+        result.detail = qd::files::errnoText(errno);
         smbc_free_context(ctx, 1);
         return result;
     }
@@ -123,7 +124,7 @@ LogonResult ProbeShareLogon(const QString &Path, const QString &Login, const QSt
         result.outcome = LogonOutcome::Refused;
     } else {
         result.outcome = LogonOutcome::Unreachable;
-        result.detail = QString::fromLocal8Bit(std::strerror(err));
+        result.detail = qd::files::errnoText(err);
     }
     creds.password.fill('\0');
     smbc_free_context(ctx, 1);

@@ -2,7 +2,7 @@
 
 #include "common/date_text.h"
 #include "common/frmSplashScreen.h"
-#include "common/language_list.h"
+#include "common/language_combo.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
@@ -255,31 +255,16 @@ void frmReport::UpdateCaptions() {
 }
 
 void frmReport::LoadMenuLang() {
-    const QStringList names = mdlLanguage::LibraryNames();
-    if (names.isEmpty())
-        return;
-    // The built-in language has no library but must stay in the list, to be shown and chosen.
-    const qd::language::LanguageList list =
-        qd::language::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
-                                   mdlLanguage::g_hLangDll != 0);
-    m_langListBusy = true;
-    cmbLang->clear();
-    cmbLang->addItems(list.entries);
-    cmbLang->setCurrentIndex(list.current);
-    m_langListBusy = false;
+    qd::language::fillLanguageCombo(cmbLang, m_langListBusy);
 }
 
 void frmReport::cmbLang_Click() {
     if (m_langListBusy)
         return;
-    const QString name = cmbLang->currentText();
-    if (mdlLanguage::SwitchLanguage(name)) {
+    if (qd::language::switchToChosenLanguage(cmbLang, this)) {
         LoadMenuLang();
         UpdateCaptions();
-        return;
     }
-    qd::msgBoxText(mdlLanguage::GetLangStringFormat(1009, "|1", name + QStringLiteral(".dll")),
-                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, QString(), this, 1009);
 }
 
 void frmReport::cmdAddFile_Click() {

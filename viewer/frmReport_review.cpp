@@ -1,12 +1,13 @@
 // The viewer's half of the review exchange: the double click, starting the client for one review,
 // delivering the attempt to its wait window, and the client's reply.
-#include "common/msg_box.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/msg_box.h"
 #include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
@@ -15,7 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
+#include <QHash>
 #include <QTableView>
 #include <QTimer>
 
@@ -103,17 +104,16 @@ void frmReport::PreparePreview(const QString &sPathTest) {
     review.testHash = m_model->digests(row).testHash;
 
     // The password goes in the child's environment, which only this user can read.
-    QProcess client;
-    client.setProgram(program);
-    client.setArguments(qd::review::clientArguments(review.parentCaption, testPath));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(qd::review::kIdVariable), review.id);
-    env.insert(QString::fromLatin1(qd::review::kPasswordVariable), password);
-    env.insert(QString::fromLatin1(qd::review::kViewerPidVariable),
-               QString::number(QCoreApplication::applicationPid()));
-    client.setProcessEnvironment(env);
+    const QHash<QString, QString> env{
+        {QString::fromLatin1(qd::review::kIdVariable), review.id},
+        {QString::fromLatin1(qd::review::kPasswordVariable), password},
+        {QString::fromLatin1(qd::review::kViewerPidVariable),
+         QString::number(QCoreApplication::applicationPid())}};
     qint64 pid = 0;
-    if (!client.startDetached(&pid) || pid <= 0) {
+    if (!qd::shell::startDetached(program,
+                                  qd::review::clientArguments(review.parentCaption, testPath),
+                                  QString(), env, &pid) ||
+        pid <= 0) {
         qd::msgBoxText(mdlLanguage::GetLangStringFormat(1282, "|1", program), qd::MsgIcon::None,
                        qd::MsgButtons::Ok, QString(), this, 1282);
         return;

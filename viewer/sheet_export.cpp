@@ -3,6 +3,7 @@
 #include "common/date_text.h"
 #include "common/file_format.h"
 #include "common/mdlLanguage.h"
+#include "platform/shell/shell.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/zip_writer.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -579,13 +579,13 @@ bool openForReal(const QString &path) {
     for (const char *office : {"soffice", "libreoffice"}) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(office));
         if (!program.isEmpty()) {
-            return QProcess::startDetached(program,
-                                           {QStringLiteral("--calc"), QStringLiteral("-n"), path});
+            return qd::shell::startDetached(program,
+                                            {QStringLiteral("--calc"), QStringLiteral("-n"), path});
         }
     }
     const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdg.isEmpty())
-        return QProcess::startDetached(xdg, {path});
+        return qd::shell::startDetached(xdg, {path});
     return false;
 }
 

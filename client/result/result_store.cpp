@@ -4,6 +4,7 @@
 #include "common/mdlLanguage.h"
 #include "common/resultfile.h"
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 #include "platform/xml/splice.h"
 #include "platform/xml/xml.h"
 
@@ -32,9 +33,7 @@ namespace qd::report {
 
 namespace {
 
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+using qd::files::errnoText;
 
 QByteArray hostName() {
     char name[256] = {};

@@ -2,6 +2,7 @@
 
 #include "common/mdlLanguage.h"
 #include "common/mdlNtAutorise.h"
+#include "platform/files/files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,9 +67,7 @@ void authenticate(SMBCCTX *ctx, const char *, const char *, char *workgroup, int
     copyOut(password, passLen, c->password);
 }
 
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+using qd::files::errnoText;
 
 class ShareFile : public StoreFile {
 public:

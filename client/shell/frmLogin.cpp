@@ -1,12 +1,13 @@
 #include "client/shell/frmLogin.h"
 
-#include "common/TextScr.h"
 #include "client/shell/command_line.h"
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "common/TextScr.h"
 #include "common/frmSplashScreen.h"
+#include "common/language_combo.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
@@ -372,32 +373,16 @@ void frmLogin::UpdateLang() {
 }
 
 void frmLogin::LoadMenuLang() {
-    const QStringList names = mdlLanguage::LibraryNames();
-    if (names.isEmpty())
-        return;
-    // Qt selects the first entry of a refilled list by itself; the list must show the language
-    // in use, the built-in one included.
-    const qd::login::LanguageList list =
-        qd::login::languageList(names, mdlLanguage::BuiltinLanguage(), mdlLanguage::g_Language,
-                                mdlLanguage::g_hLangDll != 0);
-    LangListBusy = true;
-    cmbLang->clear();
-    cmbLang->addItems(list.entries);
-    cmbLang->setCurrentIndex(list.current);
-    LangListBusy = false;
+    qd::language::fillLanguageCombo(cmbLang, LangListBusy);
 }
 
 void frmLogin::cmbLang_Click() {
     if (LangListBusy)
         return;
-    const QString name = cmbLang->currentText();
-    if (mdlLanguage::SwitchLanguage(name)) {
+    if (qd::language::switchToChosenLanguage(cmbLang, this)) {
         LoadMenuLang();
         UpdateLang();
-        return;
     }
-    qd::msgBoxText(mdlLanguage::GetLangStringFormat(1009, "|1", name + QStringLiteral(".dll")),
-                   qd::MsgIcon::Critical, qd::MsgButtons::Ok, QString(), this, 1009);
 }
 
 void frmLogin::SetTestLang() {

@@ -1,13 +1,17 @@
 #pragma once
 // What the editor asks of the desktop: web pages, the client program, the file manager.
+#include "platform/shell/shell.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace qd::editor {
 
-// Opens a web address in the desktop's browser; only http and https addresses are opened.
-bool openWebAddress(const QString &address);
-bool isWebAddress(const QString &address);
+// Web pages and the file manager are the shell layer's.
+using qd::shell::isWebAddress;
+using qd::shell::openWebAddress;
+using qd::shell::showInFileManager;
+
 // The maker's home page and donation page (settings "SiteAddress", "DonateAddress" of "Admin").
 QString siteAddress();
 QString donationAddress();
@@ -18,8 +22,5 @@ QString clientProgram();
 QStringList clientArguments(const QString &testPath);
 // Starts the client on the test, detached. False when it could not be started.
 bool startClient(const QString &testPath);
-
-// Shows the file in the desktop's file manager (selected), else opens its folder.
-bool showInFileManager(const QString &path);
 
 } // namespace qd::editor

@@ -19,17 +19,6 @@ namespace cf = mdlCommonFunction;
 
 namespace {
 
-// Sets a child's text, creating the child when the element lacks it.
-void setChildText(Node parent, const QString &name, const QString &text) {
-    if (parent.isNull())
-        return;
-    Node child = parent.child(name);
-    if (child.isNull())
-        cf::AddNode(parent, name, text);
-    else
-        child.setText(text);
-}
-
 // A string-table text without the line end some texts carry.
 QString lineText(int id) {
     QString t = mdlLanguage::GetLangString(id);
@@ -188,7 +177,7 @@ void TestModel::setQuestionText(int n, const QString &rtf) {
     Node quest = question(n);
     if (quest.isNull())
         return;
-    setChildText(quest, QStringLiteral("question"), rtf);
+    quest.setChildText(QStringLiteral("question"), rtf);
     announce({Change::Question, n});
 }
 
@@ -197,7 +186,7 @@ QString TestModel::setPoints(int n, const QString &typed) {
     Node quest = question(n);
     if (quest.isNull())
         return points;
-    setChildText(quest, QStringLiteral("point"), points);
+    quest.setChildText(QStringLiteral("point"), points);
     announce({Change::Question, n});
     return points;
 }
@@ -220,7 +209,7 @@ QString TestModel::setTipCost(int n, const QString &typedCost) {
         return QString();
     const QString cost = validatedPointsText(typedCost);
     // A cost typed for a tip stored without one is kept all the same.
-    setChildText(quest, QStringLiteral("tip_point"), cost);
+    quest.setChildText(QStringLiteral("tip_point"), cost);
     announce({Change::Question, n});
     return cost;
 }
@@ -336,9 +325,9 @@ void TestModel::storeAnswer(int n, int m, const QString &text, const QString &te
         cf::AddNode(a, QStringLiteral("is_right"),
                     allAnswersRight(type) ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    setChildText(a, QStringLiteral("text"), text);
+    a.setChildText(QStringLiteral("text"), text);
     if (type == int(qd::QuestionType::Matching))
-        setChildText(a, QStringLiteral("text2"), text2);
+        a.setChildText(QStringLiteral("text2"), text2);
     announce({Change::Question, n});
 }
 
@@ -346,7 +335,7 @@ void TestModel::setAnswerRight(int n, int m, bool right) {
     Node a = answer(n, m);
     if (a.isNull())
         return;
-    setChildText(a, QStringLiteral("is_right"), right ? QStringLiteral("1") : QStringLiteral("0"));
+    a.setChildText(QStringLiteral("is_right"), right ? QStringLiteral("1") : QStringLiteral("0"));
     announce({Change::Question, n});
 }
 
@@ -363,8 +352,8 @@ bool TestModel::tickNeedsSingleRightChoice(int n, int m) const {
 void TestModel::makeOnlyRightAnswer(int n, int m) {
     int k = 0;
     for (Node a : question(n).children(u"answer"))
-        setChildText(a, QStringLiteral("is_right"),
-                     ++k == m ? QStringLiteral("1") : QStringLiteral("0"));
+        a.setChildText(QStringLiteral("is_right"),
+                       ++k == m ? QStringLiteral("1") : QStringLiteral("0"));
     announce({Change::Question, n});
 }
 
@@ -407,7 +396,7 @@ BatchOutcome TestModel::applyBatch(const BatchRequest &request, const BatchHooks
             out.points = validatedPointsText(*request.points);
             for (int n : request.questions) {
                 if (!question(n).isNull()) {
-                    setChildText(question(n), QStringLiteral("point"), out.points);
+                    question(n).setChildText(QStringLiteral("point"), out.points);
                     announce({Change::Question, n});
                 }
                 done(n);
@@ -458,7 +447,7 @@ BatchOutcome TestModel::applyBatch(const BatchRequest &request, const BatchHooks
                         choice = hooks.askSeveralRight(n);
                     if (choice == 1 || choice == 11) {
                         for (Node a : quest.children(u"answer"))
-                            setChildText(a, QStringLiteral("is_right"), QStringLiteral("0"));
+                            a.setChildText(QStringLiteral("is_right"), QStringLiteral("0"));
                         continue;
                     }
                     fill(n);
@@ -476,8 +465,8 @@ BatchOutcome TestModel::applyBatch(const BatchRequest &request, const BatchHooks
                     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
                         text.chop(1);
                     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-                    setChildText(a, QStringLiteral("text"), text);
-                    setChildText(a, QStringLiteral("is_right"), QStringLiteral("1"));
+                    a.setChildText(QStringLiteral("text"), text);
+                    a.setChildText(QStringLiteral("is_right"), QStringLiteral("1"));
                     log(mdlLanguage::GetLangStringFormat(1382, "|1",
                                                          QStringLiteral("%1-%2").arg(n).arg(m)),
                         2);
@@ -487,7 +476,7 @@ BatchOutcome TestModel::applyBatch(const BatchRequest &request, const BatchHooks
                 ++out.converted;
                 type.setText(QStringLiteral("4"));
                 for (Node a : quest.children(u"answer"))
-                    setChildText(a, QStringLiteral("is_right"), QStringLiteral("1"));
+                    a.setChildText(QStringLiteral("is_right"), QStringLiteral("1"));
             }
             announce({Change::Question, n});
             done(n);

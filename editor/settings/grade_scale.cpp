@@ -8,19 +8,6 @@ using qd::xml::Node;
 
 namespace editor {
 
-namespace {
-
-// Sets the text of the child `name` of cat, adding the child at the end when it is missing.
-void setChildText(Node cat, const QString &name, const QString &text) {
-    Node child = cat.child(name);
-    if (child)
-        child.setText(text);
-    else
-        mdlCommonFunction::AddNode(cat, name, text);
-}
-
-} // namespace
-
 GradeChecks checkGrade(const GradeFields &fields, const QString &descrPlain) {
     GradeChecks c;
     c.condition = fields.condition >= 0 && fields.condition <= 4;
@@ -94,10 +81,10 @@ void GradeScaleCopy::edit(int k, const GradeFields &fields) {
     Node cat = catAt(k);
     if (!cat)
         return;
-    setChildText(cat, "level", fields.level);
-    setChildText(cat, "name", fields.name);
-    setChildText(cat, "descr", fields.descr);
-    setChildText(cat, "condition", QString::number(fields.condition));
+    cat.setChildText(u"level", fields.level);
+    cat.setChildText(u"name", fields.name);
+    cat.setChildText(u"descr", fields.descr);
+    cat.setChildText(u"condition", QString::number(fields.condition));
     m_changed = true;
 }
 

@@ -16,11 +16,11 @@
 
 namespace qd::files {
 
-namespace {
-
-QString systemReason(int err) {
+QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
+
+namespace {
 
 QString tr(const char *text) {
     return QCoreApplication::translate("qd::files", text);
@@ -92,7 +92,7 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
     ReadResult out;
     if (path.isEmpty()) {
         out.status = ReadStatus::Missing;
-        out.error = systemReason(ENOENT);
+        out.error = errnoText(ENOENT);
         return out;
     }
     // Non-blocking, so that a named pipe in the file's place cannot hang the open.
@@ -100,12 +100,12 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
     if (fd.get() < 0) {
         const int err = errno;
         out.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
-        out.error = systemReason(err);
+        out.error = errnoText(err);
         return out;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-        out.error = systemReason(errno);
+        out.error = errnoText(errno);
         return out;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -138,7 +138,7 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            out.error = systemReason(errno);
+            out.error = errnoText(errno);
             buf.clear();
             return out;
         }
@@ -160,7 +160,7 @@ bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
         return false;
     };
     if (path.isEmpty())
-        return fail(systemReason(ENOENT));
+        return fail(errnoText(ENOENT));
     // A link (a settings file kept with the user's other dot files) stays a link: what it points
     // to is replaced.
     QString real = path;
@@ -181,14 +181,14 @@ bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
             target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         fd.adopt(openRetrying(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0 && errno != EEXIST)
-            return fail(systemReason(errno));
+            return fail(errnoText(errno));
     }
     if (fd.get() < 0)
-        return fail(systemReason(EEXIST));
+        return fail(errnoText(EEXIST));
     auto discard = [&](int err) {
         fd.reset();
         ::unlink(temp.constData());
-        return fail(systemReason(err));
+        return fail(errnoText(err));
     };
     // The replacement keeps who may read the old file (a shared results file stays shared).
     struct stat old {};
@@ -201,12 +201,12 @@ bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {
         return discard(errno);
     if (const int err = fd.reset()) {
         ::unlink(temp.constData());
-        return fail(systemReason(err));
+        return fail(errnoText(err));
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
-        return fail(systemReason(err));
+        return fail(errnoText(err));
     }
     syncFolder(folder);
     if (error)

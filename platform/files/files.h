@@ -30,6 +30,9 @@ struct ReadResult {
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
+// The system's text for an errno value, in the locale's encoding.
+QString errnoText(int err);
+
 // Reads the whole regular file at `path`; `maxSize` < 0: no limit.
 ReadResult readFile(const QString &path, qint64 maxSize = -1);
 

@@ -820,6 +820,20 @@ Node Node::child(QStringView name) const {
     return {};
 }
 
+void Node::setChildText(QStringView name, const QString &text) {
+    if (isNull())
+        return;
+    Node existing = child(name);
+    if (!existing.isNull()) {
+        existing.setText(text);
+        return;
+    }
+    Document doc = ownerDocument();
+    Node element = doc.createElement(name.toString());
+    element.appendChild(doc.createTextNode(text));
+    appendChild(element);
+}
+
 NodeList Node::children(QStringView name) const {
     NodeList out;
     if (isNull())

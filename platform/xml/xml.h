@@ -86,6 +86,9 @@ public:
     bool hasChildNodes() const { return !firstChild().isNull(); }
     // First child element of that name.
     Node child(QStringView name) const;
+    // Sets the text of the first child element `name` (as setText), appending that child holding
+    // one text node when it is missing. Does nothing on a null node.
+    void setChildText(QStringView name, const QString &text);
     // Child elements of that name ("*" or empty: every child element).
     NodeList children(QStringView name = {}) const;
 
@@ -96,8 +99,9 @@ public:
     NodeList selectNodes(QStringView path) const;
 
     // Tree changes. A node of another document is copied in (deep); the copy is returned and the
-    // node passed in stays where it was. A node that is already in a tree is moved. Returns the node
-    // now in the tree, or a null node when the change is not possible (e.g. into a descendant).
+    // node passed in stays where it was. A node that is already in a tree is moved. Returns the
+    // node now in the tree, or a null node when the change is not possible (e.g. into a
+    // descendant).
     Node appendChild(const Node &newChild);
     Node insertBefore(const Node &newChild, const Node &refChild); // null ref: append
     Node replaceChild(const Node &newChild, const Node &oldChild);

@@ -184,6 +184,19 @@ private slots:
         QCOMPARE(b.xml(), QString("<b/>"));
     }
 
+    // setChildText changes the first child of that name in place and appends a missing one at
+    // the end, holding a text node even when the text is empty.
+    void setChildText() {
+        Document d = parsed("<a><b>1</b><c/><b>2</b></a>");
+        Node a = d.documentElement();
+        a.setChildText(u"b", "x");
+        a.setChildText(u"d", "");
+        a.setChildText(u"e", "y");
+        QCOMPARE(d.xml(), crlf("<a>\n\t<b>x</b>\n\t<c/>\n\t<b>2</b>\n\t<d/>\n\t<e>y</e>\n</a>\n"));
+        QCOMPARE(a.child(u"d").childCount(), 1);
+        Node().setChildText(u"b", "z"); // a null node takes no change
+    }
+
     // Children replaced by setText stay usable handles, leaves as well as subtrees.
     void setTextKeepsReplacedChildren() {
         Document d = parsed("<a><t>x<b>y</b><!--c-->z</t><u/></a>");
