@@ -57,7 +57,7 @@ public:
 
     private:
         alignas(8) unsigned char m_state[1040]{}; // libcrypto's RC4 state
-        bool m_none = false; // the empty key: data passes unchanged
+        bool m_none = false;                      // the empty key: data passes unchanged
         qint64 m_offset = 0;
     };
     // A stream of the result or test file cipher under `Password`.

@@ -11,8 +11,8 @@
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
-#include "common/window_place.h"
 #include "common/passwords.h"
+#include "common/window_place.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
 

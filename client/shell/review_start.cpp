@@ -3,8 +3,8 @@
 #include "client/shell/frmWaitData.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/msg_box.h"
 #include "common/ReviewExchange.h"
+#include "common/msg_box.h"
 #include "platform/winmsg/winmsg.h"
 
 namespace client {

@@ -42,8 +42,7 @@ bool frmTest::IsAnsweredAt(int N, const qd::xml::NodeList &records) const {
 bool frmTest::IsGoodAnswer(int N, const qd::xml::NodeList &records) const {
     if (N < 1 || N > static_cast<int>(g_QuestOrder.size()))
         return false;
-    return qd::answers::isGoodAnswer(QuestionOfTest(g_QuestOrder[N - 1]),
-                                     qd::recordAt(records, N));
+    return qd::answers::isGoodAnswer(QuestionOfTest(g_QuestOrder[N - 1]), qd::recordAt(records, N));
 }
 
 qd::NavState frmTest::navState() const {

@@ -19,8 +19,8 @@
 #include <QWidget>
 
 #include <cmath>
-#include <tuple>
 #include <pwd.h>
+#include <tuple>
 #include <unistd.h>
 
 using qd::xml::Node;

@@ -1,5 +1,7 @@
 #include "editor/exchange/word_processor.h"
 
+#include "platform/shell/shell.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -111,8 +113,8 @@ bool openAsNewDocument(const QString &file) {
     if (!command)
         return false;
     // The path is one argument: no shell sees it.
-    return QProcess::startDetached(command->program, command->arguments,
-                                   QFileInfo(file).absolutePath());
+    return qd::shell::startDetached(command->program, command->arguments,
+                                    QFileInfo(file).absolutePath());
 }
 
 DocumentOpener setDocumentOpener(DocumentOpener opener) {

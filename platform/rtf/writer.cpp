@@ -13,8 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <utility>
 #include <QTextImageFormat>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>

@@ -111,23 +111,20 @@ private slots:
         const QString text = QStringLiteral("Новые возможности");
         const QByteArray body = "<a><info><major>2</major><descriptions><russian>";
         const QByteArray tail = "</russian></descriptions></info></a>";
-        QTest::newRow("windows-1251")
-            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + body +
-                   qd::codepage::fromUnicode(text, 1251) + tail
-            << text;
+        QTest::newRow("windows-1251") << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" +
+                                             body + qd::codepage::fromUnicode(text, 1251) + tail
+                                      << text;
         QTest::newRow("single quotes, upper case")
             << "<?xml version='1.0' encoding='WINDOWS-1251'?>" + body +
                    qd::codepage::fromUnicode(text, 1251) + tail
             << text;
-        QTest::newRow("utf-8 declared") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body +
-                                               text.toUtf8() + tail
-                                        << text;
+        QTest::newRow("utf-8 declared")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body + text.toUtf8() + tail << text;
         QTest::newRow("no declaration") << body + text.toUtf8() + tail << text;
         QTest::newRow("utf-8 with a mark") << "\xEF\xBB\xBF" + body + text.toUtf8() + tail << text;
-        QTest::newRow("koi8-r")
-            << "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + body +
-                   QByteArray("\xEE\xCF\xD7\xD9\xC5") + tail
-            << QStringLiteral("Новые");
+        QTest::newRow("koi8-r") << "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + body +
+                                       QByteArray("\xEE\xCF\xD7\xD9\xC5") + tail
+                                << QStringLiteral("Новые");
     }
     void declaredEncoding() {
         QFETCH(QByteArray, xml);

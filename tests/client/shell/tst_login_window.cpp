@@ -1,11 +1,11 @@
 #include "shell_fixture.h"
 
-#include "common/TextScr.h"
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
 #include "client/shell/frmStartDescription.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/taking/mdlCommonFunction.h"
+#include "common/TextScr.h"
 #include "common/frmSplashScreen.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"

@@ -1,12 +1,12 @@
 // What a learner meets in the test window: every answer control reached and used with the keys,
 // one finishing question at a time, the review mark agreeing with the score, the fixed texts in
 // the language chosen, and labels that show their whole text in Russian and in English.
+#include "client/result/result_handover.h"
 #include "client/taking/ctrCompliance.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/progress_strip.h"
 #include "client/taking/random_source.h"
-#include "client/result/result_handover.h"
 #include "client/taking/review_marks.h"
 #include "common/answer_rule.h"
 #include "common/mdlLanguage.h"

@@ -216,9 +216,11 @@ private slots:
         QTest::newRow("an element deep down") << test << "test/questions/quest/answer";
         QTest::newRow("a text element") << test << "test/questions/quest/question";
         QTest::newRow("the root") << test << "test";
-        QTest::newRow("an empty element") << "<a><b/><c>t</c></a>" << "a/b";
+        QTest::newRow("an empty element") << "<a><b/><c>t</c></a>"
+                                          << "a/b";
         // Inside text the part is written inline, unlike its own xml().
-        QTest::newRow("an element inside text") << "<a><p>x<b><c>y</c></b></p></a>" << "a/p/b";
+        QTest::newRow("an element inside text") << "<a><p>x<b><c>y</c></b></p></a>"
+                                                << "a/p/b";
     }
     void digestWithPart() {
         QFETCH(QString, xml);
@@ -254,15 +256,13 @@ private slots:
             << "<?xml version=\"1.0\"?><a><q>{\\rtf1 x}\n</q></a>"
             << "16CDC61BE0FD5558D2250BE21D55626F"
             << "F1FB6DD4AF9DCE9D7BAAE509FFDCD1D7";
-        QTest::newRow("no line break at the end")
-            << "<a><q>{\\rtf1 x}</q></a>"
-            << "1B501E960EE082D44A484EE54B5686CC"
-            << "1B501E960EE082D44A484EE54B5686CC";
+        QTest::newRow("no line break at the end") << "<a><q>{\\rtf1 x}</q></a>"
+                                                  << "1B501E960EE082D44A484EE54B5686CC"
+                                                  << "1B501E960EE082D44A484EE54B5686CC";
         // A text of a line break only is not written in either form: <q/>.
-        QTest::newRow("text that is only a line break")
-            << "<a><q>\r\n</q><r>y</r></a>"
-            << "9781FB634AB4890B111F605D25BDA7FA"
-            << "9781FB634AB4890B111F605D25BDA7FA";
+        QTest::newRow("text that is only a line break") << "<a><q>\r\n</q><r>y</r></a>"
+                                                        << "9781FB634AB4890B111F605D25BDA7FA"
+                                                        << "9781FB634AB4890B111F605D25BDA7FA";
         // Inner line breaks stay; only the one that ends each text goes.
         QTest::newRow("nested elements")
             << "<a><b><c>t1\r\n</c><d>t2</d></b><e>mid\r\nend\r\n</e></a>"
