@@ -1,5 +1,7 @@
 #include "common/mdlNtAutorise.h"
 
+#include "common/smb_credentials.h"
+
 #include "common/mdlLanguage.h"
 #include "common/msg_box.h"
 #include "platform/files/files.h"
@@ -50,28 +52,7 @@ QString ShareRootUrl(const QString &Path) {
 
 namespace {
 
-struct Credentials {
-    QByteArray user, domain, password;
-};
-
-void copyOut(char *to, int size, const QByteArray &from) {
-    if (size <= 0)
-        return;
-    const int n = std::min<int>(size - 1, static_cast<int>(from.size()));
-    std::memcpy(to, from.constData(), static_cast<size_t>(n));
-    to[n] = '\0';
-}
-
-void authenticate(SMBCCTX *ctx, const char *, const char *, char *workgroup, int wgLen, char *user,
-                  int userLen, char *password, int passLen) {
-    const auto *c = static_cast<const Credentials *>(smbc_getOptionUserData(ctx));
-    if (!c)
-        return;
-    if (!c->domain.isEmpty())
-        copyOut(workgroup, wgLen, c->domain);
-    copyOut(user, userLen, c->user);
-    copyOut(password, passLen, c->password);
-}
+using Credentials = qd::SmbCredentials;
 
 } // namespace
 
@@ -101,8 +82,7 @@ LogonResult ProbeShareLogon(const QString &Path, const QString &Login, const QSt
         return result;
     }
     smbc_setDebug(ctx, 0);
-    smbc_setOptionUserData(ctx, &creds);
-    smbc_setFunctionAuthDataWithContext(ctx, authenticate);
+    qd::useSmbCredentials(ctx, &creds);
     // A refused account must be reported, never replaced by an anonymous log-on.
     smbc_setOptionNoAutoAnonymousLogin(ctx, 1);
     smbc_setOptionUseKerberos(ctx, 0);

@@ -1,5 +1,7 @@
 #include "client/result/share_store.h"
 
+#include "common/smb_credentials.h"
+
 #include "common/mdlLanguage.h"
 #include "common/mdlNtAutorise.h"
 #include "platform/files/files.h"
@@ -44,28 +46,7 @@ QString shareUrl(const QString &path) {
 
 namespace {
 
-struct Credentials {
-    QByteArray user, domain, password;
-};
-
-void copyOut(char *to, int size, const QByteArray &from) {
-    if (size <= 0)
-        return;
-    const int n = std::min<int>(size - 1, static_cast<int>(from.size()));
-    std::memcpy(to, from.constData(), static_cast<size_t>(n));
-    to[n] = '\0';
-}
-
-void authenticate(SMBCCTX *ctx, const char *, const char *, char *workgroup, int wgLen, char *user,
-                  int userLen, char *password, int passLen) {
-    const auto *c = static_cast<const Credentials *>(smbc_getOptionUserData(ctx));
-    if (!c)
-        return;
-    if (!c->domain.isEmpty())
-        copyOut(workgroup, wgLen, c->domain);
-    copyOut(user, userLen, c->user);
-    copyOut(password, passLen, c->password);
-}
+using Credentials = qd::SmbCredentials;
 
 using qd::files::errnoText;
 
@@ -182,8 +163,7 @@ public:
         if (!m_ctx)
             return;
         smbc_setDebug(m_ctx, 0);
-        smbc_setOptionUserData(m_ctx, &m_creds);
-        smbc_setFunctionAuthDataWithContext(m_ctx, authenticate);
+        qd::useSmbCredentials(m_ctx, &m_creds);
         // A wrong password must fail, not fall back to an anonymous log-on.
         smbc_setOptionNoAutoAnonymousLogin(m_ctx, allowGuest ? 0 : 1);
         smbc_setOptionUseKerberos(m_ctx, 0);
