@@ -6,6 +6,7 @@
 #include "platform/xml/splice.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 
 namespace qd {
 
@@ -95,29 +96,43 @@ QByteArray beforeJournal(QByteArray file, const ResultJournal &journal) {
 }
 
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
+    // A writer elsewhere can finish its new end and remove its journal between our reading the
+    // file and the journal, so the bytes read may hold half that end: a file that does not parse
+    // is read again for a moment before it is judged damaged.
+    constexpr int kRereads = 10;
     ResultFileStatus status;
-    files::ReadResult read = files::readFile(path, kMaxResultFileSize);
-    switch (read.status) {
-    case files::ReadStatus::Ok: {
+    for (int round = 0; round <= kRereads; ++round) {
+        if (round > 0)
+            QThread::msleep(50);
+        status = ResultFileStatus();
+        files::ReadResult read = files::readFile(path, kMaxResultFileSize);
+        switch (read.status) {
+        case files::ReadStatus::Ok:
+            break;
+        case files::ReadStatus::Missing:
+            status.error = ResultFileError::Missing;
+            break;
+        case files::ReadStatus::TooLarge:
+            status.error = ResultFileError::TooLarge;
+            break;
+        case files::ReadStatus::Unreadable:
+            status.error = ResultFileError::Unreadable;
+            break;
+        }
+        if (!read.ok()) {
+            status.detail = read.error;
+            return status;
+        }
         // An append under way (or cut short) is read as not made yet.
         const files::ReadResult journal =
             files::readFile(resultJournalPath(path), 64LL * 1024 * 1024);
         if (journal.ok())
             if (const std::optional<ResultJournal> j = parseResultJournal(journal.bytes))
                 read.bytes = beforeJournal(std::move(read.bytes), *j);
-        return loadResultBytes(doc, std::move(read.bytes));
+        status = loadResultBytes(doc, std::move(read.bytes));
+        if (status.ok() || doc.parseError().ok)
+            break;
     }
-    case files::ReadStatus::Missing:
-        status.error = ResultFileError::Missing;
-        break;
-    case files::ReadStatus::TooLarge:
-        status.error = ResultFileError::TooLarge;
-        break;
-    case files::ReadStatus::Unreadable:
-        status.error = ResultFileError::Unreadable;
-        break;
-    }
-    status.detail = read.error;
     return status;
 }
 
