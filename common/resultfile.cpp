@@ -95,45 +95,89 @@ QByteArray beforeJournal(QByteArray file, const ResultJournal &journal) {
     return file;
 }
 
-ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
-    // A writer elsewhere can finish its new end and remove its journal between our reading the
-    // file and the journal, so the bytes read may hold half that end: a file that does not parse
-    // is read again for a moment before it is judged damaged.
-    constexpr int kRereads = 10;
+namespace {
+
+// The file's enciphered bytes as the last complete append left them.
+ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
     ResultFileStatus status;
-    for (int round = 0; round <= kRereads; ++round) {
-        if (round > 0)
-            QThread::msleep(50);
-        status = ResultFileStatus();
-        files::ReadResult read = files::readFile(path, kMaxResultFileSize);
-        switch (read.status) {
-        case files::ReadStatus::Ok:
-            break;
-        case files::ReadStatus::Missing:
-            status.error = ResultFileError::Missing;
-            break;
-        case files::ReadStatus::TooLarge:
-            status.error = ResultFileError::TooLarge;
-            break;
-        case files::ReadStatus::Unreadable:
-            status.error = ResultFileError::Unreadable;
-            break;
-        }
-        if (!read.ok()) {
-            status.detail = read.error;
-            return status;
-        }
+    files::ReadResult read = files::readFile(path, kMaxResultFileSize);
+    switch (read.status) {
+    case files::ReadStatus::Ok: {
         // An append under way (or cut short) is read as not made yet.
         const files::ReadResult journal =
             files::readFile(resultJournalPath(path), 64LL * 1024 * 1024);
         if (journal.ok())
             if (const std::optional<ResultJournal> j = parseResultJournal(journal.bytes))
                 read.bytes = beforeJournal(std::move(read.bytes), *j);
-        status = loadResultBytes(doc, std::move(read.bytes));
-        if (status.ok() || doc.parseError().ok)
-            break;
+        bytes = std::move(read.bytes);
+        return status;
     }
+    case files::ReadStatus::Missing:
+        status.error = ResultFileError::Missing;
+        break;
+    case files::ReadStatus::TooLarge:
+        status.error = ResultFileError::TooLarge;
+        break;
+    case files::ReadStatus::Unreadable:
+        status.error = ResultFileError::Unreadable;
+        break;
+    }
+    status.detail = read.error;
     return status;
+}
+
+} // namespace
+
+namespace {
+
+// A writer elsewhere can finish its new end and remove its journal between our reading the file
+// and the journal, so the bytes read may hold half that end: a file that looks cut short is read
+// again for a moment before it is judged damaged.
+bool readAgain(int &round) {
+    constexpr int kRereads = 10;
+    if (round++ >= kRereads)
+        return false;
+    QThread::msleep(50);
+    return true;
+}
+
+bool endsWithRoot(QByteArrayView text) {
+    while (!text.isEmpty() && QChar::isSpace(uchar(text.back())))
+        text.chop(1);
+    return text.endsWith(QByteArray("</") + kResultRoot + '>') || text.endsWith("/>");
+}
+
+} // namespace
+
+ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
+    for (int round = 0;;) {
+        QByteArray bytes;
+        ResultFileStatus status = readEnciphered(bytes, path);
+        if (!status.ok())
+            return status;
+        status = loadResultBytes(doc, std::move(bytes));
+        if (status.ok() || doc.parseError().ok || !readAgain(round))
+            return status;
+    }
+}
+
+ResultFileStatus readResultText(QByteArray &text, const QString &path) {
+    for (int round = 0;;) {
+        QByteArray bytes;
+        ResultFileStatus status = readEnciphered(bytes, path);
+        if (!status.ok())
+            return status;
+        if (bytes.isEmpty()) {
+            status.error = ResultFileError::Unreadable;
+            status.detail = QStringLiteral("The file is empty.");
+            return status;
+        }
+        CryptAPI().DecryptByte(bytes, resultFilePassword());
+        if (endsWithRoot(bytes) || !readAgain(round)) {
+            text = std::move(bytes);
+            return status;
+        }
+    }
 }
 
 ResultFileRead readResultFile(const QString &path) {

@@ -159,13 +159,19 @@ private slots:
 
     // A writer elsewhere can remove its journal between our reading the file and the journal:
     // the half-written end we saw is read again and the file is judged by what it becomes.
+    void readsAgainWhileTheEndChanges_data() {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("document") << false;
+        QTest::newRow("text") << true;
+    }
     void readsAgainWhileTheEndChanges() {
+        QFETCH(bool, asText);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
-        const QByteArray after =
-            enciphered(serialised("<results><result><info><username>a</username></info></result>"
-                                  "<result><info><username>b</username></info></result>"
-                                  "</results>"));
+        const QByteArray plain =
+            serialised("<results><result><info><username>a</username></info></result>"
+                       "<result><info><username>b</username></info></result></results>");
+        const QByteArray after = enciphered(plain);
         writeBytes(path, after.first(after.size() - 20));
         std::thread writer([&] {
             QThread::msleep(20);
@@ -175,10 +181,18 @@ private slots:
                 f.write(after.last(20));
             }
         });
-        const qd::ResultFileRead read = qd::readResultFile(path);
-        writer.join();
-        QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
-        QCOMPARE(read.document.documentElement().children(u"result").size(), 2);
+        if (asText) {
+            QByteArray text;
+            const qd::ResultFileStatus status = qd::readResultText(text, path);
+            writer.join();
+            QVERIFY2(status.ok(), qPrintable(status.detail));
+            QCOMPARE(text, plain);
+        } else {
+            const qd::ResultFileRead read = qd::readResultFile(path);
+            writer.join();
+            QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
+            QCOMPARE(read.document.documentElement().children(u"result").size(), 2);
+        }
     }
 
     // Deciphering in pieces from any offset gives the bytes deciphering the whole gives.
