@@ -151,6 +151,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     m_fontNameAction = font->addWidget(txtFontName);
     connect(txtFontName, &QLineEdit::textChanged, this, [this](const QString &name) {
         txtFontName->setToolTip(name);
+        txtFontName->setCursorPosition(0); // a name longer than the box shows its start
         // Where the box has no room for the name, the font button names the font.
         btnFont->setToolTip(name.isEmpty() ? mdlLanguage::GetLangString(600)
                                            : mdlLanguage::GetLangString(600) +

@@ -1028,7 +1028,16 @@ void frmmain::fitBatchPanel() {
         check->move(left, y);
         box->move(boxLeft, y - (box->height() - check->height()) / 2);
         if (!range) {
-            box->resize(std::max(box->minimumSizeHint().width(), right - boxLeft), box->height());
+            // The type list beside its check box, or under it when its longest entry would not
+            // fit there.
+            if (right - boxLeft < hintWidth(box)) {
+                y += line;
+                const int x = std::max(left, right - hintWidth(box));
+                box->move(x, y);
+                box->resize(right - x, box->height());
+            } else {
+                box->resize(right - boxLeft, box->height());
+            }
             y += line + rowGap;
             return;
         }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -122,6 +123,17 @@ QStringList cutTexts(QWidget *window, const QString &where) {
             for (QWidget *p = bar->parentWidget(); p && p != window; p = p->parentWidget()) {
                 if (!p->rect().contains(QRect(bar->mapTo(p, QPoint()), bar->size()))) {
                     out << QStringLiteral("%1 clipped by %2").arg(name, p->objectName());
+                    break;
+                }
+            }
+            continue;
+        }
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)) {
+            // A box shows its text only where its parents show it.
+            for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+                if (!p->rect().contains(QRect(w->mapTo(p, QPoint()), w->size()))) {
+                    out << QStringLiteral("%1: box %2 clipped by %3")
+                               .arg(where, w->objectName(), p->objectName());
                     break;
                 }
             }
@@ -323,6 +335,12 @@ private slots:
         e->lvwQ_Click();
         QVERIFY(e->frmSelect->isVisibleTo(e.window.get()));
         look(QStringLiteral("batch"));
+        // The type change of one question opens the panel with its hint.
+        e->selectQuestions({1});
+        e->lvwQ_Click();
+        e->ChangeTypeCommand();
+        QVERIFY(e->Label19->isVisibleTo(e->frmSelect));
+        look(QStringLiteral("type change"));
         cut.removeDuplicates();
         for (const QString &line : std::as_const(cut))
             qWarning().noquote() << line;
