@@ -644,6 +644,7 @@ void frmmain::UpdateCaptions() {
     }
 
     m_toolbarTexts.clear();
+    m_toolbarTwoLines = false;
     for (int i = 1; i <= 8; ++i) {
         m_toolbarTexts << GetLangString(129 + i);
         ToolbarButtons[std::size_t(i)]->setText(m_toolbarTexts.last());
@@ -1076,9 +1077,16 @@ void frmmain::fitToolbar() {
                 ToolbarButtons[std::size_t(i)]->setText(text);
         }
     };
-    show(false);
-    if (Toolbar1->sizeHint().width() > client->width())
+    // Switched only when the width crosses what one line needs, measured while it was shown.
+    if (m_toolbarTwoLines && client->width() >= m_toolbarOneLine) {
+        show(false);
+        m_toolbarTwoLines = false;
+    }
+    if (!m_toolbarTwoLines && Toolbar1->sizeHint().width() > client->width()) {
+        m_toolbarOneLine = Toolbar1->sizeHint().width();
         show(true);
+        m_toolbarTwoLines = true;
+    }
     Toolbar1->resize(Toolbar1->width(),
                      std::max(Toolbar1->height(), Toolbar1->sizeHint().height()));
 }

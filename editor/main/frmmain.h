@@ -291,6 +291,8 @@ private:
     // The toolbar's captions on two lines when one line is too wide for the window.
     void fitToolbar();
     QStringList m_toolbarTexts; // the toolbar's captions, each on one line
+    bool m_toolbarTwoLines = false;
+    int m_toolbarOneLine = 0; // the toolbar's width with its captions on one line
     // After a language switch: the values of the open test in the new captions.
     void refreshFromDocument();
     // A test without questions: empty editors that take no typing.
