@@ -70,6 +70,36 @@ public:
     }
 };
 
+// A header whose text is longer than its column shows the whole text as its tool tip; its
+// width is the column's designed one, so several headers are cut at the window's first size.
+class CutHeaderTips : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    bool viewportEvent(QEvent *event) override {
+        if (event->type() != QEvent::ToolTip || !model())
+            return QHeaderView::viewportEvent(event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int section =
+            logicalIndexAt(orientation() == Qt::Horizontal ? help->pos().x() : help->pos().y());
+        const QString text =
+            section < 0 ? QString() : model()->headerData(section, orientation()).toString();
+        // Measured bold: the header of the selected row's cells is drawn so.
+        QFont bold = font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(text) +
+                           2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        if (!text.isEmpty() && needed > sectionSize(section)) {
+            QToolTip::showText(help->globalPos(), text, this);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 namespace {
@@ -113,6 +143,10 @@ frmReport::frmReport(QWidget *parent) : QWidget(parent) {
     // A table in the manner of a list view in report view: no grid, no row header, whole rows.
     lvR = new QTableView(this);
     lvR->setObjectName(QStringLiteral("lvR"));
+    auto *header = new CutHeaderTips(Qt::Horizontal, lvR);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    lvR->setHorizontalHeader(header);
     lvR->setShowGrid(false);
     lvR->setWordWrap(false);
     lvR->verticalHeader()->hide();

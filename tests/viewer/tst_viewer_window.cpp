@@ -15,6 +15,7 @@
 #include "viewer_fixture.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +45,8 @@ private slots:
     void exportWithoutRowsSaysSo();
     void thousandsOfAttempts();
     void datesShowWholeAndCutCellsTellTheirText();
+    void cutHeadersTellTheirText_data();
+    void cutHeadersTellTheirText();
     void csvDialogTexts_data();
     void csvDialogTexts();
 
@@ -401,6 +404,59 @@ void TestViewerWindow::datesShowWholeAndCutCellsTellTheirText() {
     const QString folder = qEnvironmentVariable("QD_SCREENSHOTS");
     if (!folder.isEmpty())
         m_window->grab().save(QDir(folder).filePath("viewer-Russian.png"));
+}
+
+// At the window's first size several headers are longer than their columns: each of them tells
+// its whole text in a tool tip, in both languages, and one that fits shows none.
+void TestViewerWindow::cutHeadersTellTheirText_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Russian") << "Russian";
+    QTest::newRow("English") << "English";
+}
+void TestViewerWindow::cutHeadersTellTheirText() {
+    QFETCH(QString, language);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("QUADRELL_HOME");
+    qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir(home.path()).mkdir("language"));
+    QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL), home.filePath("language/English.dll")));
+    QVERIFY(mdlLanguage::SwitchLanguage(language));
+    // A window made after the switch has its headers in that language.
+    delete m_window;
+    m_window = new viewer::frmReport;
+    m_window->show();
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {fixture::Attempt{}}));
+    m_window->LoadResultFile(path("r.rst"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTableView *table = m_window->lvR;
+    QHeaderView *header = table->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true); // the header of the selected row's cells is drawn bold
+    int cut = 0;
+    for (int c = 0; c < qd::viewer::kColumnCount; ++c) {
+        const QString text =
+            m_window->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        table->scrollTo(m_window->model()->index(0, c));
+        const QPoint centre(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                            header->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, centre, header->viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(header->viewport(), &help);
+        const int needed =
+            QFontMetrics(bold).horizontalAdvance(text) +
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (needed > header->sectionSize(c)) {
+            ++cut;
+            QTRY_VERIFY2(QToolTip::isVisible(), qPrintable(text));
+            QCOMPARE(QToolTip::text(), text);
+        } else if (QToolTip::isVisible()) {
+            QVERIFY2(QToolTip::text() != text, qPrintable(text));
+        }
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+    QVERIFY(cut > 0);
+    QVERIFY(mdlLanguage::SwitchLanguage(QStringLiteral("Russian")));
+    qputenv("QUADRELL_HOME", oldHome);
 }
 
 // The CSV dialog names the qualifier box for what it is, and its title is never cut.
