@@ -149,13 +149,9 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     // The whole name is in the tooltip when the box is too short for it.
     txtFontName->setFixedWidth(56);
     m_fontNameAction = font->addWidget(txtFontName);
-    connect(txtFontName, &QLineEdit::textChanged, this, [this](const QString &name) {
-        txtFontName->setToolTip(name);
+    connect(txtFontName, &QLineEdit::textChanged, this, [this] {
         txtFontName->setCursorPosition(0); // a name longer than the box shows its start
-        // Where the box has no room for the name, the font button names the font.
-        btnFont->setToolTip(name.isEmpty() ? mdlLanguage::GetLangString(600)
-                                           : mdlLanguage::GetLangString(600) +
-                                                 QStringLiteral(" (") + name + u')');
+        nameFont();
     });
     cboFONTSIZE = new QComboBox(font);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
@@ -185,17 +181,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
 
     mdlFonts::InitCustomColors();
     IsChange = false;
-    using mdlLanguage::GetLangString;
-    btnBold->setToolTip(GetLangString(164));
-    btnItalic->setToolTip(GetLangString(165));
-    btnUnderline->setToolTip(GetLangString(166));
-    btnLeft->setToolTip(GetLangString(167));
-    btnCenter->setToolTip(GetLangString(168));
-    btnRight->setToolTip(GetLangString(169));
-    btnColor->setToolTip(GetLangString(170));
-    btnFont->setToolTip(GetLangString(600));
-    btnAppendFormat->setToolTip(GetLangString(601));
-    txtFontName->setText(GetLangString(171));
+    UpdateLang();
 
     connect(rtb1, &qd::RichTextBox::Change, this, [this] {
         if (m_refreshing)
@@ -254,6 +240,33 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
         rtb1->setFocus();
     });
     setMinimumHeight(qd::twipsToPixels(1000));
+}
+
+void RichFormatBox::UpdateLang() {
+    using mdlLanguage::GetLangString;
+    btnBold->setToolTip(GetLangString(164));
+    btnItalic->setToolTip(GetLangString(165));
+    btnUnderline->setToolTip(GetLangString(166));
+    btnLeft->setToolTip(GetLangString(167));
+    btnCenter->setToolTip(GetLangString(168));
+    btnRight->setToolTip(GetLangString(169));
+    btnColor->setToolTip(GetLangString(170));
+    btnAppendFormat->setToolTip(GetLangString(601));
+    // A font's name shown from a selection stays; the placeholder follows the language.
+    const bool placeholder = m_fontPlaceholder.isNull() || txtFontName->text() == m_fontPlaceholder;
+    m_fontPlaceholder = GetLangString(171);
+    if (placeholder)
+        txtFontName->setText(m_fontPlaceholder);
+    nameFont();
+}
+
+void RichFormatBox::nameFont() {
+    const QString name = txtFontName->text();
+    txtFontName->setToolTip(name);
+    // Where the box has no room for the name, the font button names the font.
+    btnFont->setToolTip(name.isEmpty()
+                            ? mdlLanguage::GetLangString(600)
+                            : mdlLanguage::GetLangString(600) + QStringLiteral(" (") + name + u')');
 }
 
 QString RichFormatBox::textRTF() const {

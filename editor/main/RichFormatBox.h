@@ -22,6 +22,9 @@ class RichFormatBox : public QWidget {
 public:
     explicit RichFormatBox(QWidget *parent = nullptr);
 
+    // The tooltips and the font box's placeholder in the language in use (after a switch too).
+    void UpdateLang();
+
     // The whole text as RTF; setting it clears IsChange.
     QString textRTF() const;
     void setTextRTF(const QString &rtf);
@@ -60,6 +63,7 @@ protected:
 
 private:
     void refreshToolbar();
+    void nameFont();
     void pickColor();
     void pickFont();
 
@@ -67,6 +71,7 @@ private:
     QAction *m_fontNameAction = nullptr;
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
+    QString m_fontPlaceholder; // what the font box shows until a selection names a font
 };
 
 } // namespace editor

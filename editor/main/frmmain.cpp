@@ -201,8 +201,7 @@ void frmmain::showOutsideChanges() {
 }
 
 void frmmain::showNewTest() {
-    setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101) + QStringLiteral(" - [") +
-                   m_test.title() + u']');
+    setWindowTitle(testCaption());
     TestIsOpen = true;
     mnuExport->setEnabled(true);
     m_shownQuestion = 0;
@@ -600,6 +599,11 @@ void frmmain::ChooseLanguage(int Index) {
     UpdateCaptions();
 }
 
+QString frmmain::testCaption() const {
+    return QStringLiteral("Quadrell - ") + GetLangString(101) + QStringLiteral(" - [") +
+           m_test.title() + u']';
+}
+
 void frmmain::UpdateCaptions() {
     setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101));
     Frame4->setTitle(GetLangString(102));
@@ -723,6 +727,8 @@ void frmmain::UpdateCaptions() {
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
+    for (RichFormatBox *box : findChildren<RichFormatBox *>())
+        box->UpdateLang();
     if (TestIsOpen)
         refreshFromDocument();
     // Texts of another length may need other widths.
@@ -731,6 +737,7 @@ void frmmain::UpdateCaptions() {
 
 void frmmain::refreshFromDocument() {
     // The captions above put placeholders where the open test's own values belong.
+    setWindowTitle(testCaption());
     lblCount->setText(QString::number(m_questionCount));
     lblQountAllQuest->setText(QString::number(m_test.currentQuestion()));
     RefreshSums();

@@ -295,6 +295,8 @@ private:
     int m_toolbarOneLine = 0; // the toolbar's width with its captions on one line
     // After a language switch: the values of the open test in the new captions.
     void refreshFromDocument();
+    // The window's title with the open test's name.
+    QString testCaption() const;
     // A test without questions: empty editors that take no typing.
     void showNoQuestion();
     void placeWidget(QWidget *w, const QString &name);

@@ -448,7 +448,9 @@ private slots:
         QCOMPARE(e->txtPoint->text(), QStringLiteral("2") + QLocale().decimalPoint() + u'5');
     }
 
-    // A language switch with a test open shows the test's own values in the new captions.
+    // A language switch with a test open shows the test's own values in the new captions, keeps
+    // the test's name in the window's title, and the format bars of the text boxes speak the new
+    // language too.
     void languageSwitchKeepsTheTestsValues() {
         QTemporaryDir home;
         QDir().mkpath(home.filePath(QStringLiteral("language")));
@@ -469,9 +471,32 @@ private slots:
         const QString russianSum = e->lblCountTipPoint->text();
         const QString count = e->lblCount->text();
         QCOMPARE(count, QStringLiteral("3"));
+        const QString title = qd::editor::openTest().title();
+        QVERIFY(e->windowTitle().contains(title));
+        const QList<editor::RichFormatBox *> boxes = e->findChildren<editor::RichFormatBox *>();
+        QVERIFY(!boxes.isEmpty());
+        const QString russianBold = boxes.first()->btnBold->toolTip();
+        const QString russianFont = mdlLanguage::GetLangString(171);
+        QStringList names;
+        for (editor::RichFormatBox *box : boxes)
+            names << box->txtFontName->text();
+        QVERIFY(names.contains(russianFont)); // a box not yet entered shows the placeholder
         const int english = e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1;
         e->ChooseLanguage(english);
         QCOMPARE(mdlLanguage::g_Language.toLower(), QStringLiteral("english"));
+        QVERIFY2(e->windowTitle().contains(u'[' + title + u']'), qPrintable(e->windowTitle()));
+        QVERIFY(e->windowTitle().contains(mdlLanguage::GetLangString(101)));
+        QVERIFY(mdlLanguage::GetLangString(164) != russianBold);
+        for (int i = 0; i < boxes.size(); ++i) {
+            editor::RichFormatBox *box = boxes[i];
+            QCOMPARE(box->btnBold->toolTip(), mdlLanguage::GetLangString(164));
+            QCOMPARE(box->btnCenter->toolTip(), mdlLanguage::GetLangString(168));
+            QCOMPARE(box->btnColor->toolTip(), mdlLanguage::GetLangString(170));
+            QCOMPARE(box->btnAppendFormat->toolTip(), mdlLanguage::GetLangString(601));
+            // The font box's placeholder follows the language; a font's name stays.
+            QCOMPARE(box->txtFontName->text(),
+                     names[i] == russianFont ? mdlLanguage::GetLangString(171) : names[i]);
+        }
         QCOMPARE(e->lblCount->text(), count);
         QCOMPARE(e->lblQountAllQuest->text(),
                  QString::number(qd::editor::openTest().currentQuestion()));
