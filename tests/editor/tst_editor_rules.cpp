@@ -57,9 +57,13 @@ private slots:
         QCOMPARE(g["Frame2"].height(), 2842.5);
         QCOMPARE(g["Frame4"].left(), 8697.0);
         QCOMPARE(g["Frame4"].width(), 4158.0);
-        // The editing area reaches the status bar; the preview fills what the info pane leaves.
-        QCOMPARE(g["tbs2"].bottom(), g["Frame1"].bottom() + 240);
-        QCOMPARE(g["Frame4"].top(), g["Frame3"].bottom() + 120);
+        // The editing area reaches the status bar (9150 less 300); the preview fills what the
+        // info pane leaves.
+        QCOMPARE(g["tbs2"].top(), 960.0);
+        QCOMPARE(g["tbs2"].bottom(), 8850.0);
+        QCOMPARE(g["Frame1"].bottom(), 8610.0);
+        QCOMPARE(g["Frame3"].bottom(), 4875.0);
+        QCOMPARE(g["Frame4"].top(), 4995.0);
         QCOMPARE(g["Frame4"].height(), 3855.0);
     }
 
@@ -70,13 +74,14 @@ private slots:
         in.width = 20000;
         in.height = 12000;
         layoutMain(g, in);
-        QCOMPARE(g["Label3_0"].left(), (20000 - design.value("Label3_0").width()) / 2);
-        QCOMPARE(g["tbs2"], design.value("tbs2"));
+        // The hint (4725 wide) centred in the window; the editing area where it was drawn.
+        QCOMPARE(g["Label3_0"], QRectF(7637.5, 3600, 4725, 495));
+        QCOMPARE(g["tbs2"], QRectF(1680, 960, 6360, 7800));
         in.testOpen = true;
         in.minimised = true;
         g = design;
         layoutMain(g, in);
-        QCOMPARE(g["Frame1"], design.value("Frame1"));
+        QCOMPARE(g["Frame1"], QRectF(1800, 4282, 6120, 4000));
     }
 
     void layoutAtTheSmallestWindowKeepsSizesPositive() {

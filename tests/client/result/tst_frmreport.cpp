@@ -412,15 +412,13 @@ private slots:
         page.resize(qd::twipsToPixels(9390), qd::twipsToPixels(6990));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const int w = page.width() * 15, h = page.height() * 15;
-        QCOMPARE(page.RichTextBox1->pos(), QPoint(8, 8));
-        QCOMPARE(page.RichTextBox1->width(), qd::twipsToPixels(w - 240));
-        QCOMPARE(page.RichTextBox1->height(), qd::twipsToPixels(h - 1020));
-        QCOMPARE(page.cmdExit->size(), QSize(137, 33));
-        QCOMPARE(page.cmdExit->y(), qd::twipsToPixels(h - 675));
-        QCOMPARE(page.cmdExit->x(), qd::twipsToPixels((w - 2055) / 2));
-        QCOMPARE(page.cmdPrint->x(), 16);
-        QCOMPARE(page.Image1->x(), qd::twipsToPixels((w - 2055) / 2 + 2220));
+        QCOMPARE(page.size(), QSize(626, 466));
+        // The sheet fills the page above the buttons; the close button centred below it, the
+        // print button at the left, the picture beside the close button.
+        QCOMPARE(page.RichTextBox1->geometry(), QRect(8, 8, 610, 398));
+        QCOMPARE(page.cmdExit->geometry(), QRect(244, 421, 137, 33));
+        QCOMPARE(page.cmdPrint->pos(), QPoint(16, 421));
+        QCOMPARE(page.Image1->pos(), QPoint(392, 421));
         // Too small: nothing moves.
         const QPoint before = page.cmdExit->pos();
         page.resize(10, 50);
