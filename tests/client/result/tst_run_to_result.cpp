@@ -2,7 +2,7 @@
 // stores the attempt, goes back to the answers in review and comes forward again at its end.
 #include "result_fixture.h"
 #include "support/scripted_prompter.h"
-#include "taking/taking_fixture.h"
+#include "support/test_xml.h"
 
 #include "client/result/frmReport.h"
 #include "client/result/result_handover.h"

@@ -10,7 +10,7 @@
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QCheckBox>
 #include <QLabel>
