@@ -1,8 +1,8 @@
 // Damaged and hostile RTF: every input gives a document in bounded time and never crashes.
 // Inputs: the files of tests/data/rtf/corpus, generated extremes, and mutations of the seed
 // documents with a fixed seed, so a failure can be replayed.
-#include "rtf_fixture.h"
 #include "support/files.h"
+#include "support/rtf_documents.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/picture.h"
