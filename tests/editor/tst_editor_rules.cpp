@@ -7,6 +7,7 @@
 #include "editor/main/editor_rules.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/main/mdlSizeForm.h"
+#include "support/test_xml.h"
 
 #include <QLocale>
 #include <QMenuBar>
@@ -17,20 +18,6 @@ using qd::xml::Document;
 namespace cf = editor::mdlCommonFunction;
 
 namespace {
-
-Document testWith(int questions) {
-    Document doc;
-    cf::BuildNewTest(doc);
-    qd::xml::Node q = doc.documentElement().child(u"questions");
-    while (cf::GetQuestionCount(doc) < questions)
-        cf::AddQuestion(q, qd::QuestionType(cf::QuestMulti));
-    while (cf::GetQuestionCount(doc) > questions)
-        q.removeChild(cf::QuestNode(doc, 1));
-    // Number each question's text so moves and removals can be seen.
-    for (int i = 1; i <= questions; ++i)
-        cf::QuestNode(doc, i).child(u"question").setText(QString::number(i));
-    return doc;
-}
 
 QStringList questionTexts(const Document &doc) {
     QStringList out;
@@ -198,7 +185,7 @@ private slots:
     }
 
     void sumsAreExact() {
-        Document doc = testWith(3);
+        Document doc = fixture::numberedTest(3);
         for (int i = 1; i <= 3; ++i)
             cf::QuestNode(doc, i).child(u"point").setText(QStringLiteral("0,1"));
         cf::AddNode(cf::QuestNode(doc, 1), "tip_point", "0,5");
@@ -237,7 +224,7 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(int, currentAfter);
         QFETCH(bool, keptLast);
-        Document doc = testWith(count);
+        Document doc = fixture::numberedTest(count);
         const DeleteOutcome out = qd::editor::deleteQuestions(doc, selected, current);
         QCOMPARE(questionTexts(doc), left);
         QCOMPARE(out.current, currentAfter);
@@ -251,7 +238,7 @@ private slots:
     }
 
     void appendStopsAtTheLimit() {
-        Document doc = testWith(cf::MaxQuestions - 1);
+        Document doc = fixture::numberedTest(cf::MaxQuestions - 1);
         QVERIFY(appendQuestion(doc, cf::QuestMatch));
         qd::xml::Node last = cf::QuestNode(doc, cf::MaxQuestions);
         QCOMPARE(last.child(u"type").text(), QStringLiteral("3"));
@@ -275,8 +262,8 @@ private slots:
         QFETCH(int, offered);
         QFETCH(int, copied);
         QFETCH(bool, overLimit);
-        Document doc = testWith(present);
-        Document other = testWith(offered);
+        Document doc = fixture::numberedTest(present);
+        Document other = fixture::numberedTest(offered);
         const MergePlan plan = planMerge(doc, other);
         QCOMPARE(plan.fitting, copied);
         QCOMPARE(plan.overLimit, overLimit);
@@ -294,7 +281,7 @@ private slots:
     }
 
     void oldVersionsKeepTypesUpToTwo() {
-        Document doc = testWith(1);
+        Document doc = fixture::numberedTest(1);
         qd::xml::Node q = doc.documentElement().child(u"questions");
         for (int t : {2, 3, 4, 1})
             cf::AddQuestion(q, qd::QuestionType(t));

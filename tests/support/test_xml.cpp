@@ -1,5 +1,8 @@
 #include "support/test_xml.h"
 
+#include "common/file_format.h"
+#include "common/mdlCommonFunction.h"
+#include "common/testdoc.h"
 #include "support/result_xml.h"
 
 namespace fixture {
@@ -106,6 +109,19 @@ QString testXml(const QString &question, const QString &grade, const QString &so
                           "</cat></category></test>")
         .arg(question.toHtmlEscaped(), author, element("soft_hash_q", softQ),
              element("soft_hash_c", softC), grade);
+}
+
+qd::xml::Document numberedTest(int questions) {
+    qd::xml::Document doc;
+    mdlCommonFunction::BuildNewTest(doc);
+    qd::xml::Node list = doc.documentElement().child(u"questions");
+    while (mdlCommonFunction::GetQuestionCount(doc) < questions)
+        mdlCommonFunction::AddQuestion(list, qd::QuestionType::MultipleChoice);
+    while (mdlCommonFunction::GetQuestionCount(doc) > questions)
+        list.removeChild(qd::questNode(doc, 1));
+    for (int i = 1; i <= questions; ++i)
+        qd::questNode(doc, i).child(u"question").setText(QString::number(i));
+    return doc;
 }
 
 } // namespace fixture

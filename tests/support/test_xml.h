@@ -1,5 +1,8 @@
 #pragma once
-// Small tests written as XML text, so each case shows what it holds.
+// Small tests written as XML text, so each case shows what it holds, and test documents as the
+// editor makes them.
+#include "platform/xml/xml.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +54,9 @@ QString choiceTestXml(const TestShape &shape = {});
 // setting; null digests leave their elements out.
 QString testXml(const QString &question, const QString &grade, const QString &softQ,
                 const QString &softC, const QString &author = QStringLiteral("A"));
+
+// A new test as the editor makes it, with `questions` multiple-choice questions, each question's
+// text its number (so that moves and removals can be seen).
+qd::xml::Document numberedTest(int questions);
 
 } // namespace fixture
