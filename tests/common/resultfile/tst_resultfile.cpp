@@ -167,7 +167,7 @@ private slots:
             serialised("<results><result><info><username>a</username></info></result>"
                        "<result><info><username>b</username></info></result></results>");
         const QByteArray after = enciphered(plain);
-        writeBytes(path, after.first(after.size() - 20));
+        QVERIFY(fixture::writeBytes(path, after.first(after.size() - 20)));
         std::thread writer([&] {
             QThread::msleep(20);
             QFile f(path);
