@@ -1,6 +1,5 @@
 // The teacher's part of the grading road: the result.rst of e2e_grades_client, added in the
 // results viewer, lists both attempts with the grades the client gave.
-#include "common/mdlBrowse.h"
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmReport.h"
@@ -29,17 +28,16 @@ private slots:
         const QString resultFile = QDir(kFolder).filePath(QStringLiteral("result.rst"));
         QVERIFY2(QFile::exists(resultFile), "e2e_grades_client stores the runs first");
         qd::ScriptedPrompter prompter;
-        const mdlBrowse::DialogHook previous =
-            mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &request) {
-                return request.kind == mdlBrowse::DialogKind::Open
-                           ? std::optional<mdlBrowse::DialogAnswer>({resultFile, 0})
-                           : std::nullopt;
-            });
+        prompter.onFile = [&](const qd::FileRequest &request) {
+            return request.kind == qd::FileKind::Open
+                       ? std::optional<qd::FileAnswer>({resultFile, 0})
+                       : std::nullopt;
+        };
         auto *window = new viewer::frmReport;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);
-        mdlBrowse::setDialogHook(previous);
+        prompter.onFile = nullptr;
         QCOMPARE(prompter.messageTexts(), QStringList());
         qd::viewer::ResultsModel *model = window->model();
         QCOMPARE(model->rowCount(), 2);

@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 using editortest::Editor;
@@ -633,12 +634,12 @@ private slots:
         e->cmbListTypeQ->setCurrentIndex(1);
         e->chkGStype->setChecked(true);
         int asked = 0;
-        editor::mdlShowDialog::setHook([&](const QString &, const QString &) {
+        e.prompter.onChoice = [&](const qd::ChoiceRequest &) {
             ++asked;
-            return 1L; // OK: clear the right marks and convert
-        });
+            return std::optional<qd::ChoiceAnswer>({true, false}); // OK: clear the marks, convert
+        };
         e->cmdApllyFormating_Click();
-        editor::mdlShowDialog::setHook({});
+        e.prompter.onChoice = nullptr;
         QCOMPARE(asked, 1);
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(*qd::editor::readCurrency(openTest().question(i).child(u"point").text()),
@@ -683,10 +684,18 @@ private slots:
         Editor e;
         e.newTest();
         e->AddQuestionOfType(3);
+        // The list window is read and closed once it is up.
         QString shown;
-        editor::frmSaveOld::setHook([&](const QString &text) { shown = text; });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *w = qobject_cast<editor::frmSaveOld *>(QApplication::activeModalWidget())) {
+                shown = w->listText();
+                w->accept();
+            }
+        });
+        closer.start(10);
         e->SaveOldCommand();
-        editor::frmSaveOld::setHook({});
+        closer.stop();
         QVERIFY(shown.contains(QStringLiteral("3")));
         QVERIFY(openTest().path().isEmpty()); // nothing saved
         e->selectQuestions({3});

@@ -1,6 +1,5 @@
 // The exports read back by readers that are not ours: the CSV by Python's strict CSV reader and
 // by LibreOffice, the .xlsx by openpyxl, the OpenDocument file by LibreOffice.
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmExportCSV.h"
@@ -109,18 +108,16 @@ void TestViewerExport::init() {
 
 void TestViewerExport::cleanup() {
     delete m_window;
-    mdlBrowse::setDialogHook({});
     qd::viewer::setSheetOpener({});
     m_prompter.reset();
 }
 
 QString TestViewerExport::exportCsv(int separatorIndex, int qualifierIndex,
                                     const QString &savePath) {
-    mdlBrowse::setDialogHook([savePath](const mdlBrowse::DialogRequest &r) {
-        return r.kind == mdlBrowse::DialogKind::Save
-                   ? std::optional<mdlBrowse::DialogAnswer>({savePath, 0})
-                   : std::nullopt;
-    });
+    m_prompter->onFile = [savePath](const qd::FileRequest &r) {
+        return r.kind == qd::FileKind::Save ? std::optional<qd::FileAnswer>({savePath, 0})
+                                            : std::nullopt;
+    };
     viewer::frmExportCSV dialog(m_window->model());
     dialog.Option1[separatorIndex]->setChecked(true);
     dialog.Combo1->setCurrentIndex(qualifierIndex);
