@@ -8,7 +8,31 @@
 #include <QProcessEnvironment>
 #include <QUrl>
 
+#include <optional>
+
 namespace qd::shell {
+
+namespace {
+
+Recorder *g_recorder = nullptr;
+
+// What the call answers when a recorder took the request; nullopt when there is none.
+std::optional<bool> record(Request request) {
+    if (!g_recorder)
+        return std::nullopt;
+    g_recorder->requests.append(std::move(request));
+    return g_recorder->succeeds;
+}
+
+} // namespace
+
+Recorder::Recorder() : m_previous(g_recorder) {
+    g_recorder = this;
+}
+
+Recorder::~Recorder() {
+    g_recorder = m_previous;
+}
 
 bool isWebAddress(const QString &address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -20,7 +44,11 @@ bool isWebAddress(const QString &address) {
 bool openWebAddress(const QString &address) {
     if (!isWebAddress(address))
         return false;
-    return QDesktopServices::openUrl(QUrl(address.trimmed()));
+    const QUrl url(address.trimmed());
+    if (const std::optional<bool> answer =
+            record({Request::Kind::WebAddress, url.toString(), {}, {}, {}}))
+        return *answer;
+    return QDesktopServices::openUrl(url);
 }
 
 bool openMailAddress(const QString &address) {
@@ -33,12 +61,21 @@ bool openMailAddress(const QString &address) {
     if (!url.isValid() || url.scheme().toLower() != QStringLiteral("mailto") ||
         url.path().isEmpty())
         return false;
+    if (const std::optional<bool> answer =
+            record({Request::Kind::MailAddress, url.toString(), {}, {}, {}}))
+        return *answer;
     return QDesktopServices::openUrl(url);
 }
 
 bool startDetached(const QString &program, const QStringList &arguments,
                    const QString &workingDirectory, const QHash<QString, QString> &environment,
                    qint64 *pid) {
+    if (const std::optional<bool> answer =
+            record({Request::Kind::Program, program, arguments, workingDirectory, environment})) {
+        if (pid)
+            *pid = *answer ? g_recorder->pid : 0;
+        return *answer;
+    }
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -55,6 +92,9 @@ bool startDetached(const QString &program, const QStringList &arguments,
 
 bool showInFileManager(const QString &path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const std::optional<bool> answer =
+            record({Request::Kind::FileManager, absolute, {}, {}, {}}))
+        return *answer;
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),

@@ -1,6 +1,7 @@
 #pragma once
 // What the programs ask of the desktop: web and mail addresses, other programs, the file manager.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,32 @@ bool startDetached(const QString &program, const QStringList &arguments,
 
 // Shows the file in the desktop's file manager (selected), else opens its folder.
 bool showInFileManager(const QString &path);
+
+// What would be handed to the desktop, once the checks above have passed.
+struct Request {
+    enum class Kind { WebAddress, MailAddress, Program, FileManager };
+    Kind kind = Kind::Program;
+    QString target; // the address as opened, the program, or the file's absolute path
+    QStringList arguments;
+    QString workingDirectory;
+    QHash<QString, QString> environment;
+};
+
+// While a recorder lives, the requests are kept in it instead of reaching the desktop, so that
+// a test sees what a command would start. Recorders nest; the newest one records.
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    QList<Request> requests;
+    bool succeeds = true; // what every request answers
+    qint64 pid = 0;       // the process id a started program gets
+
+private:
+    Recorder *m_previous;
+};
 
 } // namespace qd::shell

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 
 #include "common/CryptAPI.h"
+#include "common/mdlCommonFunction_path.h"
 #include "common/passwords.h"
 #include "common/testfile.h"
 #include "editor/exchange/frmSaveOld.h"
@@ -13,6 +14,7 @@
 #include "editor/settings/editor_windows.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "platform/shell/shell.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -840,6 +842,42 @@ private slots:
         e->MergeCommand();
         QCOMPARE(e->stsPanel1->text(), mdlLanguage::GetLangString(224).trimmed());
         QCOMPARE(cf::GetQuestionCount(), 7);
+    }
+
+    // Running the test in the client, showing it in the file manager and the two web pages
+    // reach the desktop through the shell, from their menu entries.
+    void desktopCommands() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a b; $(x).tst"));
+        Editor e;
+        e.newTest();
+        saveAs(e, path);
+        qd::shell::Recorder recorder;
+        e.prompter.answers << MsgResult::No; // run without saving first
+        e->mnuRunInClient->trigger();
+        QCOMPARE(e.prompter.messages.last().textId, 177);
+        e->mnuShowFileInExplorer->trigger();
+        e->mnuSite->trigger();
+        e->mnuDonate->trigger();
+        // A home page that is not a web address opens nothing.
+        qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("SiteAddress"),
+                                  QStringLiteral("file:///etc/passwd"));
+        e->mnuSite->trigger();
+        qd::settings::deleteSetting(QStringLiteral("Admin"), QStringLiteral("SiteAddress"));
+
+        using Kind = qd::shell::Request::Kind;
+        QCOMPARE(recorder.requests.size(), 4);
+        const qd::shell::Request &run = recorder.requests[0];
+        QCOMPARE(run.kind, Kind::Program);
+        QCOMPARE(run.target, QDir(mdlCommonFunction::AppPath()).filePath("quadrell-client"));
+        QCOMPARE(run.arguments, (QStringList{QStringLiteral("/t"), path}));
+        QCOMPARE(run.workingDirectory, mdlCommonFunction::AppPath());
+        QCOMPARE(recorder.requests[1].kind, Kind::FileManager);
+        QCOMPARE(recorder.requests[1].target, path);
+        QCOMPARE(recorder.requests[2].kind, Kind::WebAddress);
+        QCOMPARE(recorder.requests[2].target, QStringLiteral(QD_WEBSITE));
+        QCOMPARE(recorder.requests[3].kind, Kind::WebAddress);
+        QCOMPARE(recorder.requests[3].target, QStringLiteral(QD_WEBSITE "donate"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "common/testfile.h"
 #include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "platform/winmsg/winmsg.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmReport.h"
@@ -68,6 +69,12 @@ private:
     QWaitCondition m_ready;
 };
 
+// A double click as the window system gives it: the first click, then the second.
+void doubleClick(QAbstractItemView *view, QPoint at) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 class TestReviewExchange : public QObject {
     Q_OBJECT
 private slots:
@@ -77,6 +84,8 @@ private slots:
     void badFramesLeaveTheReceiverWorking();
     void twoReviewsAtOnce();
     void missingClientProgram();
+    void doubleClickStartsTheClient_data();
+    void doubleClickStartsTheClient();
     void reviewInTheRealClient();
     void clientThatDiesEndsTheReview();
     void waitWindowTakesTheFirstAttemptOnly();
@@ -214,6 +223,62 @@ void TestReviewExchange::missingClientProgram() {
     QCOMPARE(m_prompter->messages[0].textId, 1282);
     QVERIFY(m_prompter->messages[0].text.contains(path("empty-folder")));
     QCOMPARE(viewer.pendingReviews(), 0);
+}
+
+void TestReviewExchange::doubleClickStartsTheClient_data() {
+    QTest::addColumn<QString>("tag"); // the row's remembered test and password
+    QTest::addColumn<QString>("password");
+    QTest::newRow("test chosen in the dialog") << QString() << QString();
+    QTest::newRow("test remembered with its password") << "<test>\nsecret"
+                                                       << "secret";
+}
+
+// A double click on a row starts the client on the test (asked for when the row knows none);
+// the password goes in the client's environment, never on its command line. A client that does
+// not start is told, and no review waits for it.
+void TestReviewExchange::doubleClickStartsTheClient() {
+    QFETCH(QString, tag);
+    QFETCH(QString, password);
+    const QString test = makeTest("view pass.tst", "<pass_view>secret</pass_view>");
+    fixture::Attempt a, b;
+    b.test = QStringLiteral("Вторая проверка");
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {a, b}));
+    viewer::frmReport viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.LoadResultFile(path("r.rst"));
+    viewer.model()->setTag(1, tag.replace(QStringLiteral("<test>"), test));
+    m_prompter->onFile = [&](const qd::FileRequest &) {
+        return std::optional<qd::FileAnswer>({test, 0});
+    };
+    qd::shell::Recorder recorder;
+    recorder.pid = QCoreApplication::applicationPid(); // alive, and no client listens there
+    const QRect cell = viewer.lvR->visualRect(viewer.model()->index(1, 2));
+    doubleClick(viewer.lvR, cell.center());
+
+    QCOMPARE(m_prompter->fileRequests.size(), tag.isEmpty() ? 1 : 0);
+    if (tag.isEmpty())
+        QVERIFY(m_prompter->fileRequests[0].title.contains(QStringLiteral("Вторая проверка")));
+    QCOMPARE(recorder.requests.size(), 1);
+    const qd::shell::Request &start = recorder.requests[0];
+    QCOMPARE(start.kind, qd::shell::Request::Kind::Program);
+    QCOMPARE(start.target, QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"));
+    const QString id = start.environment.value(QString::fromLatin1(qd::review::kIdVariable));
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(start.arguments, qd::review::clientArguments(
+                                  qd::review::parentIdentity(viewer.windowTitle(), id), test));
+    QCOMPARE(start.environment.value(QString::fromLatin1(qd::review::kPasswordVariable)), password);
+    QCOMPARE(start.environment.value(QString::fromLatin1(qd::review::kViewerPidVariable)),
+             QString::number(QCoreApplication::applicationPid()));
+    QCOMPARE(viewer.pendingReviews(), 1);
+    QCOMPARE(m_prompter->messages.size(), 0);
+
+    recorder.succeeds = false;
+    doubleClick(viewer.lvR, cell.center());
+    QCOMPARE(recorder.requests.size(), 2);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages[0].textId, 1282);
+    QCOMPARE(viewer.pendingReviews(), 1);
 }
 
 void TestReviewExchange::reviewInTheRealClient() {

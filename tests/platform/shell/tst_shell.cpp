@@ -86,6 +86,55 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("injected2"))));
     }
 
+    // A recorder keeps what passed the checks, as it would reach the desktop, and starts nothing.
+    void recorderKeepsWhatWouldBeStarted() {
+        QTemporaryDir dir;
+        qd::shell::Recorder recorder;
+        recorder.pid = 4242;
+        QVERIFY(qd::shell::openWebAddress(QStringLiteral(" https://example.invalid/a?b=1 ")));
+        QVERIFY(!qd::shell::openWebAddress(QStringLiteral("file:///etc/passwd")));
+        QVERIFY(qd::shell::openMailAddress(QStringLiteral("a@example.invalid")));
+        qint64 pid = 0;
+        const QString never = dir.filePath(QStringLiteral("never-made"));
+        QVERIFY(qd::shell::startDetached(QStringLiteral("/bin/touch"), {never}, dir.path(),
+                                         {{QStringLiteral("K"), QStringLiteral("v")}}, &pid));
+        QCOMPARE(pid, qint64(4242));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(qd::shell::showInFileManager(QStringLiteral("t.tst"))); // a name of the folder
+        QDir::setCurrent(before);
+
+        using Kind = qd::shell::Request::Kind;
+        QCOMPARE(recorder.requests.size(), 4);
+        QCOMPARE(recorder.requests[0].kind, Kind::WebAddress);
+        QCOMPARE(recorder.requests[0].target, QStringLiteral("https://example.invalid/a?b=1"));
+        QCOMPARE(recorder.requests[1].kind, Kind::MailAddress);
+        QCOMPARE(recorder.requests[1].target, QStringLiteral("mailto:a@example.invalid"));
+        const qd::shell::Request &started = recorder.requests[2];
+        QCOMPARE(started.kind, Kind::Program);
+        QCOMPARE(started.target, QStringLiteral("/bin/touch"));
+        QCOMPARE(started.arguments, QStringList{never});
+        QCOMPARE(started.workingDirectory, dir.path());
+        QCOMPARE(started.environment.value(QStringLiteral("K")), QStringLiteral("v"));
+        QCOMPARE(recorder.requests[3].kind, Kind::FileManager);
+        QCOMPARE(recorder.requests[3].target, QDir(dir.path()).absoluteFilePath("t.tst"));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(never));
+
+        // A failure is what the caller sees; the newest recorder records.
+        {
+            qd::shell::Recorder failing;
+            failing.succeeds = false;
+            pid = 1;
+            QVERIFY(
+                !qd::shell::startDetached(QStringLiteral("/bin/true"), {}, QString(), {}, &pid));
+            QCOMPARE(pid, qint64(0));
+            QCOMPARE(failing.requests.size(), 1);
+        }
+        QVERIFY(qd::shell::openWebAddress(QStringLiteral("http://example.invalid")));
+        QCOMPARE(recorder.requests.size(), 5);
+    }
+
     void startDetachedMissingProgram() {
         qint64 pid = 0;
         QVERIFY(!qd::shell::startDetached(QStringLiteral("/nonexistent/quadrell-none"), {},
