@@ -3,6 +3,7 @@
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
 #include "editor_fixture.h"
+#include "support/recording_desktop.h"
 
 #include "common/CryptAPI.h"
 #include "common/mdlCommonFunction_path.h"
@@ -14,7 +15,6 @@
 #include "editor/settings/editor_windows.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
-#include "platform/shell/shell.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -852,7 +852,7 @@ private slots:
         Editor e;
         e.newTest();
         saveAs(e, path);
-        qd::shell::Recorder recorder;
+        qd::RecordingDesktop desktop;
         e.prompter.answers << MsgResult::No; // run without saving first
         e->mnuRunInClient->trigger();
         QCOMPARE(e.prompter.messages.last().textId, 177);
@@ -865,19 +865,14 @@ private slots:
         e->mnuSite->trigger();
         qd::settings::deleteSetting(QStringLiteral("Admin"), QStringLiteral("SiteAddress"));
 
-        using Kind = qd::shell::Request::Kind;
-        QCOMPARE(recorder.requests.size(), 4);
-        const qd::shell::Request &run = recorder.requests[0];
-        QCOMPARE(run.kind, Kind::Program);
-        QCOMPARE(run.target, QDir(mdlCommonFunction::AppPath()).filePath("quadrell-client"));
+        QCOMPARE(desktop.started.size(), 1);
+        const qd::shell::StartRequest &run = desktop.started[0];
+        QCOMPARE(run.program, QDir(mdlCommonFunction::AppPath()).filePath("quadrell-client"));
         QCOMPARE(run.arguments, (QStringList{QStringLiteral("/t"), path}));
         QCOMPARE(run.workingDirectory, mdlCommonFunction::AppPath());
-        QCOMPARE(recorder.requests[1].kind, Kind::FileManager);
-        QCOMPARE(recorder.requests[1].target, path);
-        QCOMPARE(recorder.requests[2].kind, Kind::WebAddress);
-        QCOMPARE(recorder.requests[2].target, QStringLiteral(QD_WEBSITE));
-        QCOMPARE(recorder.requests[3].kind, Kind::WebAddress);
-        QCOMPARE(recorder.requests[3].target, QStringLiteral(QD_WEBSITE "donate"));
+        QCOMPARE(desktop.shown, QStringList{path});
+        QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(QStringLiteral(QD_WEBSITE)),
+                                              QUrl(QStringLiteral(QD_WEBSITE "donate"))}));
     }
 };
 

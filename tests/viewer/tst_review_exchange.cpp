@@ -10,8 +10,8 @@
 #include "common/testfile.h"
 #include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
-#include "platform/shell/shell.h"
 #include "platform/winmsg/winmsg.h"
+#include "support/recording_desktop.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
@@ -251,18 +251,17 @@ void TestReviewExchange::doubleClickStartsTheClient() {
     m_prompter->onFile = [&](const qd::FileRequest &) {
         return std::optional<qd::FileAnswer>({test, 0});
     };
-    qd::shell::Recorder recorder;
-    recorder.pid = QCoreApplication::applicationPid(); // alive, and no client listens there
+    qd::RecordingDesktop desktop;
+    desktop.startedPid = QCoreApplication::applicationPid(); // alive, and no client listens there
     const QRect cell = viewer.lvR->visualRect(viewer.model()->index(1, 2));
     doubleClick(viewer.lvR, cell.center());
 
     QCOMPARE(m_prompter->fileRequests.size(), tag.isEmpty() ? 1 : 0);
     if (tag.isEmpty())
         QVERIFY(m_prompter->fileRequests[0].title.contains(QStringLiteral("Вторая проверка")));
-    QCOMPARE(recorder.requests.size(), 1);
-    const qd::shell::Request &start = recorder.requests[0];
-    QCOMPARE(start.kind, qd::shell::Request::Kind::Program);
-    QCOMPARE(start.target, QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"));
+    QCOMPARE(desktop.started.size(), 1);
+    const qd::shell::StartRequest &start = desktop.started[0];
+    QCOMPARE(start.program, QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"));
     const QString id = start.environment.value(QString::fromLatin1(qd::review::kIdVariable));
     QVERIFY(!id.isEmpty());
     QCOMPARE(start.arguments, qd::review::clientArguments(
@@ -273,9 +272,9 @@ void TestReviewExchange::doubleClickStartsTheClient() {
     QCOMPARE(viewer.pendingReviews(), 1);
     QCOMPARE(m_prompter->messages.size(), 0);
 
-    recorder.succeeds = false;
+    desktop.answer = false;
     doubleClick(viewer.lvR, cell.center());
-    QCOMPARE(recorder.requests.size(), 2);
+    QCOMPARE(desktop.started.size(), 2);
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages[0].textId, 1282);
     QCOMPARE(viewer.pendingReviews(), 1);
