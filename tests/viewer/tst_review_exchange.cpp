@@ -4,6 +4,7 @@
 #include "client/shell/frmWaitData.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/shell/review_start.h"
+#include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
@@ -21,6 +22,7 @@
 
 #include <QLocalSocket>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -93,6 +95,8 @@ private slots:
     void waitWindowExamines();
     void passwordIsAskedUntilRight_data();
     void passwordIsAskedUntilRight();
+    void reviewRoadAsksUntilRight_data();
+    void reviewRoadAsksUntilRight();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -431,6 +435,72 @@ void TestReviewExchange::passwordIsAskedUntilRight() {
         QVERIFY(r.password);
     }
     QCOMPARE(m_prompter->unscripted, 0);
+}
+
+void TestReviewExchange::reviewRoadAsksUntilRight_data() {
+    QTest::addColumn<QStringList>("typed"); // "<cancel>" presses Cancel
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("wrong, then right") << QStringList{"x", "view"} << true;
+    QTest::newRow("wrong, then cancel") << QStringList{"x", "<cancel>"} << false;
+}
+
+// The client's review road in this process, the viewer played by a thread: the attempt reaches
+// the wait window; the password handed over is wrong, so the password for viewing is asked until
+// it is right (the test window opens in review mode) or the learner cancels (the client ends).
+void TestReviewExchange::reviewRoadAsksUntilRight() {
+    QFETCH(QStringList, typed);
+    QFETCH(bool, opens);
+    namespace ccf = client::mdlCommonFunction;
+    ccf::g_oTest = qd::xml::Document();
+    QString xml = fixture::testXml("q", "g", "QQ", "CC");
+    xml.replace("<version>3</version>",
+                "<version>3</version><pass>main</pass><pass_view>view</pass_view>");
+    QVERIFY(ccf::g_oTest.loadXml(xml));
+    ccf::g_ParentCaption.clear(); // no viewer window to answer
+    fixture::Attempt at;
+    at.testHash = mdlHashMD5::HashMD5(ccf::g_oTest);
+    const QString id = qd::review::newReviewId();
+    qputenv(qd::review::kIdVariable, id.toUtf8());
+    qputenv(qd::review::kPasswordVariable, "wrong");
+    qputenv(qd::review::kViewerPidVariable, QByteArray::number(QCoreApplication::applicationPid()));
+    const auto restore = qScopeGuard([] {
+        qunsetenv(qd::review::kIdVariable);
+        qunsetenv(qd::review::kPasswordVariable);
+        qunsetenv(qd::review::kViewerPidVariable);
+    });
+    for (const QString &t : typed)
+        m_prompter->inputs << (t == u"<cancel>" ? std::nullopt : std::optional<QString>(t));
+
+    qd::winmsg::Endpoint endpoint(qd::winmsg::kClientProgram);
+    QVERIFY(endpoint.listen());
+    const QByteArray attempt = qd::codepage::fromUnicode(fixture::resultsXml({at}));
+    std::optional<QByteArray> answer;
+    std::unique_ptr<QThread> viewerSide(QThread::create([&] {
+        answer = qd::winmsg::deliver(endpoint.socketPath(), qd::review::waitIdentity(id), attempt,
+                                     20000);
+    }));
+    viewerSide->start();
+    const ccf::StartResult result = client::ReviewStart().run(endpoint);
+    viewerSide->wait();
+
+    QCOMPARE(answer, std::optional<QByteArray>(qd::review::kTaken));
+    QVERIFY(!qEnvironmentVariableIsSet(qd::review::kPasswordVariable)); // no child inherits it
+    QCOMPARE(m_prompter->inputRequests.size(), typed.size());
+    for (const qd::InputRequest &r : m_prompter->inputRequests) {
+        QCOMPARE(r.promptId, 1286);
+        QVERIFY(r.password);
+    }
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(result == ccf::StartResult::RunEventLoop, opens);
+    QList<client::frmTest *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<client::frmTest *>(w); t && t->isVisible())
+            windows << t;
+    QCOMPARE(windows.size(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(ccf::g_Mode, ccf::ModeReview);
+    qDeleteAll(windows);
+    ccf::resetRunState();
 }
 
 QTEST_MAIN(TestReviewExchange)
