@@ -9,7 +9,6 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "common/TextScr.h"
 #include "common/frmSplashScreen.h"
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
@@ -470,13 +469,12 @@ void TestLoginWindow::browseListsAnyCase() {
     QVERIFY(fixture::writeTestFile(other.filePath("BIG.TST"), fixture::choiceTestXml({7, {}})));
     QVERIFY(fixture::writeTestFile(other.filePath("small.tst"), fixture::choiceTestXml({2, {}})));
     QString initDir;
-    mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &r) {
+    m_prompter->onFile = [&](const qd::FileRequest &r) {
         initDir = r.initDir;
-        return std::optional<mdlBrowse::DialogAnswer>({other.filePath("BIG.TST"), 0});
-    });
+        return std::optional<qd::FileAnswer>({other.filePath("BIG.TST"), 0});
+    };
     client::frmLogin login;
     login.Command2_Click();
-    mdlBrowse::setDialogHook({});
     QCOMPARE(initDir, m_folder->path());
     QCOMPARE(items(login.cmbTest), (QStringList{"BIG", "small"}));
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
@@ -486,11 +484,10 @@ void TestLoginWindow::browseListsAnyCase() {
              other.filePath("BIG.TST")); // the file's own name
     QVERIFY(login.cmbTest->isEnabled()); // browsing does not lock the choice
 
-    mdlBrowse::setDialogHook([](const mdlBrowse::DialogRequest &) {
-        return std::optional<mdlBrowse::DialogAnswer>(); // Cancel
-    });
+    m_prompter->onFile = [](const qd::FileRequest &) {
+        return std::optional<qd::FileAnswer>(); // Cancel
+    };
     login.Command2_Click();
-    mdlBrowse::setDialogHook({});
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
 }
 
