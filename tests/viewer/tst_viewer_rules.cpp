@@ -7,7 +7,6 @@
 #include "viewer/results_model.h"
 #include "viewer/results_table.h"
 #include "viewer/sheet_export.h"
-#include "viewer_fixture.h"
 
 #include <QtTest>
 

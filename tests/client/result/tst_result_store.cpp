@@ -3,6 +3,7 @@
 // midway, and the side file.
 #include "result_fixture.h"
 #include "support/files.h"
+#include "support/result_xml.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -16,9 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixture::names;
 using qd::report::AppendOutcome;
 using resultfixture::attempt;
-using resultfixture::names;
 
 namespace {
 
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(append(path, QStringLiteral("after")).outcome, AppendOutcome::Appended);
         reported << QStringLiteral("after");
         const QStringList got = names(path).value_or(QStringList());
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
