@@ -135,18 +135,12 @@ ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
     return loadResultBytes(doc, std::move(bytes));
 }
 
-ResultFileStatus readResultText(QByteArray &text, const QString &path) {
-    QByteArray bytes;
+ResultFileStatus readResultFileBytes(QByteArray &bytes, const QString &path) {
     ResultFileStatus status = readEnciphered(bytes, path);
-    if (!status.ok())
-        return status;
-    if (bytes.isEmpty()) {
+    if (status.ok() && bytes.isEmpty()) {
         status.error = ResultFileError::Unreadable;
         status.detail = QStringLiteral("The file is empty.");
-        return status;
     }
-    CryptAPI().DecryptByte(bytes, resultFilePassword());
-    text = std::move(bytes);
     return status;
 }
 

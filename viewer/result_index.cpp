@@ -1,9 +1,14 @@
 #include "viewer/result_index.h"
 
+#include "common/CryptAPI.h"
+#include "common/passwords.h"
 #include "platform/codepage/codepage.h"
 #include "platform/xml/scan.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace qd::viewer {
 
@@ -100,7 +105,71 @@ private:
     int m_field = 0;
 };
 
+// Deciphers bytes in place on a thread of its own, a piece at a time, telling the reader how far
+// it has come.
+class ResultIndex::Decipherer {
+public:
+    Decipherer(char *data, qsizetype size, const QString &password)
+        : m_data(data), m_size(size), m_stream(CryptAPI::StreamFor(password)),
+          m_thread([this] { run(); }) {}
+    ~Decipherer() { finish(); }
+    Decipherer(const Decipherer &) = delete;
+    Decipherer &operator=(const Decipherer &) = delete;
+
+    qsizetype ready(qsizetype need) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return m_done >= std::min(need, m_size); });
+        return m_done;
+    }
+    // Every byte deciphered.
+    void finish() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+    void run() {
+        for (qsizetype at = 0; at < m_size;) {
+            const qsizetype n = std::min(kPiece, m_size - at);
+            m_stream.apply(m_data + at, n);
+            at += n;
+            {
+                std::lock_guard lock(m_lock);
+                m_done = at;
+            }
+            m_changed.notify_one();
+        }
+    }
+
+    char *m_data;
+    qsizetype m_size;
+    CryptAPI::Stream m_stream;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qsizetype m_done = 0;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
 std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *error) {
+    return index(std::move(text), error, nullptr);
+}
+
+std::shared_ptr<const ResultIndex> ResultIndex::decipher(QByteArray enciphered,
+                                                         const QString &password, QString *error) {
+    // Below this a thread costs more than it saves.
+    constexpr qsizetype kAlone = 1024 * 1024;
+    if (enciphered.size() < kAlone) {
+        CryptAPI::StreamFor(password).apply(enciphered.data(), enciphered.size());
+        return index(std::move(enciphered), error, nullptr);
+    }
+    char *const data = enciphered.data(); // its own copy before the thread writes to it
+    Decipherer decipherer(data, enciphered.size(), password);
+    return index(std::move(enciphered), error, &decipherer);
+}
+
+std::shared_ptr<const ResultIndex> ResultIndex::index(QByteArray text, QString *error,
+                                                      Decipherer *decipherer) {
     auto index = std::make_shared<ResultIndex>();
     const auto fail = [error](const QString &why) {
         if (error)
@@ -108,7 +177,13 @@ std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *e
         return std::shared_ptr<const ResultIndex>();
     };
     ResultIndexer indexer(*index);
-    if (qd::xml::scanAnsi(text, indexer) != qd::xml::ScanResult::Read) {
+    qd::xml::ScanReady ready;
+    if (decipherer)
+        ready = [decipherer](qsizetype need) { return decipherer->ready(need); };
+    const qd::xml::ScanResult read = qd::xml::scanAnsi(text, indexer, ready);
+    if (decipherer)
+        decipherer->finish();
+    if (read != qd::xml::ScanResult::Read) {
         // A form the quick reader does not vouch for: the parser decides, and its own writing
         // of the document (which the quick reader reads) is kept instead.
         qd::xml::Document doc;
@@ -122,12 +197,9 @@ std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *e
         ResultIndexer again(*index);
         if (qd::xml::scanAnsi(text, again) != qd::xml::ScanResult::Read)
             return fail(QStringLiteral("The document cannot be read."));
-        index->m_text = std::move(text);
-        index->m_attempts.shrink_to_fit();
-        return index;
-    }
-    if (!indexer.isResults())
+    } else if (!indexer.isResults()) {
         return fail(QStringLiteral("The document is not a result file."));
+    }
     index->m_text = std::move(text);
     index->m_attempts.shrink_to_fit();
     return index;
@@ -175,12 +247,12 @@ qsizetype ResultIndex::memory() const {
 
 ResultFileStatus readResultIndex(const QString &path, std::shared_ptr<const ResultIndex> &index) {
     index.reset();
-    QByteArray text;
-    ResultFileStatus status = qd::readResultText(text, path);
+    QByteArray bytes;
+    ResultFileStatus status = qd::readResultFileBytes(bytes, path);
     if (!status.ok())
         return status;
     QString why;
-    index = ResultIndex::make(std::move(text), &why);
+    index = ResultIndex::decipher(std::move(bytes), qd::resultFilePassword(), &why);
     if (!index) {
         status.error = ResultFileError::NotAResultFile;
         status.detail = why;

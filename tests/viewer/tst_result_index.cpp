@@ -24,6 +24,7 @@ private slots:
     void refusesWhatIsNoResultFile_data();
     void refusesWhatIsNoResultFile();
     void readsAFileFromDisk();
+    void largeFileDecipheredWhileRead();
     void rowsSharingDigestsCoverEveryTie();
 };
 
@@ -155,6 +156,38 @@ void TestResultIndex::readsAFileFromDisk() {
     QVERIFY(!file);
     QCOMPARE(readResultIndex(dir.filePath(QStringLiteral("none.rst")), file).error,
              qd::ResultFileError::Missing);
+}
+
+// A file large enough to be deciphered on another thread reads as its plain text does, values
+// across the pieces included; a large file of noise is refused.
+void TestResultIndex::largeFileDecipheredWhileRead() {
+    QList<fixture::Attempt> attempts;
+    for (int i = 0; i < 6000; ++i) {
+        fixture::Attempt a;
+        a.user = QStringLiteral("Ученик %1 & co").arg(i);
+        a.testHash = QString::number(i % 7);
+        attempts << a;
+    }
+    const QByteArray plain = qd::codepage::fromUnicode(fixture::resultsXml(attempts));
+    QVERIFY(plain.size() > 2 * 1024 * 1024);
+    QByteArray enciphered = plain;
+    CryptAPI().EncryptByte(enciphered, qd::resultFilePassword());
+    const auto read = ResultIndex::decipher(enciphered, qd::resultFilePassword());
+    const auto expected = ResultIndex::make(plain);
+    QVERIFY(read && expected);
+    QCOMPARE(read->attemptCount(), 6000);
+    for (int i = 0; i < read->attemptCount(); ++i) {
+        for (int f = 0; f < kFieldCount; ++f)
+            QCOMPARE(read->field(i, Field(f)), expected->field(i, Field(f)));
+        QCOMPARE(read->questCount(i), expected->questCount(i));
+    }
+    QCOMPARE(read->field(5999, Field::UserName),
+             std::optional<QString>(QStringLiteral("Ученик 5999 & co")));
+
+    QString why;
+    QVERIFY(
+        !ResultIndex::decipher(QByteArray(3 * 1024 * 1024, 'x'), qd::resultFilePassword(), &why));
+    QVERIFY(!why.isEmpty());
 }
 
 // Whatever rows matchAttempt ties to a test, across several files and digests written in
