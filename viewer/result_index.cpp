@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -106,12 +107,14 @@ private:
 };
 
 // Deciphers bytes in place on a thread of its own, a piece at a time, telling the reader how far
-// it has come.
+// it has come. With `fill`, each piece is first read into place by it (how many bytes it put
+// there; fewer than asked for ends the work, the rest zeros, and failed() says so).
 class ResultIndex::Decipherer {
 public:
-    Decipherer(char *data, qsizetype size, const QString &password)
+    using Fill = std::function<qsizetype(char *into, qsizetype size)>;
+    Decipherer(char *data, qsizetype size, const QString &password, Fill fill = {})
         : m_data(data), m_size(size), m_stream(CryptAPI::StreamFor(password)),
-          m_thread([this] { run(); }) {}
+          m_fill(std::move(fill)), m_thread([this] { run(); }) {}
     ~Decipherer() { finish(); }
     Decipherer(const Decipherer &) = delete;
     Decipherer &operator=(const Decipherer &) = delete;
@@ -126,12 +129,25 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    // After finish(): whether a piece could not be read.
+    bool failed() const { return m_failed; }
 
 private:
     static constexpr qsizetype kPiece = 256 * 1024;
     void run() {
         for (qsizetype at = 0; at < m_size;) {
             const qsizetype n = std::min(kPiece, m_size - at);
+            if (m_fill && !fillPiece(m_data + at, n)) {
+                // The reader is told the rest is there: it reads zeros and gives up.
+                std::memset(m_data + at, 0, size_t(m_size - at));
+                m_failed = true;
+                {
+                    std::lock_guard lock(m_lock);
+                    m_done = m_size;
+                }
+                m_changed.notify_one();
+                return;
+            }
             m_stream.apply(m_data + at, n);
             at += n;
             {
@@ -142,9 +158,22 @@ private:
         }
     }
 
+    bool fillPiece(char *into, qsizetype size) {
+        while (size > 0) {
+            const qsizetype got = m_fill(into, size);
+            if (got <= 0)
+                return false;
+            into += got;
+            size -= got;
+        }
+        return true;
+    }
+
     char *m_data;
     qsizetype m_size;
     CryptAPI::Stream m_stream;
+    Fill m_fill;
+    bool m_failed = false;
     std::mutex m_lock;
     std::condition_variable m_changed;
     qsizetype m_done = 0;
@@ -152,7 +181,7 @@ private:
 };
 
 std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *error) {
-    return index(std::move(text), error, nullptr);
+    return index(std::move(text), error, nullptr, nullptr);
 }
 
 std::shared_ptr<const ResultIndex> ResultIndex::decipher(QByteArray enciphered,
@@ -161,15 +190,32 @@ std::shared_ptr<const ResultIndex> ResultIndex::decipher(QByteArray enciphered,
     constexpr qsizetype kAlone = 1024 * 1024;
     if (enciphered.size() < kAlone) {
         CryptAPI::StreamFor(password).apply(enciphered.data(), enciphered.size());
-        return index(std::move(enciphered), error, nullptr);
+        return index(std::move(enciphered), error, nullptr, nullptr);
     }
     char *const data = enciphered.data(); // its own copy before the thread writes to it
     Decipherer decipherer(data, enciphered.size(), password);
-    return index(std::move(enciphered), error, &decipherer);
+    return index(std::move(enciphered), error, &decipherer, nullptr);
+}
+
+std::shared_ptr<const ResultIndex> ResultIndex::read(qd::ResultFilePieces &pieces,
+                                                     const QString &password, QString *error,
+                                                     bool *complete) {
+    *complete = false;
+    if (pieces.size() > std::numeric_limits<qsizetype>::max() / 2)
+        return {};
+    QByteArray text(qsizetype(pieces.size()), Qt::Uninitialized);
+    Decipherer decipherer(
+        text.data(), text.size(), password,
+        [&pieces](char *into, qsizetype size) { return pieces.read(into, size); });
+    bool failed = false;
+    auto index = ResultIndex::index(std::move(text), error, &decipherer, &failed);
+    // The bytes are the file's only when it stood still while read.
+    *complete = !failed && pieces.complete();
+    return *complete ? index : nullptr;
 }
 
 std::shared_ptr<const ResultIndex> ResultIndex::index(QByteArray text, QString *error,
-                                                      Decipherer *decipherer) {
+                                                      Decipherer *decipherer, bool *failed) {
     auto index = std::make_shared<ResultIndex>();
     const auto fail = [error](const QString &why) {
         if (error)
@@ -181,8 +227,14 @@ std::shared_ptr<const ResultIndex> ResultIndex::index(QByteArray text, QString *
     if (decipherer)
         ready = [decipherer](qsizetype need) { return decipherer->ready(need); };
     const qd::xml::ScanResult read = qd::xml::scanAnsi(text, indexer, ready);
-    if (decipherer)
+    if (decipherer) {
         decipherer->finish();
+        if (decipherer->failed()) {
+            if (failed)
+                *failed = true;
+            return {};
+        }
+    }
     if (read != qd::xml::ScanResult::Read) {
         // A form the quick reader does not vouch for: the parser decides, and its own writing
         // of the document (which the quick reader reads) is kept instead.
@@ -247,11 +299,27 @@ qsizetype ResultIndex::memory() const {
 
 ResultFileStatus readResultIndex(const QString &path, std::shared_ptr<const ResultIndex> &index) {
     index.reset();
-    QByteArray bytes;
-    ResultFileStatus status = qd::readResultFileBytes(bytes, path);
+    QString why;
+    qd::ResultFilePieces pieces;
+    ResultFileStatus status = pieces.open(path);
     if (!status.ok())
         return status;
-    QString why;
+    if (!pieces.whole()) {
+        bool complete = false;
+        index = ResultIndex::read(pieces, qd::resultFilePassword(), &why, &complete);
+        if (complete) {
+            if (!index) {
+                status.error = ResultFileError::NotAResultFile;
+                status.detail = why;
+            }
+            return status;
+        }
+        // It changed while read, or could not be read on: read it whole, as it stands now.
+    }
+    QByteArray bytes;
+    status = qd::readResultFileBytes(bytes, path);
+    if (!status.ok())
+        return status;
     index = ResultIndex::decipher(std::move(bytes), qd::resultFilePassword(), &why);
     if (!index) {
         status.error = ResultFileError::NotAResultFile;

@@ -156,6 +156,22 @@ void TestResultIndex::readsAFileFromDisk() {
     QVERIFY(!file);
     QCOMPARE(readResultIndex(dir.filePath(QStringLiteral("none.rst")), file).error,
              qd::ResultFileError::Missing);
+
+    // An append under way: the file reads as it was before it.
+    QByteArray before = qd::codepage::fromUnicode(fixture::resultsXml({a, a}));
+    const qsizetype at = before.indexOf("</results>");
+    CryptAPI().EncryptByte(before, qd::resultFilePassword());
+    QFile half(path);
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write(before.first(at) + QByteArray("<result><info>half"));
+    half.close();
+    QCOMPARE(readResultIndex(path, file).error, qd::ResultFileError::NotAResultFile);
+    QFile journal(qd::resultJournalPath(path));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(qd::resultJournalBytes({before.size(), at, before.sliced(at)}));
+    journal.close();
+    QVERIFY(readResultIndex(path, file).ok());
+    QCOMPARE(file->attemptCount(), 2);
 }
 
 // A file large enough to be deciphered on another thread reads as its plain text does, values
