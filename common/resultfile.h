@@ -40,25 +40,26 @@ bool isResultDocument(const qd::xml::Document &doc);
 
 // Deciphers the whole file's bytes and loads them into `doc` (empty when they do not parse).
 ResultFileStatus loadResultBytes(qd::xml::Document &doc, QByteArray enciphered);
-// Reads the file's bytes, enciphered, as the last complete append left them, for readers that
-// decipher and look at them without a tree. Fails only when there is nothing to read.
-ResultFileStatus readResultFileBytes(QByteArray &bytes, const QString &path);
+// Reads the file and deciphers it into `text` (bytes of the ANSI code page), not parsed: for
+// readers that look at it without a tree. Fails only when the file cannot be read.
+ResultFileStatus readResultText(QByteArray &text, const QString &path);
 // Reads the file into `doc`. A missing or unreadable file leaves `doc` as it was.
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path);
 
 // A result file read in pieces (files::PieceReader), for a reader that deciphers and looks at its
 // start while the rest comes. An append under way changes the file's end, so such a file is read
-// whole instead (readResultFileBytes).
+// whole instead (readResultText), as is one whose pieces do not make a result file: the whole
+// read looks again at an end that seems cut short.
 class ResultFilePieces {
 public:
-    // Checks the file as readResultFileBytes does. Ok with whole() set: a journal lies beside the
+    // Checks the file as readResultText does. Ok with whole() set: a journal lies beside the
     // file, nothing was opened.
     ResultFileStatus open(const QString &path);
     bool whole() const { return m_whole; }
     qint64 size() const { return m_reader.size(); }
     // As files::PieceReader::read.
     qsizetype read(char *into, qsizetype max) { return m_reader.read(into, max); }
-    // After size() bytes: whether they are the file as readResultFileBytes reads it now (it did
+    // After size() bytes: whether they are the file as readResultText reads it now (it did
     // not grow, and no append began meanwhile).
     bool complete();
 

@@ -106,13 +106,13 @@ private:
     int m_field = 0;
 };
 
-// Deciphers bytes in place on a thread of its own, a piece at a time, telling the reader how far
-// it has come. With `fill`, each piece is first read into place by it (how many bytes it put
-// there; fewer than asked for ends the work, the rest zeros, and failed() says so).
+// Reads bytes into place and deciphers them on a thread of its own, a piece at a time, telling the
+// reader how far it has come. `fill` reads (how many bytes it put there; none ends the work: the
+// rest are zeros, and failed() says so).
 class ResultIndex::Decipherer {
 public:
     using Fill = std::function<qsizetype(char *into, qsizetype size)>;
-    Decipherer(char *data, qsizetype size, const QString &password, Fill fill = {})
+    Decipherer(char *data, qsizetype size, const QString &password, Fill fill)
         : m_data(data), m_size(size), m_stream(CryptAPI::StreamFor(password)),
           m_fill(std::move(fill)), m_thread([this] { run(); }) {}
     ~Decipherer() { finish(); }
@@ -137,7 +137,7 @@ private:
     void run() {
         for (qsizetype at = 0; at < m_size;) {
             const qsizetype n = std::min(kPiece, m_size - at);
-            if (m_fill && !fillPiece(m_data + at, n)) {
+            if (!fillPiece(m_data + at, n)) {
                 // The reader is told the rest is there: it reads zeros and gives up.
                 std::memset(m_data + at, 0, size_t(m_size - at));
                 m_failed = true;
@@ -182,19 +182,6 @@ private:
 
 std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *error) {
     return index(std::move(text), error, nullptr, nullptr);
-}
-
-std::shared_ptr<const ResultIndex> ResultIndex::decipher(QByteArray enciphered,
-                                                         const QString &password, QString *error) {
-    // Below this a thread costs more than it saves.
-    constexpr qsizetype kAlone = 1024 * 1024;
-    if (enciphered.size() < kAlone) {
-        CryptAPI::StreamFor(password).apply(enciphered.data(), enciphered.size());
-        return index(std::move(enciphered), error, nullptr, nullptr);
-    }
-    char *const data = enciphered.data(); // its own copy before the thread writes to it
-    Decipherer decipherer(data, enciphered.size(), password);
-    return index(std::move(enciphered), error, &decipherer, nullptr);
 }
 
 std::shared_ptr<const ResultIndex> ResultIndex::read(qd::ResultFilePieces &pieces,
@@ -307,20 +294,17 @@ ResultFileStatus readResultIndex(const QString &path, std::shared_ptr<const Resu
     if (!pieces.whole()) {
         bool complete = false;
         index = ResultIndex::read(pieces, qd::resultFilePassword(), &why, &complete);
-        if (complete) {
-            if (!index) {
-                status.error = ResultFileError::NotAResultFile;
-                status.detail = why;
-            }
+        if (complete && index)
             return status;
-        }
-        // It changed while read, or could not be read on: read it whole, as it stands now.
+        // It changed while read, could not be read on, or is no result file as read (perhaps
+        // caught while a writer elsewhere ended its append): read it whole, as it stands now.
+        index.reset();
     }
-    QByteArray bytes;
-    status = qd::readResultFileBytes(bytes, path);
+    QByteArray text;
+    status = qd::readResultText(text, path);
     if (!status.ok())
         return status;
-    index = ResultIndex::decipher(std::move(bytes), qd::resultFilePassword(), &why);
+    index = ResultIndex::make(std::move(text), &why);
     if (!index) {
         status.error = ResultFileError::NotAResultFile;
         status.detail = why;

@@ -41,10 +41,6 @@ public:
     // Indexes a deciphered result document (bytes of the ANSI code page). Null, with the reason
     // in `error`, when it is not one (root `results`).
     static std::shared_ptr<const ResultIndex> make(QByteArray text, QString *error = nullptr);
-    // The same from a file's enciphered bytes: a large file is deciphered on another thread while
-    // the part deciphered already is being read.
-    static std::shared_ptr<const ResultIndex>
-    decipher(QByteArray enciphered, const QString &password, QString *error = nullptr);
 
     // The `result` children of the root, in file order.
     int attemptCount() const { return int(m_attempts.size()); }

@@ -174,7 +174,7 @@ void TestResultIndex::readsAFileFromDisk() {
     QCOMPARE(file->attemptCount(), 2);
 }
 
-// A file large enough to be deciphered on another thread reads as its plain text does, values
+// A file read, deciphered and indexed in pieces at once reads as its plain text does, values
 // across the pieces included; a large file of noise is refused.
 void TestResultIndex::largeFileDecipheredWhileRead() {
     QList<fixture::Attempt> attempts;
@@ -186,9 +186,11 @@ void TestResultIndex::largeFileDecipheredWhileRead() {
     }
     const QByteArray plain = qd::codepage::fromUnicode(fixture::resultsXml(attempts));
     QVERIFY(plain.size() > 2 * 1024 * 1024);
-    QByteArray enciphered = plain;
-    CryptAPI().EncryptByte(enciphered, qd::resultFilePassword());
-    const auto read = ResultIndex::decipher(enciphered, qd::resultFilePassword());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.rst"));
+    QVERIFY(fixture::writeResultFile(path, attempts));
+    std::shared_ptr<const ResultIndex> read;
+    QVERIFY(readResultIndex(path, read).ok());
     const auto expected = ResultIndex::make(plain);
     QVERIFY(read && expected);
     QCOMPARE(read->attemptCount(), 6000);
@@ -200,10 +202,14 @@ void TestResultIndex::largeFileDecipheredWhileRead() {
     QCOMPARE(read->field(5999, Field::UserName),
              std::optional<QString>(QStringLiteral("Ученик 5999 & co")));
 
-    QString why;
-    QVERIFY(
-        !ResultIndex::decipher(QByteArray(3 * 1024 * 1024, 'x'), qd::resultFilePassword(), &why));
-    QVERIFY(!why.isEmpty());
+    QFile noise(dir.filePath(QStringLiteral("noise.rst")));
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(3 * 1024 * 1024, 'x'));
+    noise.close();
+    const qd::ResultFileStatus refused = readResultIndex(noise.fileName(), read);
+    QCOMPARE(refused.error, qd::ResultFileError::NotAResultFile);
+    QVERIFY(!refused.detail.isEmpty());
+    QVERIFY(!read);
 }
 
 // Whatever rows matchAttempt ties to a test, across several files and digests written in
