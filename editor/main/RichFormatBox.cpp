@@ -149,10 +149,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     // The whole name is in the tooltip when the box is too short for it.
     txtFontName->setFixedWidth(56);
     m_fontNameAction = font->addWidget(txtFontName);
-    connect(txtFontName, &QLineEdit::textChanged, this, [this] {
-        txtFontName->setCursorPosition(0); // a name longer than the box shows its start
-        nameFont();
-    });
+    connect(txtFontName, &QLineEdit::textChanged, this, &RichFormatBox::showFontName);
     cboFONTSIZE = new QComboBox(font);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
     // Shows sizes that are not in the list; typed text is never applied.
@@ -181,7 +178,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
 
     mdlFonts::InitCustomColors();
     IsChange = false;
-    UpdateLang();
+    UpdateCaptions();
 
     connect(rtb1, &qd::RichTextBox::Change, this, [this] {
         if (m_refreshing)
@@ -242,7 +239,11 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     setMinimumHeight(qd::twipsToPixels(1000));
 }
 
-void RichFormatBox::UpdateLang() {
+QString RichFormatBox::textRTF() const {
+    return rtb1->TextRTF();
+}
+
+void RichFormatBox::UpdateCaptions() {
     using mdlLanguage::GetLangString;
     btnBold->setToolTip(GetLangString(164));
     btnItalic->setToolTip(GetLangString(165));
@@ -252,25 +253,21 @@ void RichFormatBox::UpdateLang() {
     btnRight->setToolTip(GetLangString(169));
     btnColor->setToolTip(GetLangString(170));
     btnAppendFormat->setToolTip(GetLangString(601));
-    // A font's name shown from a selection stays; the placeholder follows the language.
-    const bool placeholder = m_fontPlaceholder.isNull() || txtFontName->text() == m_fontPlaceholder;
-    m_fontPlaceholder = GetLangString(171);
-    if (placeholder)
-        txtFontName->setText(m_fontPlaceholder);
-    nameFont();
+    const QString noFontName = GetLangString(171);
+    if (m_noFontName.isNull() || txtFontName->text() == m_noFontName)
+        txtFontName->setText(noFontName);
+    else
+        showFontName(txtFontName->text());
+    m_noFontName = noFontName;
 }
 
-void RichFormatBox::nameFont() {
-    const QString name = txtFontName->text();
+void RichFormatBox::showFontName(const QString &name) {
     txtFontName->setToolTip(name);
+    txtFontName->setCursorPosition(0); // a name longer than the box shows its start
     // Where the box has no room for the name, the font button names the font.
     btnFont->setToolTip(name.isEmpty()
                             ? mdlLanguage::GetLangString(600)
                             : mdlLanguage::GetLangString(600) + QStringLiteral(" (") + name + u')');
-}
-
-QString RichFormatBox::textRTF() const {
-    return rtb1->TextRTF();
 }
 
 void RichFormatBox::setTextRTF(const QString &rtf) {

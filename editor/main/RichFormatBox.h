@@ -22,9 +22,6 @@ class RichFormatBox : public QWidget {
 public:
     explicit RichFormatBox(QWidget *parent = nullptr);
 
-    // The tooltips and the font box's placeholder in the language in use (after a switch too).
-    void UpdateLang();
-
     // The whole text as RTF; setting it clears IsChange.
     QString textRTF() const;
     void setTextRTF(const QString &rtf);
@@ -41,6 +38,8 @@ public:
     // whole text.
     void Copy();
     void Paste();
+    // The toolbar's tooltips and the empty font name in the current language.
+    void UpdateCaptions();
 
     qd::RichTextBox *rtb1 = nullptr;
     QWidget *toolBarFormat = nullptr; // the rows of the toolbar's groups
@@ -63,7 +62,7 @@ protected:
 
 private:
     void refreshToolbar();
-    void nameFont();
+    void showFontName(const QString &name);
     void pickColor();
     void pickFont();
 
@@ -71,7 +70,7 @@ private:
     QAction *m_fontNameAction = nullptr;
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
-    QString m_fontPlaceholder; // what the font box shows until a selection names a font
+    QString m_noFontName; // what the font name box shows before a text is selected
 };
 
 } // namespace editor

@@ -606,6 +606,8 @@ QString frmmain::testCaption() const {
 
 void frmmain::UpdateCaptions() {
     setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101));
+    for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr})
+        box->UpdateCaptions();
     Frame4->setTitle(GetLangString(102));
     lblCaptionPoints->setText(GetLangString(103));
     lblCaptionPoints->setToolTip(GetLangString(104));
@@ -727,8 +729,6 @@ void frmmain::UpdateCaptions() {
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
-    for (RichFormatBox *box : findChildren<RichFormatBox *>())
-        box->UpdateLang();
     if (TestIsOpen)
         refreshFromDocument();
     // Texts of another length may need other widths.

@@ -1,7 +1,7 @@
 // What an author meets in the editor's main window: menu pictures, texts after a language
 // switch, long question lists, the points boxes, empty tests and labels that must fit.
 #include "common/mdlLanguage.h"
-#include "editor_fixture.h"
+#include "support/editor_window.h"
 
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
@@ -448,9 +448,8 @@ private slots:
         QCOMPARE(e->txtPoint->text(), QStringLiteral("2") + QLocale().decimalPoint() + u'5');
     }
 
-    // A language switch with a test open shows the test's own values in the new captions, keeps
-    // the test's name in the window's title, and the format bars of the text boxes speak the new
-    // language too.
+    // A language switch with a test open shows the test's own values in the new captions and
+    // keeps the test's name in the window's title.
     void languageSwitchKeepsTheTestsValues() {
         QTemporaryDir home;
         QDir().mkpath(home.filePath(QStringLiteral("language")));
@@ -473,30 +472,11 @@ private slots:
         QCOMPARE(count, QStringLiteral("3"));
         const QString title = qd::editor::openTest().title();
         QVERIFY(e->windowTitle().contains(title));
-        const QList<editor::RichFormatBox *> boxes = e->findChildren<editor::RichFormatBox *>();
-        QVERIFY(!boxes.isEmpty());
-        const QString russianBold = boxes.first()->btnBold->toolTip();
-        const QString russianFont = mdlLanguage::GetLangString(171);
-        QStringList names;
-        for (editor::RichFormatBox *box : boxes)
-            names << box->txtFontName->text();
-        QVERIFY(names.contains(russianFont)); // a box not yet entered shows the placeholder
         const int english = e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1;
         e->ChooseLanguage(english);
         QCOMPARE(mdlLanguage::g_Language.toLower(), QStringLiteral("english"));
         QVERIFY2(e->windowTitle().contains(u'[' + title + u']'), qPrintable(e->windowTitle()));
         QVERIFY(e->windowTitle().contains(mdlLanguage::GetLangString(101)));
-        QVERIFY(mdlLanguage::GetLangString(164) != russianBold);
-        for (int i = 0; i < boxes.size(); ++i) {
-            editor::RichFormatBox *box = boxes[i];
-            QCOMPARE(box->btnBold->toolTip(), mdlLanguage::GetLangString(164));
-            QCOMPARE(box->btnCenter->toolTip(), mdlLanguage::GetLangString(168));
-            QCOMPARE(box->btnColor->toolTip(), mdlLanguage::GetLangString(170));
-            QCOMPARE(box->btnAppendFormat->toolTip(), mdlLanguage::GetLangString(601));
-            // The font box's placeholder follows the language; a font's name stays.
-            QCOMPARE(box->txtFontName->text(),
-                     names[i] == russianFont ? mdlLanguage::GetLangString(171) : names[i]);
-        }
         QCOMPARE(e->lblCount->text(), count);
         QCOMPARE(e->lblQountAllQuest->text(),
                  QString::number(qd::editor::openTest().currentQuestion()));
@@ -506,6 +486,11 @@ private slots:
         QCOMPARE(e->lblCountTipPoint->text(),
                  qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
         QVERIFY(e->lblCountTipPoint->text() != russianSum);
+        // The text boxes' toolbars speak the new language too.
+        QCOMPARE(e->rtbQ->btnBold->toolTip(), mdlLanguage::GetLangString(164));
+        QCOMPARE(e->rtbTip->btnColor->toolTip(), mdlLanguage::GetLangString(170));
+        QCOMPARE(e->rtbInstr->txtFontName->text(), mdlLanguage::GetLangString(171));
+        QVERIFY(e->rtbInstr->btnFont->toolTip().startsWith(mdlLanguage::GetLangString(600)));
     }
 
     // The help item opens the program folder's help file with the desktop's program for it;

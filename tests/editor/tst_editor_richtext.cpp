@@ -9,6 +9,7 @@
 #include "editor/main/mdlFonts.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
@@ -33,11 +34,6 @@ using qd::xml::Node;
 namespace cf = editor::mdlCommonFunction;
 
 namespace {
-
-QString readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // "plain bold" with the second word bold.
 void partlyBold(editor::RichFormatBox &box) {
@@ -147,13 +143,13 @@ private slots:
         QFETCH(int, applied);
         editor::RichFormatBox box;
         partlyBold(box);
-        editor::mdlFonts::setFontHook([size](const QFont &initial, QWidget *) {
-            QFont f = initial;
+        qd::ScriptedPrompter prompter;
+        prompter.onFont = [size](const qd::FontRequest &r) {
+            QFont f = r.initial;
             f.setPointSize(size);
             return std::optional<QFont>(f);
-        });
+        };
         editor::mdlFonts::ShowFont(box.rtb1);
-        editor::mdlFonts::setFontHook({});
         box.rtb1->selectAll();
         QCOMPARE(box.rtb1->SelFontSize(), std::optional<double>(applied));
         // Bold stayed mixed: "plain" is not bold, "bold" is.
@@ -161,17 +157,18 @@ private slots:
     }
 
     void colourDialog() {
-        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        qd::ScriptedPrompter prompter;
+        prompter.onColour = [](const qd::ColourRequest &) { return std::optional<QColor>(); };
         QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(-1));
-        editor::mdlFonts::setColorHook(
-            [](QWidget *) { return std::optional<QColor>(QColor(255, 0, 0)); });
+        prompter.onColour = [](const qd::ColourRequest &) {
+            return std::optional<QColor>(QColor(255, 0, 0));
+        };
         QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(255));
         editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1 red}"));
         box.rtb1->selectAll();
         box.btnColor->click();
         QCOMPARE(box.rtb1->SelColor(), std::optional<QColor>(QColor(255, 0, 0)));
-        editor::mdlFonts::setColorHook({});
     }
 
     void batchFormatAreas() {
@@ -252,7 +249,8 @@ private slots:
                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                           QStringLiteral("fodt"), QStringLiteral("--outdir"), dir.path(), rtfPath});
         QVERIFY(p.waitForFinished(180000));
-        const QString fodt = readFile(dir.filePath(QStringLiteral("editor.fodt")));
+        const QString fodt =
+            QString::fromUtf8(fixture::readBytes(dir.filePath(QStringLiteral("editor.fodt"))));
         QVERIFY2(!fodt.isEmpty(), p.readAllStandardError().constData());
         QVERIFY(fodt.contains(QStringLiteral("fo:font-weight=\"bold\"")));
         QVERIFY(fodt.contains(QStringLiteral("fo:color=\"#ff0000\"")));

@@ -1,11 +1,13 @@
 // The result page: the filled sheet and the values written into the result, the exit countdown,
 // the saving of both files with its messages and the side file, leaving and closing, printing to
 // PDF, and the layout.
-#include "result_fixture.h"
+#include "support/result_page.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
 
 #include "client/result/cPrnDlg.h"
 #include "client/result/frmReport.h"
+#include "client/result/mdlPrint.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -76,14 +78,6 @@ QString info(const char16_t *field) {
     return g_oResult.documentElement().child(u"result").child(u"info").child(field).text();
 }
 
-// Lets the page's first save (100 ms) and its append run to their end.
-bool waitForSaves(client::frmReport &page, int count) {
-    QSignalSpy spy(&page, &client::frmReport::saveFinished);
-    for (int i = 0; i < 200 && spy.count() < count; ++i)
-        spy.wait(100);
-    return spy.count() >= count;
-}
-
 } // namespace
 
 class TestFrmReport : public QObject {
@@ -120,7 +114,7 @@ private slots:
         QVERIFY(page.cmdExit->isEnabled());
         QVERIFY(page.cmdPrint->isHidden());
         QVERIFY(page.cmdBackToTest->isHidden());
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 
     void exitCountdown_data() {
@@ -162,7 +156,7 @@ private slots:
         QVERIFY(page.cmdExit->isEnabled());
         QCOMPARE(page.cmdExit->text(), QStringLiteral("Выход"));
         QVERIFY(!page.Timer1->isActive());
-        QVERIFY(waitForSaves(page, mode == ModeReview ? 0 : 1));
+        QVERIFY(fixture::waitForSaves(page, mode == ModeReview ? 0 : 1));
     }
 
     void bothFilesHoldTheAttempt() {
@@ -171,13 +165,13 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 2));
+        QVERIFY(fixture::waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(page.MirrorSaved);
         QVERIFY(!page.Image1->pixmap().isNull());
         QVERIFY(!page.Image2->pixmap().isNull());
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
-        QCOMPARE(resultfixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(prompter.messages.isEmpty());
         // The first retry finds both done and stops the retries.
         page.tmrSave_Timer();
@@ -191,9 +185,9 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QVERIFY(!QFileInfo::exists(resultFile()));
-        QCOMPARE(resultfixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
     }
 
     void reviewWritesNothing() {
@@ -219,7 +213,7 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 2));
+        QVERIFY(fixture::waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(!page.MirrorSaved);
         // Told at once, and the attempt is kept in a side file from then on.
@@ -228,11 +222,11 @@ private slots:
         const QString side = page.sideFilePath();
         QVERIFY(!side.isEmpty());
         QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
-        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(prompter.messages[0].text.contains(QFileInfo(side).fileName()));
         // The retry fails again, without a second message.
         page.tmrSave_Timer();
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(page.tmrSave->isActive());
 
@@ -250,7 +244,7 @@ private slots:
         loadRun({});
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QVERIFY(!page.ResultSaved);
         QVERIFY(page.Image1->pixmap().isNull());
         QCOMPARE(prompter.messages.size(), 1);
@@ -266,7 +260,7 @@ private slots:
         qd::ScriptedPrompter prompter;
         client::frmReport page;
         page.show();
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         prompter.answers << qd::MsgResult::No;
         page.cmdExit->click();
         QCOMPARE(prompter.messages.size(), 1);
@@ -290,8 +284,8 @@ private slots:
         page.show();
         // Before the first save ran: it runs now and the page closes once it is done.
         page.cmdExit->click();
-        QVERIFY(waitForSaves(page, 1));
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(fixture::waitForSaves(page, 1));
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(page.isHidden());
         QVERIFY(page.sideFilePath().isEmpty());
     }
@@ -311,8 +305,8 @@ private slots:
         QCOMPARE(page.cmdBackToTest->text(), QStringLiteral("Просмотреть ответы"));
         page.cmdBackToTest->click();
         QCOMPARE(shown, 1);
-        QVERIFY(waitForSaves(page, 1));
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(fixture::waitForSaves(page, 1));
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
     }
 
     void printsTheSheetToPdf() {
@@ -324,18 +318,17 @@ private slots:
         client::frmReport page;
         const QString pdf = home->filePath(QStringLiteral("sheet.pdf"));
         int asked = 0;
-        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &dialog) {
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
             ++asked;
             // The result page's defaults.
-            if (dialog.MinPage != 1 || dialog.MaxPage != 9999 || dialog.Style != 0)
+            if (r.minPage != 1 || r.maxPage != 9999 || r.pageSetup)
                 return false;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(QPageSize::A4));
             return true;
-        });
+        };
         page.cmdPrint->click();
-        client::cPrnDlg::setHook({});
         QCOMPARE(asked, 1);
         QVERIFY(page.Printed);
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -359,7 +352,7 @@ private slots:
         QVERIFY2(std::abs(m.captured(2).toDouble() * mmPerPoint - 20.0) < 3.0,
                  qPrintable(m.captured(2)));
         // Exit asks nothing once the dialog was confirmed.
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         page.cmdExit->click();
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -374,14 +367,13 @@ private slots:
         for (int i = 0; i < 200; ++i)
             c.insertText(QStringLiteral("\nline %1").arg(i));
         const QString pdf = home->filePath(QStringLiteral("long.pdf"));
-        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(QPageSize::A4));
             return true;
-        });
+        };
         page.cmdPrint_Click();
-        client::cPrnDlg::setHook({});
         QProcess p;
         p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
                 {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -389,7 +381,7 @@ private slots:
         const QString html = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY(html.count(QStringLiteral("<page ")) >= 3);
         QVERIFY(html.contains(QStringLiteral(">199</word>")));
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 
     void cancelledPrintDialogPrintsNothing() {
@@ -398,11 +390,59 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        client::cPrnDlg::setHook([](QPrinter &, const client::cPrnDlg &) { return false; });
+        prompter.onPrint = [](const qd::PrintRequest &) { return false; };
         page.cmdPrint->click();
-        client::cPrnDlg::setHook({});
+        QCOMPARE(prompter.printRequests.size(), 1);
         QVERIFY(!page.Printed);
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
+    }
+
+    // The print dialog hands the pages it was given to the answer and takes back the pages and
+    // copies chosen; the page set-up asks as its own kind and leaves the pages alone.
+    void printDialogRequests_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<int>("fromPage"); // after the dialog
+        QTest::addColumn<int>("copies");
+        QTest::newRow("print, confirmed") << 0 << true << 2 << 3;
+        QTest::newRow("print, cancelled") << 0 << false << 4 << 0;
+        QTest::newRow("page set-up") << 1 << true << 4 << 0;
+    }
+    void printDialogRequests() {
+        QFETCH(int, style);
+        QFETCH(bool, confirmed);
+        QFETCH(int, fromPage);
+        QFETCH(int, copies);
+        qd::ScriptedPrompter prompter;
+        client::cPrnDlg dialog;
+        QWidget owner;
+        dialog.setParent(&owner);
+        dialog.Style = style;
+        dialog.MinPage = 2;
+        dialog.MaxPage = 9;
+        dialog.FromPage = 4;
+        dialog.ToPage = 6;
+        int shownFrom = -1;
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
+            shownFrom = r.printer->fromPage();
+            r.printer->setFromTo(2, 5);
+            r.printer->setCopyCount(3);
+            return confirmed;
+        };
+        QCOMPARE(dialog.ShowPrinterDialog(), confirmed);
+        QCOMPARE(prompter.printRequests.size(), 1);
+        const qd::PrintRequest &r = prompter.printRequests.first();
+        QCOMPARE(r.owner, &owner);
+        QCOMPARE(r.pageSetup, style == 1);
+        QCOMPARE(r.minPage, 2);
+        QCOMPARE(r.maxPage, 9);
+        if (style != 1)
+            QCOMPARE(shownFrom, 4);
+        QCOMPARE(int(dialog.FromPage), fromPage);
+        QCOMPARE(int(dialog.Copies), copies);
+        // The program's printer keeps a choice; the next test starts from none.
+        client::mdlPrint::CurrentPrinter().setFromTo(0, 0);
+        client::mdlPrint::CurrentPrinter().setCopyCount(1);
     }
 
     void layout() {
@@ -412,20 +452,18 @@ private slots:
         page.resize(qd::twipsToPixels(9390), qd::twipsToPixels(6990));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const int w = page.width() * 15, h = page.height() * 15;
-        QCOMPARE(page.RichTextBox1->pos(), QPoint(8, 8));
-        QCOMPARE(page.RichTextBox1->width(), qd::twipsToPixels(w - 240));
-        QCOMPARE(page.RichTextBox1->height(), qd::twipsToPixels(h - 1020));
-        QCOMPARE(page.cmdExit->size(), QSize(137, 33));
-        QCOMPARE(page.cmdExit->y(), qd::twipsToPixels(h - 675));
-        QCOMPARE(page.cmdExit->x(), qd::twipsToPixels((w - 2055) / 2));
-        QCOMPARE(page.cmdPrint->x(), 16);
-        QCOMPARE(page.Image1->x(), qd::twipsToPixels((w - 2055) / 2 + 2220));
+        QCOMPARE(page.size(), QSize(626, 466));
+        // The sheet fills the page above the buttons; the close button centred below it, the
+        // print button at the left, the picture beside the close button.
+        QCOMPARE(page.RichTextBox1->geometry(), QRect(8, 8, 610, 398));
+        QCOMPARE(page.cmdExit->geometry(), QRect(244, 421, 137, 33));
+        QCOMPARE(page.cmdPrint->pos(), QPoint(16, 421));
+        QCOMPARE(page.Image1->pos(), QPoint(392, 421));
         // Too small: nothing moves.
         const QPoint before = page.cmdExit->pos();
         page.resize(10, 50);
         QCOMPARE(page.cmdExit->pos(), before);
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 };
 

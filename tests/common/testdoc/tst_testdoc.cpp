@@ -1,5 +1,4 @@
 #include "common/CryptAPI.h"
-#include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
@@ -7,6 +6,7 @@
 #include "common/testdoc.h"
 #include "common/testfile.h"
 #include "platform/codepage/codepage.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QFile>
@@ -25,30 +25,16 @@ namespace opt = qd::testoptions;
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeEnciphered(const QString &path, const QString &text, const QString &password) {
-    QVERIFY(CryptAPI().EncryptFile(text, path, password));
-}
-
-// Answers the save dialog with a fixed name (empty: Cancel) for the life of the object.
+// Answers the save dialog of `prompter` with a fixed name (empty: Cancel).
 class SaveDialog {
 public:
-    explicit SaveDialog(QString answer) {
-        m_previous = mdlBrowse::setDialogHook(
-            [answer](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
-                if (answer.isEmpty())
-                    return std::nullopt;
-                return mdlBrowse::DialogAnswer{answer, 0};
-            });
+    SaveDialog(qd::ScriptedPrompter &prompter, QString answer) {
+        prompter.onFile = [answer](const qd::FileRequest &) -> std::optional<qd::FileAnswer> {
+            if (answer.isEmpty())
+                return std::nullopt;
+            return qd::FileAnswer{answer, 0};
+        };
     }
-    ~SaveDialog() { mdlBrowse::setDialogHook(m_previous); }
-
-private:
-    mdlBrowse::DialogHook m_previous;
 };
 
 // Every element path with its own text (elements holding only elements give ""), in order.
@@ -101,7 +87,7 @@ QString savedTest(const QTemporaryDir &dir, const QString &name = "t") {
     edited.path.clear();
     qd::ScriptedPrompter prompter;
     prompter.inputs << QString("pw");
-    SaveDialog dialog(dir.filePath(name));
+    SaveDialog dialog(prompter, dir.filePath(name));
     const SaveResult r = save();
     if (r.outcome != SaveResult::Outcome::Saved)
         qWarning("save failed: %s", qPrintable(r.error));
@@ -124,7 +110,8 @@ private slots:
     // that editing a template does not touch this file).
     void newTestGolden() {
         BuildNewTest(edited.doc);
-        QString golden = QString::fromUtf8(readAll(QD_TEST_DATA "/xml/new_test_document.xml"));
+        QString golden =
+            QString::fromUtf8(fixture::readBytes(QD_TEST_DATA "/xml/new_test_document.xml"));
         golden.replace(u'\n', QStringLiteral("\r\n"));
         for (int id : {51, 55, 56}) {
             QVERIFY(!mdlLanguage::GetLangStringLong(id).isEmpty());
@@ -315,10 +302,11 @@ private slots:
         QFETCH(bool, opens);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.tst");
-        writeEnciphered(path,
-                        "<?xml version=\"1.0\"?><test><questions/><options><pass>" + pass +
-                            "</pass><tip_pass>the hint</tip_pass></options></test>",
-                        "goto end");
+        QVERIFY(fixture::writeEnciphered(
+            path,
+            "<?xml version=\"1.0\"?><test><questions/><options><pass>" + pass +
+                "</pass><tip_pass>the hint</tip_pass></options></test>",
+            "goto end"));
         qd::ScriptedPrompter prompter;
         prompter.inputs << entry;
         Document doc;
@@ -374,7 +362,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const QByteArray before = readAll(path);
+        const QByteArray before = fixture::readBytes(path);
         const qd::TestFileRead read = qd::readTestFile(path);
         QCOMPARE(int(read.status.error), error);
         QVERIFY(!read.status.detail.isEmpty());
@@ -382,7 +370,7 @@ private slots:
         Document doc;
         QVERIFY(!OpenTestFile(doc, path));
         QCOMPARE(prompter.inputRequests.size(), 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(QFileInfo::exists(path), error != int(qd::TestFileError::Missing));
     }
 
@@ -410,7 +398,7 @@ private slots:
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
-            SaveDialog dialog(dir.filePath("exam"));
+            SaveDialog dialog(prompter, dir.filePath("exam"));
             const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 0); // a new file raises the version unasked
@@ -420,7 +408,7 @@ private slots:
             QCOMPARE(r.status, mdlLanguage::GetLangString(198).replace("|1", edited.path));
             QVERIFY(r.enableFileCommands);
         }
-        const QByteArray first = readAll(edited.path);
+        const QByteArray first = fixture::readBytes(edited.path);
         const Document saved = edited.doc;
 
         Document opened;
@@ -452,7 +440,7 @@ private slots:
             QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size() + prompter.inputRequests.size(), 0);
         }
-        QCOMPARE(readAll(edited.path), first);
+        QCOMPARE(fixture::readBytes(edited.path), first);
         QCOMPARE(opt::value(edited.doc, u"soft_hash_q"), opt::value(saved, u"soft_hash_q"));
         QCOMPARE(opt::value(edited.doc, u"soft_hash_c"), opt::value(saved, u"soft_hash_c"));
     }
@@ -464,7 +452,7 @@ private slots:
         // Empty entry, "No" (ask again), Cancel, "Yes" (keep no password).
         prompter.inputs << QString("") << std::optional<QString>();
         prompter.answers << qd::MsgResult::No << qd::MsgResult::Yes;
-        SaveDialog dialog(dir.filePath("t.tst"));
+        SaveDialog dialog(prompter, dir.filePath("t.tst"));
         QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(prompter.inputRequests.size(), 2);
         QCOMPARE(prompter.inputRequests.first().title,
@@ -499,7 +487,7 @@ private slots:
         BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
-        SaveDialog dialog(dir.filePath(typed));
+        SaveDialog dialog(prompter, dir.filePath(typed));
         QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(edited.path, dir.filePath(stored));
         QVERIFY(QFileInfo::exists(edited.path));
@@ -509,7 +497,7 @@ private slots:
         BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
-        SaveDialog dialog("");
+        SaveDialog dialog(prompter, "");
         const SaveResult r = save();
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::DialogCancelled));
         QVERIFY(r.enableFileCommands);
@@ -527,7 +515,7 @@ private slots:
             QCOMPARE(prompter.messages.size(), 0);
         }
         QCOMPARE(opt::value(edited.doc, u"version"), QString("2"));
-        const QByteArray v2 = readAll(path);
+        const QByteArray v2 = fixture::readBytes(path);
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::No;
@@ -541,7 +529,7 @@ private slots:
             QVERIFY(prompter.messages.first().text.startsWith(mdlLanguage::GetLangString(205)));
             QVERIFY(!prompter.messages.first().text.contains(u"|1"));
         }
-        QCOMPARE(readAll(path), v2);
+        QCOMPARE(fixture::readBytes(path), v2);
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::Yes;
@@ -625,7 +613,7 @@ private slots:
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
-            SaveDialog dialog(dir.filePath("plain/t.tst"));
+            SaveDialog dialog(prompter, dir.filePath("plain/t.tst"));
             const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
             QVERIFY(r.status.isEmpty());
@@ -640,7 +628,7 @@ private slots:
         }
 
         const QString path = savedTest(dir, "kept");
-        const QByteArray old = readAll(path);
+        const QByteArray old = fixture::readBytes(path);
         // Make the test large, then save under a file-size limit (a full disk for any user).
         edited.doc.selectSingleNode(u"test/questions/quest/question")
             .setText(QString(100000, u'x'));
@@ -659,7 +647,7 @@ private slots:
         std::signal(SIGXFSZ, previous);
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
         QCOMPARE(edited.path, path);
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(fixture::readBytes(path), old);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
         Document reopened;
@@ -671,7 +659,7 @@ private slots:
     // cipher, the code page and the serialiser agree with it.
     void fileFromAnotherWriter() {
         const QString path = QD_TEST_DATA "/testdoc/cyrillic.tst";
-        const QByteArray before = readAll(path);
+        const QByteArray before = fixture::readBytes(path);
         const qd::TestFileRead read = qd::readTestFile(path);
         QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
         const Document &doc = read.document;
@@ -688,7 +676,7 @@ private slots:
         Document reopened;
         QVERIFY(OpenTestFile(reopened, path));
         QCOMPARE(prompter.inputRequests.size(), 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
     }
 
     // What the client and the viewer read: the digest of the loaded test.

@@ -5,12 +5,12 @@
 // converted with soffice --headless --convert-to, in a private profile.
 #include "client/result/result_sheet.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/mdlBrowse.h"
 #include "common/testdoc.h"
 #include "editor/exchange/markup_import.h"
 #include "editor/exchange/mdlImport_CSV.h"
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/rtf.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QBuffer>
@@ -117,11 +117,6 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // An attempt at every question of a saved test: `right` ticks exactly the right answers, else
 // only the wrong ones. Scored by the client's rule.
 qd::report::Score take(const qd::xml::Document &test, bool right) {
@@ -177,12 +172,10 @@ class TestLibreOffice : public QObject {
         qd::ScriptedPrompter prompter;
         QString path, title;
         const QString target = m_dir.filePath(name);
-        auto previous = mdlBrowse::setDialogHook(
-            [&](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
-                return mdlBrowse::DialogAnswer{target, 0};
-            });
+        prompter.onFile = [&](const qd::FileRequest &) -> std::optional<qd::FileAnswer> {
+            return qd::FileAnswer{target, 0};
+        };
         const mdlCommonFunction::SaveResult saved = mdlCommonFunction::SaveTest(doc, path, title);
-        mdlBrowse::setDialogHook(previous);
         QCOMPARE(int(saved.outcome), int(mdlCommonFunction::SaveResult::Outcome::Saved));
         QVERIFY(client::mdlCommonFunction::OpenTest(target + u".tst"_qs) ||
                 client::mdlCommonFunction::OpenTest(target));
@@ -228,7 +221,7 @@ private slots:
         QString why;
         QVERIFY2(convert({name + u".fods"_qs}, filter, why), qPrintable(why));
         const QString csvPath = m_dir.filePath(u"out/"_qs + name + u".csv"_qs);
-        const QByteArray bytes = readFile(csvPath);
+        const QByteArray bytes = fixture::readBytes(csvPath);
         QVERIFY2(!bytes.isEmpty(), qPrintable(why));
         // What LibreOffice wrote: rows ending in LF alone, the encoding asked for.
         QVERIFY(bytes.endsWith('\n'));
