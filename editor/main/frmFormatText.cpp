@@ -78,9 +78,17 @@ frmFormatText::frmFormatText(QWidget *parent) : QDialog(parent) {
 }
 
 void frmFormatText::GetAtrribute(RichFormatBox *box) {
-    const QString font = box->txtFontName->text();
+    // Until the box is entered its font box shows a placeholder, not a font: the text's own
+    // font is then read from the box.
+    QString font = box->txtFontName->text();
+    if (font == GetLangString(171))
+        font = box->rtb1->SelFontName().value_or(QString());
+    // The editors' default family is always there, even where the font list knows it only by
+    // an alias (a generic "Sans Serif").
+    const bool present =
+        QFontDatabase::hasFamily(font) || font == box->rtb1->document()->defaultFont().family();
     if (!font.isEmpty()) {
-        if (QFontDatabase::hasFamily(font)) {
+        if (present) {
             chkFont->setChecked(true);
             lblFont->setText(font);
             lblFont->setFont(QFont(font));

@@ -221,6 +221,31 @@ private slots:
         QVERIFY(window.Frame1->styleSheet().contains(QStringLiteral("255, 0, 0")));
     }
 
+    // The batch window offers the editors' own font: a box not yet entered (its font box shows a
+    // placeholder, not a font) and a text that names no font both give the box's default family,
+    // which the system provides even where the font list knows it only by an alias.
+    void batchWindowOffersTheEditorsDefaultFont_data() {
+        QTest::addColumn<QString>("rtf");
+        QTest::newRow("box not entered") << QString();
+        QTest::newRow("text naming no font") << QStringLiteral("{\\rtf1\\ansi plain text}");
+    }
+    void batchWindowOffersTheEditorsDefaultFont() {
+        QFETCH(QString, rtf);
+        editor::RichFormatBox box;
+        if (!rtf.isEmpty()) {
+            box.setTextRTF(rtf);
+            box.rtb1->selectAll();
+            box.rtb1->SelChange();
+        }
+        const QString family = box.rtb1->SelFontName().value_or(QString());
+        QVERIFY(!family.isEmpty());
+        editor::frmFormatText window;
+        window.GetAtrribute(&box);
+        QVERIFY(window.chkFont->isEnabled());
+        QVERIFY(window.chkFont->isChecked());
+        QCOMPARE(window.lblFont->text(), family);
+    }
+
     // RTF the editor writes opens in LibreOffice with its formatting.
     void libreOfficeReadsWhatTheEditorWrites() {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
