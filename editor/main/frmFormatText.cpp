@@ -6,6 +6,7 @@
 #include "editor/main/mdlCommonFunction.h"
 #include "platform/richtext/richtext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -75,6 +76,12 @@ frmFormatText::frmFormatText(QWidget *parent) : QDialog(parent) {
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mdlLanguage::SetFormFont(this);
+    // The window manager shortens a title its bar has no room for: the title in the bold face
+    // title bars use, and room for the window's icon and its buttons.
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 6 * fm.height());
 }
 
 void frmFormatText::GetAtrribute(RichFormatBox *box) {

@@ -6,6 +6,7 @@
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
 #include "editor/main/editor_rules.h"
+#include "editor/main/frmFormatText.h"
 #include "platform/richtext/richtext.h"
 #include "support/recording_desktop.h"
 
@@ -542,6 +543,37 @@ private slots:
         QVERIFY(!e->Frame2->isEnabled());
         e->AddQuestionOfType(1);
         QVERIFY(e->Frame2->isEnabled());
+    }
+
+    // The batch formatting window is wide enough for its title bar to show the whole title, in
+    // both languages (the window manager shortens a title that has no room).
+    void batchWindowShowsItsWholeTitle_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian") << "Russian";
+        QTest::newRow("English") << "English";
+    }
+    void batchWindowShowsItsWholeTitle() {
+        QFETCH(QString, language);
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("language")));
+        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
+                            home.filePath(QStringLiteral("language/English.dll"))));
+        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([] {
+            mdlLanguage::FreeLanguageDll();
+            mdlLanguage::g_Language = QStringLiteral("Russian");
+            qunsetenv("QUADRELL_HOME");
+        });
+        QVERIFY(mdlLanguage::SwitchLanguage(language));
+        editor::frmFormatText window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), mdlLanguage::GetLangString(350));
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        QVERIFY2(window.width() >= fm.horizontalAdvance(window.windowTitle()) + 6 * fm.height(),
+                 qPrintable(QString::number(window.width())));
     }
 };
 
