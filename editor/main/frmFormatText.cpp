@@ -77,11 +77,11 @@ frmFormatText::frmFormatText(QWidget *parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mdlLanguage::SetFormFont(this);
     // The window manager shortens a title its bar has no room for: the title in the bold face
-    // title bars use, and room for the window's icon and its buttons.
+    // title bars use, and room for the window's icon, its three buttons and their margins.
     QFont bold = QApplication::font("QMdiSubWindowTitleBar");
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 6 * fm.height());
+    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 8 * fm.height());
 }
 
 void frmFormatText::GetAtrribute(RichFormatBox *box) {

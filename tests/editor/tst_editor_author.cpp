@@ -572,7 +572,7 @@ private slots:
         QFont bold = QApplication::font("QMdiSubWindowTitleBar");
         bold.setBold(true);
         const QFontMetrics fm(bold);
-        QVERIFY2(window.width() >= fm.horizontalAdvance(window.windowTitle()) + 6 * fm.height(),
+        QVERIFY2(window.width() >= fm.horizontalAdvance(window.windowTitle()) + 8 * fm.height(),
                  qPrintable(QString::number(window.width())));
     }
 };
