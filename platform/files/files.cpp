@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qd::files {
@@ -78,6 +83,14 @@ int writeAll(int fd, const char *data, qsizetype size) {
     return 0;
 }
 
+ReadResult &tooLarge(ReadResult &out, qint64 maxSize) {
+    out.status = ReadStatus::TooLarge;
+    out.bytes.clear();
+    out.error = tr("The file is too large: more than %1 MB.")
+                    .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+    return out;
+}
+
 void syncFolder(const QByteArray &folder) {
     // Makes the rename itself durable. Some file systems cannot sync a folder; the file's data is
     // on disk already, so that is no reason to call the save failed.
@@ -88,50 +101,65 @@ void syncFolder(const QByteArray &folder) {
 
 } // namespace
 
-ReadResult readFile(const QString &path, qint64 maxSize) {
-    ReadResult out;
+namespace {
+
+// Opens `path` for reading and checks that it is a regular file within `maxSize`; on failure
+// `out` says why.
+bool openToRead(const QString &path, qint64 maxSize, Fd &fd, qint64 &size, ReadResult &out) {
     if (path.isEmpty()) {
         out.status = ReadStatus::Missing;
         out.error = errnoText(ENOENT);
-        return out;
+        return false;
     }
     // Non-blocking, so that a named pipe in the file's place cannot hang the open.
-    Fd fd(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fd.adopt(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         const int err = errno;
         out.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
         out.error = errnoText(err);
-        return out;
+        return false;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         out.error = errnoText(errno);
-        return out;
+        return false;
     }
     if (!S_ISREG(st.st_mode)) {
         out.error = S_ISDIR(st.st_mode) ? tr("It is a folder, not a file.") : tr("Not a file.");
-        return out;
+        return false;
     }
-    auto tooLarge = [&] {
-        out.status = ReadStatus::TooLarge;
-        out.bytes.clear();
-        out.error = tr("The file is too large: more than %1 MB.")
-                        .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
-        return out;
-    };
-    if (maxSize >= 0 && st.st_size > maxSize)
-        return tooLarge();
+    size = st.st_size;
+    if (maxSize >= 0 && size > maxSize) {
+        tooLarge(out, maxSize);
+        return false;
+    }
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+// The most that is read: the limit, or what a byte array can hold.
+qint64 readLimit(qint64 maxSize) {
+    return maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
+}
+
+} // namespace
+
+ReadResult readFile(const QString &path, qint64 maxSize) {
+    ReadResult out;
+    Fd fd;
+    qint64 size = 0;
+    if (!openToRead(path, maxSize, fd, size, out))
+        return out;
     // The size may change while we read (a writer that does not replace): read to the end, within
     // the limit. One byte more than the size, to see the end without a second round.
-    const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
+    const qint64 limit = readLimit(maxSize);
     QByteArray &buf = out.bytes;
-    buf.resize(qsizetype(std::min<qint64>(st.st_size, limit)) + 1);
+    buf.resize(qsizetype(std::min<qint64>(size, limit)) + 1);
     qsizetype have = 0;
     for (;;) {
         if (have == buf.size()) {
             if (have > limit)
-                return tooLarge();
+                return tooLarge(out, maxSize);
             buf.resize(qsizetype(std::min<qint64>(qint64(have) * 2, limit + 1)));
         }
         const ssize_t n = ::read(fd.get(), buf.data() + have, size_t(buf.size() - have));
@@ -147,8 +175,180 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
         have += n;
     }
     if (have > limit)
-        return tooLarge();
+        return tooLarge(out, maxSize);
     buf.truncate(have);
+    out.status = ReadStatus::Ok;
+    return out;
+}
+
+namespace {
+
+// Fills `buf` from the file as far as it goes; the bytes read, or -1 with the errno in `err`.
+qsizetype readPiece(int fd, char *buf, qsizetype room, int &err) {
+    qsizetype have = 0;
+    while (have < room) {
+        const ssize_t n = ::read(fd, buf + have, size_t(room - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    return have;
+}
+
+enum class PieceEnd { Reading, End, Error, TooLarge };
+
+// The pieces of a large file read and prepared on a second thread while the caller's thread
+// takes the ones before: reading and deciphering overlap what is made of the text. A few
+// buffers go round between the two, so the memory stays small whatever the file's size.
+class PieceRing {
+public:
+    PieceRing(int fd, qint64 limit, const Pieces &to) : m_fd(fd), m_limit(limit), m_to(to) {
+        for (int i = 0; i < kSlots; ++i) {
+            m_slots[i].data.reset(new char[size_t(kPieceSize)]);
+            m_free.push_back(i);
+        }
+    }
+
+    // Hands every piece to the caller's `piece`; how the reading ended, and its errno.
+    PieceEnd run(int &err) {
+        std::thread reader([this] { read(); });
+        for (;;) {
+            int slot;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock,
+                               [this] { return !m_ready.empty() || m_end != PieceEnd::Reading; });
+                if (m_ready.empty())
+                    break;
+                slot = m_ready.front();
+                m_ready.pop_front();
+            }
+            m_to.piece(m_slots[slot].data.get(), m_slots[slot].size);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_free.push_back(slot);
+            }
+            m_changed.notify_all();
+        }
+        reader.join();
+        err = m_err;
+        return m_end;
+    }
+
+private:
+    static constexpr int kSlots = 4;
+    struct Slot {
+        std::unique_ptr<char[]> data;
+        qsizetype size = 0;
+    };
+
+    void finish(PieceEnd end, int err = 0) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_end = end;
+            m_err = err;
+        }
+        m_changed.notify_all();
+    }
+
+    void read() {
+        qint64 total = 0;
+        for (;;) {
+            int slot;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_free.empty(); });
+                slot = m_free.front();
+                m_free.pop_front();
+            }
+            int err = 0;
+            const qsizetype n = readPiece(m_fd, m_slots[slot].data.get(), kPieceSize, err);
+            if (n < 0)
+                return finish(PieceEnd::Error, err);
+            total += n;
+            if (total > m_limit) // the file grew past the limit while it was read
+                return finish(PieceEnd::TooLarge);
+            if (n > 0) {
+                if (m_to.prepare)
+                    m_to.prepare(m_slots[slot].data.get(), n);
+                m_slots[slot].size = n;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_ready.push_back(slot);
+                }
+                m_changed.notify_all();
+            }
+            if (n < kPieceSize)
+                return finish(PieceEnd::End);
+        }
+    }
+
+    const int m_fd;
+    const qint64 m_limit;
+    const Pieces &m_to;
+    Slot m_slots[kSlots];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<int> m_free, m_ready;
+    PieceEnd m_end = PieceEnd::Reading;
+    int m_err = 0;
+};
+
+} // namespace
+
+ReadResult readFilePieces(const QString &path, qint64 maxSize, const Pieces &to) {
+    ReadResult out;
+    Fd fd;
+    qint64 size = 0;
+    if (!openToRead(path, maxSize, fd, size, out))
+        return out;
+    if (to.opened)
+        to.opened(size);
+    const qint64 limit = readLimit(maxSize);
+    int err = 0;
+    PieceEnd end = PieceEnd::End;
+    if (size >= 2 * kPieceSize) {
+        end = PieceRing(fd.get(), limit, to).run(err);
+    } else {
+        // A small file (or one that grows: it is read to its end) on the caller's thread alone.
+        const std::unique_ptr<char[]> buf(new char[size_t(kPieceSize)]);
+        qint64 total = 0;
+        for (;;) {
+            const qsizetype n = readPiece(fd.get(), buf.get(), kPieceSize, err);
+            if (n < 0) {
+                end = PieceEnd::Error;
+                break;
+            }
+            total += n;
+            if (total > limit) {
+                end = PieceEnd::TooLarge;
+                break;
+            }
+            if (n > 0) {
+                if (to.prepare)
+                    to.prepare(buf.get(), n);
+                to.piece(buf.get(), n);
+            }
+            if (n < kPieceSize)
+                break;
+        }
+    }
+    switch (end) {
+    case PieceEnd::Error:
+        out.error = errnoText(err);
+        return out;
+    case PieceEnd::TooLarge:
+        return tooLarge(out, maxSize);
+    case PieceEnd::Reading:
+    case PieceEnd::End:
+        break;
+    }
     out.status = ReadStatus::Ok;
     return out;
 }
