@@ -184,21 +184,25 @@ template <class W> void writeReference(W &w, char32_t cp) {
     w.ascii(tmp, size_t(n));
 }
 
-// Output in ANSI bytes, handed to a sink in pieces when one is given.
+// Output in ANSI bytes, handed to a sink in pieces when one is given. Bytes go into the buffer
+// through a pointer: a serialisation makes millions of small writes.
 class AnsiWriter {
 public:
     AnsiWriter(const CodePageTables &t, const ByteSink *sink) : m_t(t), m_sink(sink) {
         if (m_sink)
-            m_buf.reserve(kChunk + 64);
+            grow(kChunk);
     }
     void ascii(const char *s, size_t n) {
-        m_buf.append(s, qsizetype(n));
-        maybeFlush();
+        if (n == 0 || (qsizetype(n) > m_end - m_at && !makeRoom(s, qsizetype(n))))
+            return;
+        std::memcpy(m_at, s, n);
+        m_at += n;
     }
     void ascii(const char *s) { ascii(s, std::strlen(s)); }
     void ascii(char c) {
-        m_buf.append(c);
-        maybeFlush();
+        if (m_at == m_end && !makeRoom(&c, 1))
+            return;
+        *m_at++ = c;
     }
     void codePoint(char32_t cp) {
         const int b = m_t.byteOf(cp);
@@ -208,24 +212,47 @@ public:
             writeReference(*this, cp);
     }
     void finish() {
-        if (m_sink && !m_buf.isEmpty()) {
-            (*m_sink)(m_buf.constData(), m_buf.size());
-            m_buf.clear();
-        }
+        if (m_sink)
+            flush();
     }
-    QByteArray take() { return std::move(m_buf); }
+    QByteArray take() {
+        m_buf.truncate(m_at - m_buf.constData());
+        m_at = m_end = nullptr;
+        return std::move(m_buf);
+    }
 
 private:
     static constexpr qsizetype kChunk = 1 << 16;
-    void maybeFlush() {
-        if (m_sink && m_buf.size() >= kChunk) {
-            (*m_sink)(m_buf.constData(), m_buf.size());
-            m_buf.clear();
+    void flush() {
+        const char *begin = m_buf.constData();
+        if (m_at != begin)
+            (*m_sink)(begin, m_at - begin);
+        m_at = m_buf.data();
+    }
+    void grow(qsizetype room) {
+        const qsizetype used = m_at ? m_at - m_buf.constData() : 0;
+        m_buf.resize(std::max(used + room, 2 * m_buf.size()));
+        m_at = m_buf.data() + used;
+        m_end = m_buf.data() + m_buf.size();
+    }
+    // Makes room for n more bytes; false when they went to the sink directly (more than a
+    // piece).
+    bool makeRoom(const char *s, qsizetype n) {
+        if (!m_sink) {
+            grow(n);
+            return true;
         }
+        flush();
+        if (n <= m_end - m_at)
+            return true;
+        (*m_sink)(s, n);
+        return false;
     }
     const CodePageTables &m_t;
     const ByteSink *m_sink;
-    QByteArray m_buf;
+    QByteArray m_buf; // its size is the room; [data, m_at) is written
+    char *m_at = nullptr;
+    char *m_end = nullptr;
 };
 
 class Utf16Writer {
