@@ -43,6 +43,12 @@ public:
         reset();
         m_fd = fd;
     }
+    // Hands the descriptor over, open.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now; returns close()'s errno (0 when it went well), which on some file systems is
     // the first word of a failed write.
     int reset() {
@@ -83,14 +89,6 @@ int writeAll(int fd, const char *data, qsizetype size) {
     return 0;
 }
 
-ReadResult &tooLarge(ReadResult &out, qint64 maxSize) {
-    out.status = ReadStatus::TooLarge;
-    out.bytes.clear();
-    out.error = tr("The file is too large: more than %1 MB.")
-                    .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
-    return out;
-}
-
 void syncFolder(const QByteArray &folder) {
     // Makes the rename itself durable. Some file systems cannot sync a folder; the file's data is
     // on disk already, so that is no reason to call the save failed.
@@ -103,13 +101,13 @@ void syncFolder(const QByteArray &folder) {
 
 namespace {
 
-// Opens `path` for reading and checks that it is a regular file within `maxSize`; on failure
-// `out` says why.
-bool openToRead(const QString &path, qint64 maxSize, Fd &fd, qint64 &size, ReadResult &out) {
+// Opens a regular file for reading and checks its size against `maxSize` (< 0: none); on
+// failure `out` says why and the descriptor is closed. The open does not block.
+void openForReading(const QString &path, qint64 maxSize, Fd &fd, struct stat &st, ReadResult &out) {
     if (path.isEmpty()) {
         out.status = ReadStatus::Missing;
         out.error = errnoText(ENOENT);
-        return false;
+        return;
     }
     // Non-blocking, so that a named pipe in the file's place cannot hang the open.
     fd.adopt(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -117,29 +115,27 @@ bool openToRead(const QString &path, qint64 maxSize, Fd &fd, qint64 &size, ReadR
         const int err = errno;
         out.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
         out.error = errnoText(err);
-        return false;
+        return;
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         out.error = errnoText(errno);
-        return false;
+        fd.reset();
+        return;
     }
     if (!S_ISREG(st.st_mode)) {
         out.error = S_ISDIR(st.st_mode) ? tr("It is a folder, not a file.") : tr("Not a file.");
-        return false;
+        fd.reset();
+        return;
     }
-    size = st.st_size;
-    if (maxSize >= 0 && size > maxSize) {
-        tooLarge(out, maxSize);
-        return false;
+    if (maxSize >= 0 && st.st_size > maxSize) {
+        out.status = ReadStatus::TooLarge;
+        out.error = tr("The file is too large: more than %1 MB.")
+                        .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+        fd.reset();
+        return;
     }
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return true;
-}
-
-// The most that is read: the limit, or what a byte array can hold.
-qint64 readLimit(qint64 maxSize) {
-    return maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
+    out.status = ReadStatus::Ok;
 }
 
 } // namespace
@@ -147,19 +143,28 @@ qint64 readLimit(qint64 maxSize) {
 ReadResult readFile(const QString &path, qint64 maxSize) {
     ReadResult out;
     Fd fd;
-    qint64 size = 0;
-    if (!openToRead(path, maxSize, fd, size, out))
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (!out.ok())
         return out;
+    out.status = ReadStatus::Unreadable;
+    auto tooLarge = [&] {
+        out.status = ReadStatus::TooLarge;
+        out.bytes.clear();
+        out.error = tr("The file is too large: more than %1 MB.")
+                        .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+        return out;
+    };
     // The size may change while we read (a writer that does not replace): read to the end, within
     // the limit. One byte more than the size, to see the end without a second round.
-    const qint64 limit = readLimit(maxSize);
+    const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
     QByteArray &buf = out.bytes;
-    buf.resize(qsizetype(std::min<qint64>(size, limit)) + 1);
+    buf.resize(qsizetype(std::min<qint64>(st.st_size, limit)) + 1);
     qsizetype have = 0;
     for (;;) {
         if (have == buf.size()) {
             if (have > limit)
-                return tooLarge(out, maxSize);
+                return tooLarge();
             buf.resize(qsizetype(std::min<qint64>(qint64(have) * 2, limit + 1)));
         }
         const ssize_t n = ::read(fd.get(), buf.data() + have, size_t(buf.size() - have));
@@ -175,13 +180,74 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
         have += n;
     }
     if (have > limit)
-        return tooLarge(out, maxSize);
+        return tooLarge();
     buf.truncate(have);
     out.status = ReadStatus::Ok;
     return out;
 }
 
+PieceReader::~PieceReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ReadResult PieceReader::open(const QString &path, qint64 maxSize) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = m_done = 0;
+    ReadResult out;
+    Fd fd;
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (out.ok()) {
+        m_size = st.st_size;
+        m_fd = fd.release(); // open until this reader ends
+    }
+    return out;
+}
+
+qsizetype PieceReader::read(char *into, qsizetype max) {
+    const qint64 left = m_size - m_done;
+    if (m_fd < 0 || left <= 0 || max <= 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, into, size_t(std::min<qint64>(left, max)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_error = errnoText(errno);
+            return -1;
+        }
+        if (n == 0) {
+            m_error = tr("The file became shorter while it was read.");
+            return -1;
+        }
+        m_done += n;
+        return qsizetype(n);
+    }
+}
+
+bool PieceReader::more() {
+    if (m_fd < 0)
+        return false;
+    char c;
+    ssize_t n;
+    do {
+        n = ::read(m_fd, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    return n != 0;
+}
+
 namespace {
+
+ReadResult &tooLarge(ReadResult &out, qint64 maxSize) {
+    out.status = ReadStatus::TooLarge;
+    out.bytes.clear();
+    out.error = tr("The file is too large: more than %1 MB.")
+                    .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+    return out;
+}
 
 // Fills `buf` from the file as far as it goes; the bytes read, or -1 with the errno in `err`.
 qsizetype readPiece(int fd, char *buf, qsizetype room, int &err) {
@@ -305,12 +371,15 @@ private:
 ReadResult readFilePieces(const QString &path, qint64 maxSize, const Pieces &to) {
     ReadResult out;
     Fd fd;
-    qint64 size = 0;
-    if (!openToRead(path, maxSize, fd, size, out))
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (!out.ok())
         return out;
+    out.status = ReadStatus::Unreadable;
+    const qint64 size = st.st_size;
     if (to.opened)
         to.opened(size);
-    const qint64 limit = readLimit(maxSize);
+    const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
     int err = 0;
     PieceEnd end = PieceEnd::End;
     if (size >= 2 * kPieceSize) {

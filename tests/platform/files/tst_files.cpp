@@ -123,16 +123,30 @@ private slots:
         QCOMPARE(int(read.status), status);
         QCOMPARE(read.bytes, bytes);
         QCOMPARE(read.error.isEmpty(), read.ok());
-        // In pieces: the same answer, and the same bytes handed over.
-        QByteArray pieces;
+        // Handed over in pieces: the same answer, and the same bytes.
+        QByteArray handed;
         files::Pieces to;
-        to.piece = [&pieces](const char *data, qsizetype size) { pieces.append(data, size); };
+        to.piece = [&handed](const char *data, qsizetype size) { handed.append(data, size); };
         const files::ReadResult inPieces = files::readFilePieces(path, limit, to);
         QCOMPARE(int(inPieces.status), status);
         QCOMPARE(inPieces.error, read.error);
         QVERIFY(inPieces.bytes.isEmpty());
         if (read.ok())
-            QCOMPARE(pieces, bytes);
+            QCOMPARE(handed, bytes);
+
+        // In pieces: the same checks, then the same bytes.
+        files::PieceReader pieces;
+        const files::ReadResult opened =
+            pieces.open(name.isEmpty() ? QString() : dir.filePath(name), limit);
+        QCOMPARE(int(opened.status), status);
+        QCOMPARE(opened.error.isEmpty(), opened.ok());
+        if (!opened.ok())
+            return;
+        QByteArray got(qsizetype(pieces.size()), '\0');
+        for (qsizetype at = 0, n; (n = pieces.read(got.data() + at, 3)) != 0; at += n)
+            QVERIFY(n > 0);
+        QCOMPARE(got, bytes);
+        QVERIFY(!pieces.more());
     }
 
     // Every byte once and in order, prepared (here: each byte changed) before it is handed over,
@@ -200,6 +214,33 @@ private slots:
         QVERIFY(grown);
         QCOMPARE(int(read.status), int(files::ReadStatus::TooLarge));
         QVERIFY(!read.error.isEmpty());
+    }
+
+    // A file read in pieces that grows says so afterwards; one that shrinks cannot be read on.
+    void piecesOfAFileThatChanges() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f");
+        writeAll(path, "0123456789");
+        files::PieceReader grows;
+        QVERIFY(grows.open(path).ok());
+        char buf[16];
+        QCOMPARE(grows.read(buf, 4), qsizetype(4));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("more");
+        }
+        QCOMPARE(grows.read(buf, 16), qsizetype(6));
+        QCOMPARE(grows.read(buf, 16), qsizetype(0));
+        QVERIFY(grows.more());
+
+        files::PieceReader shrinks;
+        QVERIFY(shrinks.open(path).ok());
+        QCOMPARE(shrinks.read(buf, 4), qsizetype(4));
+        QVERIFY(QFile::resize(path, 6));
+        QCOMPARE(shrinks.read(buf, 16), qsizetype(2));
+        QCOMPARE(shrinks.read(buf, 16), qsizetype(-1));
+        QVERIFY(!shrinks.error().isEmpty());
     }
 
     void writingReplacesAndKeepsPermissions() {
