@@ -154,7 +154,7 @@ private slots:
         QByteArray bytes(size, Qt::Uninitialized);
         for (qint64 i = 0; i < size; ++i)
             bytes[i] = char(i * 7 + i / 251);
-        writeAll(dir.filePath("f"), bytes);
+        QVERIFY(fixture::writeBytes(dir.filePath("f"), bytes));
         qint64 announced = -1;
         QByteArray got;
         int pieces = 0;
@@ -188,7 +188,7 @@ private slots:
         QFETCH(qint64, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
-        writeAll(path, QByteArray(size, 'x'));
+        QVERIFY(fixture::writeBytes(path, QByteArray(size, 'x')));
         bool grown = false;
         files::Pieces to;
         to.prepare = [&](char *, qsizetype) {
