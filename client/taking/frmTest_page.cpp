@@ -118,7 +118,8 @@ void frmTest::LoadQuestion(int QNum) {
         if (tipPoint && tipPoint.text() != u"0" && g_Mode != ModeReview) {
             frmTipComand->show();
             rtbTip->hide();
-            Label7->setText(tipPoint.text());
+            // Written as the points left beside it are: the file may hold either separator.
+            Label7->setText(qd::decimalText(qd::readDecimal(tipPoint.text())));
             Label8->setText(qd::decimalText(qd::readDecimal(question.child(u"point").text()) -
                                             qd::readDecimal(tipPoint.text())));
         } else {

@@ -7,6 +7,7 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
 #include "client/taking/review_marks.h"
+#include "client/taking/run_texts.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
@@ -438,6 +439,9 @@ private slots:
         client::frmTest w;
         auto decimal = [](QString s) { return s.replace(u',', u'.').toDouble(); };
         QCOMPARE(decimal(w.Label8->text()), decimal(left));
+        // The cost and the points left are written alike, with the user's separator.
+        QCOMPARE(w.Label7->text(), qd::decimalText(qd::readDecimal(cost)));
+        QCOMPARE(w.Label8->text(), qd::decimalText(decimal(left)));
         // Opening the tab while the tip is for sale marks nothing.
         w.TabStrip1->setCurrentIndex(0);
         QCOMPARE(g_oResult.selectSingleNode(u"results/result/quest/is_used_tip").text(), "0");
