@@ -1,7 +1,7 @@
 // What an author meets in the editor's main window: menu pictures, texts after a language
 // switch, long question lists, the points boxes, empty tests and labels that must fit.
 #include "common/mdlLanguage.h"
-#include "editor_fixture.h"
+#include "support/editor_window.h"
 
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
@@ -481,6 +481,11 @@ private slots:
         QCOMPARE(e->lblCountTipPoint->text(),
                  qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
         QVERIFY(e->lblCountTipPoint->text() != russianSum);
+        // The text boxes' toolbars speak the new language too.
+        QCOMPARE(e->rtbQ->btnBold->toolTip(), mdlLanguage::GetLangString(164));
+        QCOMPARE(e->rtbTip->btnColor->toolTip(), mdlLanguage::GetLangString(170));
+        QCOMPARE(e->rtbInstr->txtFontName->text(), mdlLanguage::GetLangString(171));
+        QVERIFY(e->rtbInstr->btnFont->toolTip().startsWith(mdlLanguage::GetLangString(600)));
     }
 
     // The help item opens the program folder's help file with the desktop's program for it;
