@@ -94,7 +94,10 @@ QByteArray beforeJournal(QByteArray file, const ResultJournal &journal) {
     return file;
 }
 
-ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
+namespace {
+
+// The file's enciphered bytes as the last complete append left them.
+ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
     ResultFileStatus status;
     files::ReadResult read = files::readFile(path, kMaxResultFileSize);
     switch (read.status) {
@@ -105,7 +108,8 @@ ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
         if (journal.ok())
             if (const std::optional<ResultJournal> j = parseResultJournal(journal.bytes))
                 read.bytes = beforeJournal(std::move(read.bytes), *j);
-        return loadResultBytes(doc, std::move(read.bytes));
+        bytes = std::move(read.bytes);
+        return status;
     }
     case files::ReadStatus::Missing:
         status.error = ResultFileError::Missing;
@@ -118,6 +122,31 @@ ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
         break;
     }
     status.detail = read.error;
+    return status;
+}
+
+} // namespace
+
+ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
+    QByteArray bytes;
+    const ResultFileStatus status = readEnciphered(bytes, path);
+    if (!status.ok())
+        return status;
+    return loadResultBytes(doc, std::move(bytes));
+}
+
+ResultFileStatus readResultText(QByteArray &text, const QString &path) {
+    QByteArray bytes;
+    ResultFileStatus status = readEnciphered(bytes, path);
+    if (!status.ok())
+        return status;
+    if (bytes.isEmpty()) {
+        status.error = ResultFileError::Unreadable;
+        status.detail = QStringLiteral("The file is empty.");
+        return status;
+    }
+    CryptAPI().DecryptByte(bytes, resultFilePassword());
+    text = std::move(bytes);
     return status;
 }
 

@@ -39,6 +39,9 @@ bool isResultDocument(const qd::xml::Document &doc);
 
 // Deciphers the whole file's bytes and loads them into `doc` (empty when they do not parse).
 ResultFileStatus loadResultBytes(qd::xml::Document &doc, QByteArray enciphered);
+// Reads the file and deciphers it into `text` (bytes of the ANSI code page), not parsed: for
+// readers that look at it without a tree. Fails only when the file cannot be read.
+ResultFileStatus readResultText(QByteArray &text, const QString &path);
 // Reads the file into `doc`. A missing or unreadable file leaves `doc` as it was.
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path);
 

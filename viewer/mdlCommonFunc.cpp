@@ -30,15 +30,14 @@ void Main() {
 }
 
 void ResetDocuments() {
-    g_oResultFile = qd::xml::Document();
+    g_oResultFile.reset();
     g_ResultFiles.clear();
 }
 
 bool MergeResultFile(const QString &sFile, qd::ResultFileStatus *status) {
-    g_oResultFile = qd::xml::Document();
     // Anything but a result document (a test file, another document) would only give rows of
     // empty cells.
-    const qd::ResultFileStatus read = qd::loadResultFile(g_oResultFile, sFile);
+    const qd::ResultFileStatus read = qd::viewer::readResultIndex(sFile, g_oResultFile);
     if (status)
         *status = read;
     if (!read.ok())
@@ -49,8 +48,8 @@ bool MergeResultFile(const QString &sFile, qd::ResultFileStatus *status) {
 
 int LoadedAttemptCount() {
     int count = 0;
-    for (const qd::xml::Document &file : g_ResultFiles)
-        count += int(file.documentElement().children(u"result").size());
+    for (const auto &file : g_ResultFiles)
+        count += file->attemptCount();
     return count;
 }
 
@@ -75,7 +74,7 @@ int MatchTestWithResults(const QString &Path, const TestHashes &Hashes) {
     if (!g_Table)
         return 0;
     int tied = 0;
-    for (int row = 0; row < g_Table->rowCount(); ++row) {
+    for (int row : g_Table->rowsSharingDigests(Hashes)) {
         const qd::viewer::MatchKind kind = qd::viewer::matchAttempt(g_Table->digests(row), Hashes);
         if (kind == qd::viewer::MatchKind::None)
             continue;

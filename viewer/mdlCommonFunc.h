@@ -2,11 +2,12 @@
 // The viewer's module: the merged results document, loading and merging result files, the
 // digests of test files and the matching of the table's rows with them, and the start-up.
 #include "common/resultfile.h"
-#include "platform/xml/xml.h"
 #include "viewer/matching.h"
+#include "viewer/result_index.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace qd::viewer {
@@ -20,11 +21,11 @@ namespace viewer {
 
 namespace mdlCommonFunc {
 
-// The parsed document of every loaded file, in load order. The table's rows point into them
-// (their roots' `result` children); nothing is copied from one document to another.
-inline std::vector<qd::xml::Document> g_ResultFiles;
+// Every loaded file, in load order: its text and where its attempts are. The table's rows point
+// into them; nothing is copied from one file to another.
+inline std::vector<std::shared_ptr<const qd::viewer::ResultIndex>> g_ResultFiles;
 // The file read last (the last of g_ResultFiles once it is taken).
-inline qd::xml::Document g_oResultFile;
+inline std::shared_ptr<const qd::viewer::ResultIndex> g_oResultFile;
 // The rows of the results table (the main window's model); null before the window exists.
 inline qd::viewer::ResultsModel *g_Table = nullptr;
 // The viewer's endpoint for messages from our other programs; null when it could not be opened.
@@ -43,8 +44,8 @@ void ShowMainWindow();
 // No files loaded (the main window's load and close).
 void ResetDocuments();
 
-// Deciphers the result file and adds its document to g_ResultFiles. False when the file does not
-// decipher into a results document (root `results`); g_ResultFiles is then unchanged.
+// Deciphers and indexes the result file and adds it to g_ResultFiles. False when the file does
+// not decipher into a results document (root `results`); g_ResultFiles is then unchanged.
 bool MergeResultFile(const QString &sFile, qd::ResultFileStatus *status = nullptr);
 // The number of attempts of every loaded file.
 int LoadedAttemptCount();

@@ -6,33 +6,51 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace qd::viewer {
 
-namespace {
-
-std::optional<QString> optionalText(const qd::xml::Node &info, QStringView name) {
-    const qd::xml::Node n = info.child(name);
-    if (n.isNull())
-        return std::nullopt;
-    return n.text();
+qint32 ResultsModel::digestId(const ResultIndex &file, int attempt, Field field) {
+    const QByteArrayView raw = file.rawField(attempt, field);
+    if (raw.data() == nullptr)
+        return -1;
+    const std::string_view key(raw.data(), size_t(raw.size()));
+    const auto known = m_rawDigestIds.find(key);
+    if (known != m_rawDigestIds.end())
+        return known->second;
+    const QString text = file.field(attempt, field).value_or(QString());
+    qint32 id = m_digestIds.value(text, -1);
+    if (id < 0) {
+        id = qint32(m_digestTexts.size());
+        m_digestTexts << text;
+        m_digestIds.insert(text, id);
+        m_rowsByTestHash.emplace_back();
+        m_rowsBySoftHashQ.emplace_back();
+    }
+    m_rawDigestIds.emplace(key, id);
+    return id;
 }
 
-} // namespace
-
-void ResultsModel::appendFile(const qd::xml::Document &file) {
-    const qd::xml::NodeList attempts = file.documentElement().children(u"result");
-    const qsizetype first = m_nodes.size();
-    if (!attempts.isEmpty()) {
-        beginInsertRows({}, int(first), int(first + attempts.size() - 1));
-        m_nodes.append(attempts);
-        m_digests.reserve(m_nodes.size());
-        for (const qd::xml::Node &result : attempts) {
-            const qd::xml::Node info = result.child(u"info");
-            m_digests.append({info.child(u"testhash").text(), optionalText(info, u"soft_hash_q"),
-                              optionalText(info, u"soft_hash_c")});
+void ResultsModel::appendFile(std::shared_ptr<const ResultIndex> file) {
+    const qsizetype first = qsizetype(m_rows.size());
+    const int count = file ? file->attemptCount() : 0;
+    if (count > 0) {
+        beginInsertRows({}, int(first), int(first + count - 1));
+        const quint32 fileId = quint32(m_files.size());
+        m_files.push_back(file);
+        m_rows.reserve(m_rows.size() + size_t(count));
+        for (int a = 0; a < count; ++a) {
+            const int row = int(m_rows.size());
+            Row r{fileId, quint32(a), digestId(*file, a, Field::TestHash),
+                  digestId(*file, a, Field::SoftHashQ), digestId(*file, a, Field::SoftHashC)};
+            if (r.testHash >= 0)
+                m_rowsByTestHash[size_t(r.testHash)].push_back(row);
+            if (r.softHashQ >= 0)
+                m_rowsBySoftHashQ[size_t(r.softHashQ)].push_back(row);
+            m_rows.push_back(r);
         }
-        m_checked.resize(m_nodes.size());
-        m_tags.resize(m_nodes.size());
+        m_checked.resize(qsizetype(m_rows.size()));
+        m_tags.resize(qsizetype(m_rows.size()));
         endInsertRows();
     }
     m_checked.fill(true);
@@ -43,15 +61,60 @@ void ResultsModel::appendFile(const qd::xml::Document &file) {
 
 void ResultsModel::clear() {
     beginResetModel();
-    m_nodes.clear();
+    m_rows.clear();
     m_checked.clear();
     m_tags.clear();
-    m_digests.clear();
+    m_rawDigestIds.clear();
+    m_digestTexts.clear();
+    m_digestIds.clear();
+    m_rowsByTestHash.clear();
+    m_rowsBySoftHashQ.clear();
+    m_files.clear();
     endResetModel();
 }
 
+QStringList ResultsModel::cells(int row) const {
+    const Row &r = m_rows[size_t(row)];
+    return rowCells(*m_files[r.file], int(r.attempt), row + 1);
+}
+
+qd::xml::Node ResultsModel::attempt(int row) const {
+    const Row &r = m_rows[size_t(row)];
+    return m_files[r.file]->attempt(int(r.attempt));
+}
+
+AttemptDigests ResultsModel::digests(int row) const {
+    const Row &r = m_rows[size_t(row)];
+    const auto text = [this](qint32 id) {
+        return id < 0 ? std::nullopt : std::optional<QString>(m_digestTexts[id]);
+    };
+    return {text(r.testHash).value_or(QString()), text(r.softHashQ), text(r.softHashC)};
+}
+
+void ResultsModel::addRowsOf(std::vector<int> &out, const std::vector<std::vector<int>> &byId,
+                             const QString &digest) const {
+    if (digest.isEmpty())
+        return;
+    const qint32 id = m_digestIds.value(digest, -1);
+    if (id >= 0)
+        out.insert(out.end(), byId[size_t(id)].begin(), byId[size_t(id)].end());
+}
+
+std::vector<int> ResultsModel::rowsSharingDigests(const ::viewer::TestHashes &test) const {
+    std::vector<int> rows;
+    addRowsOf(rows, m_rowsByTestHash, test.TestHash);
+    if (test.Digest) {
+        addRowsOf(rows, m_rowsByTestHash, test.Digest->ours());
+        addRowsOf(rows, m_rowsByTestHash, test.Digest->withoutTextLineEnds());
+    }
+    addRowsOf(rows, m_rowsBySoftHashQ, test.SoftHashQ);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 int ResultsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_nodes.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex &parent) const {
@@ -59,12 +122,13 @@ int ResultsModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_nodes.size())
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole: {
-        QString text = rowCell(m_nodes[row], row + 1, index.column());
+        const Row &r = m_rows[size_t(row)];
+        QString text = rowCell(*m_files[r.file], int(r.attempt), row + 1, index.column());
         if (text.size() > kShownLength) {
             text.truncate(kShownLength);
             text += QChar(0x2026);
@@ -129,8 +193,8 @@ int ResultsModel::taggedCount() const {
 }
 
 void ResultsModel::refresh() {
-    if (!m_nodes.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_nodes.size()) - 1, kColumnCount - 1));
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kColumnCount - 1));
 }
 
 } // namespace qd::viewer

@@ -16,32 +16,33 @@ const std::array<int, kColumnCount> &columnWidths() {
     return widths;
 }
 
-QString rowCell(const qd::xml::Node &result, int position, int column) {
+QString rowCell(const ResultIndex &file, int attempt, int position, int column) {
     // The `info` fields of the columns that show one; the others are computed.
-    static const char16_t *const fields[kColumnCount] = {
-        nullptr,    u"username", u"usergroup",   u"testname",       u"starttime",
-        u"endtime", nullptr,     u"point",       u"all_point",      u"verdikt",
-        u"good_q",  nullptr,     u"q_without_a", u"count_tip_used", u"point_tip"};
+    static const std::optional<Field> fields[kColumnCount] = {
+        std::nullopt,         Field::UserName, Field::UserGroup,     Field::TestName,
+        Field::StartTime,     Field::EndTime,  std::nullopt,         Field::Point,
+        Field::AllPoint,      Field::Verdict,  Field::GoodQuestions, std::nullopt,
+        Field::WithoutAnswer, Field::TipsUsed, Field::TipsPoint};
     if (column < 0 || column >= kColumnCount)
         return {};
     if (column == 0)
         return QString::number(position);
     if (column == 11)
-        return QString::number(result.children(u"quest").size());
-    const qd::xml::Node info = result.child(u"info");
+        return QString::number(file.questCount(attempt));
     if (column == 6) {
         const std::optional<qint64> minutes =
-            minutesBetween(info.child(u"starttime").text(), info.child(u"endtime").text());
+            minutesBetween(file.field(attempt, Field::StartTime).value_or(QString()),
+                           file.field(attempt, Field::EndTime).value_or(QString()));
         return minutes ? QString::number(*minutes) : QString();
     }
-    return info.child(fields[column]).text();
+    return file.field(attempt, *fields[column]).value_or(QString());
 }
 
-QStringList rowCells(const qd::xml::Node &result, int position) {
+QStringList rowCells(const ResultIndex &file, int attempt, int position) {
     QStringList cells;
     cells.reserve(kColumnCount);
     for (int column = 0; column < kColumnCount; ++column)
-        cells << rowCell(result, position, column);
+        cells << rowCell(file, attempt, position, column);
     return cells;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The results table as data: the fifteen columns of one attempt, the minutes between its start and
 // end, and the reading of the dates the client wrote. No widgets here.
-#include "platform/xml/xml.h"
+#include "viewer/result_index.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,11 +18,11 @@ constexpr int kColumnCount = 15;
 const std::array<int, kColumnCount> &columnHeaderIds();
 const std::array<int, kColumnCount> &columnWidths();
 
-// The fifteen display texts of the attempt `result` at 1-based `position`. A missing field is an
-// empty cell; values are shown as the file holds them, except the minutes.
-QStringList rowCells(const qd::xml::Node &result, int position);
+// The fifteen display texts of attempt `attempt` of `file` at 1-based `position`. A missing field
+// is an empty cell; values are shown as the file holds them, except the minutes.
+QStringList rowCells(const ResultIndex &file, int attempt, int position);
 // One of them (0-based column), read alone.
-QString rowCell(const qd::xml::Node &result, int position, int column);
+QString rowCell(const ResultIndex &file, int attempt, int position, int column);
 
 // Whole minutes from start to end, both cut down to the minute; negative when the end is earlier.
 // nullopt when either text is not a date (read by the common date reader).

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -96,11 +95,11 @@ std::optional<OpenCommand> wordProcessorCommand(const QString &file) {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdgMime.isEmpty() && !xdgOpen.isEmpty()) {
-        QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                              QStringLiteral("application/rtf")});
-        if (query.waitForFinished(5000) && query.exitCode() == 0 &&
-            !query.readAllStandardOutput().trimmed().isEmpty())
+        const auto query = qd::shell::runTool(
+            xdgMime,
+            {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/rtf")},
+            5000);
+        if (query && query->exitCode == 0 && !query->standardOutput.trimmed().isEmpty())
             return OpenCommand{xdgOpen, {file}};
     }
     return std::nullopt;

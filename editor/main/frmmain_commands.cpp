@@ -12,11 +12,11 @@
 #include "editor/main/shell_commands.h"
 #include "editor/settings/editor_windows.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,7 +28,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
 
 using mdlLanguage::GetLangString;
 namespace editor {
@@ -93,7 +92,7 @@ void frmmain::Toolbar1_ButtonClick(int Index) {
             qd::msgBox(212, qd::MsgIcon::Exclamation, qd::MsgButtons::Ok, 195, this);
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        qd::shell::openFile(help);
         break;
     }
     }

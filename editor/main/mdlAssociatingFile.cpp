@@ -6,11 +6,11 @@
 #include "common/passwords.h"
 #include "editor/main/shell_commands.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -56,9 +56,7 @@ void refreshCaches() {
         const QString exe = QStandardPaths::findExecutable(tool);
         if (exe.isEmpty())
             return;
-        QProcess p;
-        p.start(exe, args);
-        p.waitForFinished(10000);
+        qd::shell::runTool(exe, args, 10000);
     };
     run(QStringLiteral("update-mime-database"), {dataHome() + QStringLiteral("/mime")});
     run(QStringLiteral("update-desktop-database"), {dataHome() + QStringLiteral("/applications")});

@@ -237,7 +237,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source) {
     QTextCursor cursor = textCursor();
     const QByteArray rtfData = rtfFlavour(source);
     if (!rtfData.isEmpty()) {
-        rtf::insert(cursor, QByteArrayView(rtfData));
+        rtf::paste(cursor, QByteArrayView(rtfData));
     } else if (source->hasImage()) {
         const QImage image = qvariant_cast<QImage>(source->imageData());
         if (image.isNull())

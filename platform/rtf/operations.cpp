@@ -127,7 +127,7 @@ double fontSizeOf(const QTextCharFormat &f, const QTextDocument &doc) {
     return 12.0;
 }
 
-void insertDocument(QTextCursor &cursor, const QTextDocument &fragment);
+void insertDocument(QTextCursor &cursor, const QTextDocument &fragment, bool lastKeepsFormat);
 
 namespace {
 
@@ -391,12 +391,13 @@ namespace {
 // Reads the RTF as a fragment in the target's default font and inserts it at the cursor.
 // Its pictures take their memory from the target's budget: a page of many fragments must not
 // hold a budget's worth of pictures per fragment.
-template <typename Rtf> void insertFragment(QTextCursor &cursor, const Rtf &rtf) {
+template <typename Rtf>
+void insertFragment(QTextCursor &cursor, const Rtf &rtf, bool lastKeepsFormat = false) {
     QTextDocument fragment;
     fragment.setDefaultFont(cursor.document()->defaultFont());
     chargePictures(fragment, *cursor.document());
     read(fragment, rtf);
-    insertDocument(cursor, fragment);
+    insertDocument(cursor, fragment, lastKeepsFormat);
 }
 } // namespace
 
@@ -411,7 +412,7 @@ void insert(QTextCursor &cursor, const QString &rtf) {
 
 void insert(QTextCursor &cursor, const QTextDocument &fragment) {
     if (cursor.document() && cursor.document() != &fragment)
-        insertDocument(cursor, fragment);
+        insertDocument(cursor, fragment, false);
 }
 
 void insert(QTextCursor &cursor, QByteArrayView rtf) {
@@ -419,6 +420,15 @@ void insert(QTextCursor &cursor, QByteArrayView rtf) {
         return;
     if (isRtf(rtf))
         insertFragment(cursor, rtf);
+    else
+        insertPlainReplacing(cursor, codepage::toUnicode(rtf));
+}
+
+void paste(QTextCursor &cursor, QByteArrayView rtf) {
+    if (!cursor.document())
+        return;
+    if (isRtf(rtf))
+        insertFragment(cursor, rtf, true);
     else
         insertPlainReplacing(cursor, codepage::toUnicode(rtf));
 }
@@ -564,18 +574,27 @@ namespace qd::rtf::detail {
 
 // Inserts a read fragment the way a rich-text box takes an RTF selection: the last paragraph
 // mark is dropped; each inserted paragraph mark carries its paragraph's format, and the text after
-// the last one stays in the target's paragraph.
-void insertDocument(QTextCursor &cursor, const QTextDocument &fragment) {
+// the last one stays in the target's paragraph. With lastKeepsFormat, the last paragraph brings
+// the format the RTF gave it into a paragraph it has to itself: the dropped mark would otherwise
+// take it along (a centred last line would come in left-aligned).
+void insertDocument(QTextCursor &cursor, const QTextDocument &fragment, bool lastKeepsFormat) {
     QTextDocument &target = *cursor.document();
     std::vector<QTextBlock> blocks;
     for (QTextBlock b = fragment.begin(); b.isValid(); b = b.next())
         blocks.push_back(b);
     if (blocks.size() > 1 && blocks.back().length() == 1)
         blocks.pop_back();
+    // The reader's note that the RTF gave a paragraph's format stays in the fragment.
+    auto ownFormat = [](const QTextBlock &block) {
+        QTextBlockFormat f = block.blockFormat();
+        f.clearProperty(PropParaGiven);
+        return f;
+    };
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const QTextBlockFormat targetBlock = cursor.blockFormat();
     const QTextCharFormat targetBlockChar = cursor.blockCharFormat();
+    const bool textBefore = cursor.positionInBlock() > 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const QTextBlock &block = blocks[i];
         bool wrote = false;
@@ -593,10 +612,15 @@ void insertDocument(QTextCursor &cursor, const QTextDocument &fragment) {
             wrote = true;
         }
         if (i + 1 < blocks.size()) {
-            cursor.setBlockFormat(block.blockFormat());
+            cursor.setBlockFormat(ownFormat(block));
             if (!wrote && cursor.block().length() == 1)
                 cursor.setBlockCharFormat(block.charFormat());
             cursor.insertBlock(targetBlock, targetBlockChar);
+        } else if (lastKeepsFormat && block.blockFormat().boolProperty(PropParaGiven) &&
+                   !(i == 0 && textBefore) && cursor.atBlockEnd()) {
+            cursor.setBlockFormat(ownFormat(block));
+            if (!wrote && cursor.block().length() == 1)
+                cursor.setBlockCharFormat(block.charFormat());
         }
     }
     cursor.endEditBlock();

@@ -18,6 +18,7 @@ enum Property {
     PropPicHeader,                                    // QString: the picture's control words
     PropPicKind,                                      // int: PictureKind
     PropUnderlineKind,                                // int: underline kind (keywords.h)
+    PropParaGiven, // bool, on a block format: the RTF gave the paragraph's format (\pard, \qc...)
 };
 
 struct PictureInfo {

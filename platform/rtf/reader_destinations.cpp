@@ -26,6 +26,51 @@ Word wordOf(const Keyword &k, bool hasParam, int param) {
     return {k.id, k.kind, 0, false};
 }
 
+namespace {
+bool applyParaWord(ParaState &p, const Word &w) {
+    switch (w.id) {
+    case Kw::Pard:
+        p = ParaState{};
+        return true;
+    case Kw::Ql:
+        p.align = int(Alignment::Left);
+        return true;
+    case Kw::Qc:
+        p.align = int(Alignment::Center);
+        return true;
+    case Kw::Qr:
+        p.align = int(Alignment::Right);
+        return true;
+    case Kw::Qj:
+        p.align = int(Alignment::Justify);
+        return true;
+    case Kw::Li:
+        p.li = std::clamp(w.value, -31680, 31680);
+        return true;
+    case Kw::Ri:
+        p.ri = std::clamp(w.value, -31680, 31680);
+        return true;
+    case Kw::Fi:
+        p.fi = std::clamp(w.value, -31680, 31680);
+        return true;
+    case Kw::Sb:
+        p.sb = std::clamp(w.value, 0, 31680);
+        return true;
+    case Kw::Sa:
+        p.sa = std::clamp(w.value, 0, 31680);
+        return true;
+    case Kw::Sl:
+        p.sl = std::clamp(w.value, -31680, 31680);
+        return true;
+    case Kw::Slmult:
+        p.slmult = !w.given || w.value != 0 ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool applyFormatWord(CharState &c, ParaState &p, const Word &w) {
     switch (w.id) {
     case Kw::Plain: {
@@ -73,45 +118,13 @@ bool applyFormatWord(CharState &c, ParaState &p, const Word &w) {
     case Kw::Nosupersub:
         c.vertical = 0;
         return true;
-    case Kw::Pard:
-        p = ParaState{};
-        return true;
-    case Kw::Ql:
-        p.align = int(Alignment::Left);
-        return true;
-    case Kw::Qc:
-        p.align = int(Alignment::Center);
-        return true;
-    case Kw::Qr:
-        p.align = int(Alignment::Right);
-        return true;
-    case Kw::Qj:
-        p.align = int(Alignment::Justify);
-        return true;
-    case Kw::Li:
-        p.li = std::clamp(w.value, -31680, 31680);
-        return true;
-    case Kw::Ri:
-        p.ri = std::clamp(w.value, -31680, 31680);
-        return true;
-    case Kw::Fi:
-        p.fi = std::clamp(w.value, -31680, 31680);
-        return true;
-    case Kw::Sb:
-        p.sb = std::clamp(w.value, 0, 31680);
-        return true;
-    case Kw::Sa:
-        p.sa = std::clamp(w.value, 0, 31680);
-        return true;
-    case Kw::Sl:
-        p.sl = std::clamp(w.value, -31680, 31680);
-        return true;
-    case Kw::Slmult:
-        p.slmult = !w.given || w.value != 0 ? 1 : 0;
-        return true;
     default:
-        return false;
+        break;
     }
+    if (!applyParaWord(p, w))
+        return false;
+    p.given = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

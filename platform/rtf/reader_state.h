@@ -22,6 +22,7 @@ struct ParaState {
     int align = 0;                              // Alignment code
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
     int sl = 0, slmult = 0;
+    bool given = false; // a paragraph word set it (a paste keeps such a format)
     bool operator==(const ParaState &) const = default;
 };
 

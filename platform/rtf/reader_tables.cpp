@@ -191,6 +191,8 @@ QTextCharFormat CharFormats::format(const CharState &s) {
 QTextBlockFormat blockFormatOf(const ParaState &p) {
     QTextBlockFormat f;
     f.setAlignment(alignmentToQt(Alignment(p.align)));
+    if (p.given)
+        f.setProperty(PropParaGiven, true);
     if (p.li)
         f.setLeftMargin(qd::twipsToPixelsExact(p.li));
     if (p.ri)

@@ -57,6 +57,12 @@ void insert(QTextCursor &cursor, QByteArrayView rtf);
 void insert(QTextCursor &cursor, const QString &rtf);
 // The same for a fragment already read into a document of its own (its pictures come along).
 void insert(QTextCursor &cursor, const QTextDocument &fragment);
+// Pastes an RTF (or a plain text) as insert() does, with one difference: the RTF's last
+// paragraph keeps the paragraph format the RTF gives it (alignment, indents, spacing) when it
+// lands in a paragraph of its own, that is with none of the target's text before or after it
+// in that paragraph (a paste into an empty box or over the whole text among them). Where the
+// target's text shares the paragraph, that paragraph keeps its format.
+void paste(QTextCursor &cursor, QByteArrayView rtf);
 
 // ---------------------------------------------------------------------------------------------
 // Writing: a complete RTF document in the current ANSI code page

@@ -7,6 +7,7 @@
 #include "editor/main/editor_icons.h"
 #include "editor/main/editor_rules.h"
 #include "platform/richtext/richtext.h"
+#include "support/recording_desktop.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 using editortest::Editor;
 using qd::editor::Picture;
@@ -201,6 +203,28 @@ private slots:
         QCOMPARE(e->lblCountTipPoint->text(),
                  qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
         QVERIFY(e->lblCountTipPoint->text() != russianSum);
+    }
+
+    // The help item opens the program folder's help file with the desktop's program for it;
+    // without the file it says so and opens nothing.
+    void helpFile() {
+        QTemporaryDir home;
+        qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
+        const auto restore = qScopeGuard([] { qunsetenv("QUADRELL_HOME"); });
+        qd::RecordingDesktop desktop;
+        Editor e;
+        e->mnuHelp->trigger();
+        QCOMPARE(desktop.opened.size(), 0);
+        QCOMPARE(e.prompter.messages.size(), 1);
+        QCOMPARE(e.prompter.messages[0].textId, 212);
+        QCOMPARE(e.prompter.messages[0].titleId, 195);
+
+        QFile help(home.filePath(QStringLiteral("help.chm")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        e->mnuHelp->trigger();
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+        QCOMPARE(e.prompter.messages.size(), 1);
     }
 
     // A test without questions opened after another shows nothing of the other.

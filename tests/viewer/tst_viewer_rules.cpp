@@ -1,5 +1,6 @@
 // The viewer's rules without windows: the table's cells and minutes, the matching of attempts
 // with test files, the window's layout, the CSV fields and the spreadsheet cell plan.
+#include "platform/codepage/codepage.h"
 #include "viewer/csv_export.h"
 #include "viewer/matching.h"
 #include "viewer/report_layout.h"
@@ -73,10 +74,12 @@ void TestViewerRules::minutes() {
 }
 
 void TestViewerRules::rowCellsOfSparseAttempt() {
-    qd::xml::Document doc;
-    QVERIFY(doc.loadXml(u"<results><result><info><username>Петров</username>"
-                        u"<starttime>x</starttime></info><quest/><quest/></result></results>"));
-    const QStringList cells = rowCells(doc.documentElement().child(u"result"), 7);
+    const auto file = ResultIndex::make(
+        qd::codepage::fromUnicode(u"<results><result><info><username>Петров</username>"
+                                  u"<starttime>x</starttime></info><quest/><quest/></result>"
+                                  u"</results>"));
+    QVERIFY(file);
+    const QStringList cells = rowCells(*file, 0, 7);
     QCOMPARE(cells.size(), kColumnCount);
     QCOMPARE(cells[0], QStringLiteral("7"));
     QCOMPARE(cells[1], QStringLiteral("Петров"));
@@ -89,18 +92,18 @@ void TestViewerRules::rowCellsOfSparseAttempt() {
 // A 4 MB user name: the table shows its start, an export gets it whole.
 void TestViewerRules::longFieldIsShownCut() {
     const QString name(4 * 1024 * 1024, u'\u0416');
-    qd::xml::Document doc;
-    QVERIFY(doc.loadXml(QStringLiteral("<results><result><info><username>%1</username></info>"
-                                       "</result></results>")
-                            .arg(name)));
+    const auto file = ResultIndex::make(qd::codepage::fromUnicode(
+        QStringLiteral("<results><result><info><username>%1</username></info></result></results>")
+            .arg(name)));
+    QVERIFY(file);
     ResultsModel model;
-    model.appendFile(doc);
+    model.appendFile(file);
     const QString shown = model.data(model.index(0, 1), Qt::DisplayRole).toString();
     QCOMPARE(shown.size(), ResultsModel::kShownLength + 1);
     QVERIFY(name.startsWith(shown.chopped(1)));
     QCOMPARE(shown.back(), QChar(0x2026));
     QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("1"));
-    QCOMPARE(rowCells(doc.documentElement().child(u"result"), 1)[1], name);
+    QCOMPARE(rowCells(*file, 0, 1)[1], name);
 }
 
 void TestViewerRules::match_data() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +41,24 @@ const QString kRuns = QStringLiteral(
 
 QString rtfOfBold(const QString &text) {
     return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b %1}}").arg(text);
+}
+
+// A complete RTF document around body.
+QString rtfDocument(const QString &body) {
+    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 %1}").arg(body);
+}
+
+// The alignment of each paragraph: L left, R right, C centred, J justified.
+QString alignments(const QTextDocument &doc) {
+    QString out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        out += a & Qt::AlignHCenter   ? u'C'
+               : a & Qt::AlignJustify ? u'J'
+               : a & Qt::AlignRight   ? u'R'
+                                      : u'L';
+    }
+    return out;
 }
 
 void select(RichTextBox &box, int from, int to) {
@@ -484,6 +503,96 @@ private slots:
         QCOMPARE(box.Text(), QStringLiteral("one 2 three"));
         QCOMPARE(box.SelStart(), 5);
         QCOMPARE(box.SelLength(), 0);
+    }
+
+    // Pasted rich text keeps the alignment of its paragraphs, the last one's too, whether or not
+    // the RTF ends it with \par. A paragraph the pasted text shares with the box's own text keeps
+    // the box's alignment, and an RTF that says nothing of paragraphs leaves them as they are.
+    void pasteKeepsAlignment_data() {
+        QTest::addColumn<QString>("box"); // RTF body in the box before the paste
+        QTest::addColumn<int>("from");    // the selection the paste replaces (-1: to the end)
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted"); // RTF body on the clipboard
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("alignments"); // one letter per paragraph
+        QTest::newRow("centred, no final par") << "" << 0 << 0 << "\\pard\\qc Last"
+                                               << "Last"
+                                               << "C";
+        QTest::newRow("centred, final par") << "" << 0 << 0 << "\\pard\\qc Last\\par"
+                                            << "Last"
+                                            << "C";
+        QTest::newRow("right, final par") << "" << 0 << 0 << "\\pard\\qr Last\\par"
+                                          << "Last"
+                                          << "R";
+        QTest::newRow("justified, no final par") << "" << 0 << 0 << "\\pard\\qj Last"
+                                                 << "Last"
+                                                 << "J";
+        QTest::newRow("two, last centred") << "" << 0 << 0 << "\\pard A\\par\\pard\\qc B"
+                                           << "A\r\nB"
+                                           << "LC";
+        QTest::newRow("two, last centred, final par")
+            << "" << 0 << 0 << "\\pard\\qr A\\par\\pard\\qc B\\par"
+            << "A\r\nB"
+            << "RC";
+        QTest::newRow("three, last right, final par")
+            << "" << 0 << 0 << "\\pard A\\par\\pard\\qc B\\par\\pard\\qr C\\par"
+            << "A\r\nB\r\nC"
+            << "LCR";
+        QTest::newRow("over the whole text")
+            << "\\pard\\qc old one\\par old two" << 0 << -1 << "\\pard\\qr New"
+            << "New"
+            << "R";
+        QTest::newRow("on the empty line after a text")
+            << "\\pard one\\par" << 4 << 4 << "\\pard\\qc B\\par"
+            << "one\r\nB"
+            << "LC";
+        QTest::newRow("no paragraph words") << "\\pard\\qc " << 0 << 0 << "plain words"
+                                            << "plain words"
+                                            << "C";
+        QTest::newRow("after the box's text") << "\\pard\\qr xx" << 2 << 2 << "\\pard\\qc B\\par"
+                                              << "xxB"
+                                              << "R";
+        QTest::newRow("before the box's text")
+            << "\\pard\\qr yy" << 0 << 0 << "\\pard A\\par\\pard\\qc B"
+            << "A\r\nByy"
+            << "LR";
+        QTest::newRow("between the box's texts")
+            << "\\pard\\qr xxyy" << 2 << 2 << "\\pard\\qc A\\par\\pard\\qj B\\par"
+            << "xxA\r\nByy"
+            << "CR";
+    }
+    void pasteKeepsAlignment() {
+        QFETCH(QString, box);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        RichTextBox target;
+        target.setTextRTF(rtfDocument(box));
+        select(target, from, to < 0 ? INT_MAX : to);
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), rtfDocument(pasted).toLatin1());
+        QApplication::clipboard()->setMimeData(data);
+        target.paste();
+        QTEST(target.Text(), "text");
+        QTEST(alignments(*target.document()), "alignments");
+        // What the box holds now is what it writes.
+        QTextDocument again;
+        qd::rtf::read(again, target.TextRTF());
+        QTEST(alignments(again), "alignments");
+    }
+
+    // Rich text as LibreOffice writes it: a left line, then a centred one closed by \par.
+    void pasteFromLibreOffice() {
+        QFile file(QStringLiteral(QD_TEST_DATA "/rtf/real/centred-last-line.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), file.readAll());
+        data->setText(QStringLiteral("plain"));
+        QApplication::clipboard()->setMimeData(data);
+        RichTextBox box;
+        box.paste();
+        QCOMPARE(box.Text(), QStringLiteral("Вопрос первой строки\r\nCentred last line"));
+        QCOMPARE(alignments(*box.document()), QStringLiteral("LC"));
     }
 
     void backColor() {

@@ -154,7 +154,9 @@ private slots:
             QVERIFY(c == reset);
             QVERIFY(p == p0);
         } else if (key == QStringLiteral("pard")) {
-            QVERIFY(p == ParaState{});
+            ParaState reset;
+            reset.given = true; // the defaults, given by the RTF
+            QVERIFY(p == reset);
             QVERIFY(c == c0);
         } else {
             QCOMPARE(got.value(key), value);
