@@ -5,6 +5,7 @@
 #include "common/language_list.h"
 #include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
+#include "common/menu_keys.h"
 #include "common/msg_box.h"
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/answer_tab_bar.h"
@@ -96,6 +97,7 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent), m_test(qd::editor::open
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
+    setMenuBar(new qd::MenuBar(this));
     buildMenus();
     buildToolbar();
     buildControls();
@@ -584,6 +586,7 @@ void frmmain::LoadMenuLang() {
         connect(a, &QAction::triggered, this, [this, i] { ChooseLanguage(i); });
         mnuLanguage.push_back(a);
     }
+    qd::assignAccessKeys(mnuLang);
 }
 
 void frmmain::ChooseLanguage(int Index) {
@@ -679,6 +682,9 @@ void frmmain::UpdateCaptions() {
     mnuDelCurentQ->setText(menuText(239));
     mnuChangeTypeQ->setText(GetLangString(247));
     mnuImportCSV->setText(GetLangString(1389));
+    // The access keys come from the texts of the language in use.
+    qd::assignAccessKeys(menuBar());
+    qd::assignAccessKeys(mnuOnTreeView);
 
     Frame7->setTitle(menuText(544));
     lblTipCost->setText(menuText(225));

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -276,6 +277,21 @@ void RichTextBox::focusOutEvent(QFocusEvent *event) {
     QTextEdit::focusOutEvent(event);
     if (movesBetweenControls(event))
         emit LostFocus();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const bool back = event->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+        // QTextEdit keeps the focus while Tab types into it; the plain widget's step does not.
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichTextBox::selectionMoved() {

@@ -101,6 +101,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move to the next and the previous control.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void selectionMoved();

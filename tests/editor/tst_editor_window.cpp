@@ -1,6 +1,7 @@
 // The editor's main window driven as an author would: new, questions of each type, save, open,
 // closing and the save questions, the question list, the editors and the batch panel.
 #include "common/mdlLanguage.h"
+#include "common/menu_keys.h"
 #include "common/option_keys.h"
 #include "editor_fixture.h"
 
@@ -106,10 +107,10 @@ private slots:
             Editor e;
             QCOMPARE(int(e->mnuLanguage.size()), 2);
             QCOMPARE(language(e->mnuLanguage[0]), QStringLiteral("English"));
-            QCOMPARE(e->mnuLanguage[0]->text(), QStringLiteral("English"));
+            QCOMPARE(qd::withoutAccessKey(e->mnuLanguage[0]->text()), QStringLiteral("English"));
             QVERIFY(e->mnuLanguage[0]->isChecked()); // the stored name, case ignored
             QCOMPARE(language(e->mnuLanguage[1]), mdlLanguage::BuiltinLanguage());
-            QCOMPARE(e->mnuLanguage[1]->text(), QStringLiteral("Русский"));
+            QCOMPARE(qd::withoutAccessKey(e->mnuLanguage[1]->text()), QStringLiteral("Русский"));
             QVERIFY(e->mnuLanguage[1]->isVisible());
             QVERIFY(!e->mnuLanguage[1]->isChecked());
             const QString russianTitle = e->windowTitle();
@@ -120,7 +121,7 @@ private slots:
                 qd::settings::getSetting(QStringLiteral("Language"), QStringLiteral("Language")),
                 QStringLiteral("English"));
             QVERIFY(e->windowTitle() != russianTitle);
-            QCOMPARE(e->mnuFile->title(), mdlLanguage::GetLangString(140));
+            QCOMPARE(qd::withoutAccessKey(e->mnuFile->title()), mdlLanguage::GetLangString(140));
             QVERIFY(e->mnuLanguage[0]->isChecked());
             QVERIFY(!e->mnuLanguage[1]->isChecked());
 
@@ -150,7 +151,7 @@ private slots:
         qunsetenv("QUADRELL_HOME");
         Editor plain;
         QCOMPARE(int(plain->mnuLanguage.size()), 1);
-        QCOMPARE(plain->mnuLanguage[0]->text(), QStringLiteral("Русский"));
+        QCOMPARE(qd::withoutAccessKey(plain->mnuLanguage[0]->text()), QStringLiteral("Русский"));
         QVERIFY(plain->mnuLanguage[0]->isChecked());
     }
 

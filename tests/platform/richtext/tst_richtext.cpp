@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -337,6 +338,48 @@ private slots:
         change.clear();
         QTest::keyClicks(&box, QStringLiteral("x"));
         QVERIFY(change.count() >= 1);
+    }
+
+    // Tab is typed into the box; Ctrl+Tab and Ctrl+Shift+Tab (Backtab, as X delivers it) leave
+    // it for the next and the previous control.
+    void tabKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus"); // objectName of the control that has the focus after
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "box"
+                             << "ab\t";
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "after"
+                                  << "ab";
+        QTest::newRow("Ctrl+Shift+Tab")
+            << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << "before"
+            << "ab";
+        QTest::newRow("Ctrl+Shift+Backtab")
+            << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << "before"
+            << "ab";
+    }
+    void tabKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        before->setObjectName(QStringLiteral("before"));
+        auto *box = new RichTextBox(&window);
+        box->setObjectName(QStringLiteral("box"));
+        auto *after = new QLineEdit(&window);
+        after->setObjectName(QStringLiteral("after"));
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(box),
+                           static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(QApplication::focusWidget());
+        QTEST(QApplication::focusWidget()->objectName(), "focus");
+        QTEST(box->Text(), "text");
     }
 
     void focusSignals() {
