@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -91,6 +92,19 @@ public:
     using QMessageBox::QMessageBox;
     bool centreOnScreen = false;
 
+    // The box sizes itself to its text; a title longer than that would be shortened by the
+    // window manager. Reserve the width the title bar needs: the title in the bold face title
+    // bars use, and room for the window's icon and its buttons.
+    void makeRoomForTitle() {
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const int room = fm.horizontalAdvance(windowTitle()) + 6 * fm.height();
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+            grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
 protected:
     void showEvent(QShowEvent *event) override {
         QMessageBox::showEvent(event); // fixes the size
@@ -171,6 +185,7 @@ MsgResult msgBoxText(const QString &text, MsgIcon icon, MsgButtons buttons, cons
     for (const ButtonSpec &spec : specs)
         box->addButton(spec.button);
     box->setDefaultButton(specs.front().button);
+    box->makeRoomForTitle();
     box->exec();
     if (!box)
         return cautiousAnswer(buttons);

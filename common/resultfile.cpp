@@ -6,6 +6,7 @@
 #include "platform/xml/splice.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 
 namespace qd {
 
@@ -127,27 +128,56 @@ ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
 
 } // namespace
 
+namespace {
+
+// A writer elsewhere can finish its new end and remove its journal between our reading the file
+// and the journal, so the bytes read may hold half that end: a file that looks cut short is read
+// again for a moment before it is judged damaged.
+bool readAgain(int &round) {
+    constexpr int kRereads = 10;
+    if (round++ >= kRereads)
+        return false;
+    QThread::msleep(50);
+    return true;
+}
+
+bool endsWithRoot(QByteArrayView text) {
+    while (!text.isEmpty() && QChar::isSpace(uchar(text.back())))
+        text.chop(1);
+    return text.endsWith(QByteArray("</") + kResultRoot + '>') || text.endsWith("/>");
+}
+
+} // namespace
+
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path) {
-    QByteArray bytes;
-    const ResultFileStatus status = readEnciphered(bytes, path);
-    if (!status.ok())
-        return status;
-    return loadResultBytes(doc, std::move(bytes));
+    for (int round = 0;;) {
+        QByteArray bytes;
+        ResultFileStatus status = readEnciphered(bytes, path);
+        if (!status.ok())
+            return status;
+        status = loadResultBytes(doc, std::move(bytes));
+        if (status.ok() || doc.parseError().ok || !readAgain(round))
+            return status;
+    }
 }
 
 ResultFileStatus readResultText(QByteArray &text, const QString &path) {
-    QByteArray bytes;
-    ResultFileStatus status = readEnciphered(bytes, path);
-    if (!status.ok())
-        return status;
-    if (bytes.isEmpty()) {
-        status.error = ResultFileError::Unreadable;
-        status.detail = QStringLiteral("The file is empty.");
-        return status;
+    for (int round = 0;;) {
+        QByteArray bytes;
+        ResultFileStatus status = readEnciphered(bytes, path);
+        if (!status.ok())
+            return status;
+        if (bytes.isEmpty()) {
+            status.error = ResultFileError::Unreadable;
+            status.detail = QStringLiteral("The file is empty.");
+            return status;
+        }
+        CryptAPI().DecryptByte(bytes, resultFilePassword());
+        if (endsWithRoot(bytes) || !readAgain(round)) {
+            text = std::move(bytes);
+            return status;
+        }
     }
-    CryptAPI().DecryptByte(bytes, resultFilePassword());
-    text = std::move(bytes);
-    return status;
 }
 
 ResultFileRead readResultFile(const QString &path) {

@@ -35,6 +35,84 @@ QToolButton *makeButton(QToolBar *bar, Picture pic, bool checkable) {
     return b;
 }
 
+QToolBar *makeGroup(QWidget *parent) {
+    auto *bar = new QToolBar(parent);
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->layout()->setSpacing(0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+    return bar;
+}
+
+// Lays the toolbar's groups out in rows: as many as fit the box's width side by side, the rest
+// on the rows below, so a narrow box shows every button instead of hiding some behind the
+// toolbar's extension arrow.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget *parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(2);
+    }
+    ~FlowLayout() override {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override {
+        // One row when there is room for it.
+        int width = 0, height = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override {
+        QSize size;
+        for (QLayoutItem *item : m_items)
+            if (!item->isEmpty())
+                size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+
+private:
+    int arrange(const QRect &rect, bool place) const {
+        int x = rect.x(), y = rect.y(), row = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+                x = rect.x();
+                y += row + spacing();
+                row = 0;
+            }
+            if (place)
+                item->setGeometry(QRect(
+                    QPoint(x, y), QSize(std::min(hint.width(), rect.width()), hint.height())));
+            x += hint.width() + spacing();
+            row = std::max(row, hint.height());
+        }
+        return y + row - rect.y();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
 // A check button's third look: the selection holds both values.
 void setMixed(QToolButton *b, bool mixed) {
     if (b->property("mixed").toBool() == mixed)
@@ -47,45 +125,58 @@ void setMixed(QToolButton *b, bool mixed) {
 } // namespace
 
 RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
-    toolBarFormat = new QToolBar(this);
-    toolBarFormat->setIconSize(QSize(16, 16));
-    toolBarFormat->layout()->setSpacing(0);
-    toolBarFormat->layout()->setContentsMargins(0, 0, 0, 0);
+    // The format toolbar: groups of buttons in rows that wrap in a narrow box.
+    toolBarFormat = new QWidget(this);
+    toolBarFormat->setObjectName(QStringLiteral("toolBarFormat"));
     toolBarFormat->setStyleSheet(QStringLiteral(
         "QToolButton[mixed=\"true\"] { background: #e4e4e4; border: 1px dotted #707070; }"));
-    btnBold = makeButton(toolBarFormat, Picture::Bold, true);
-    btnItalic = makeButton(toolBarFormat, Picture::Italic, true);
-    btnUnderline = makeButton(toolBarFormat, Picture::Underline, true);
-    toolBarFormat->addSeparator();
-    btnLeft = makeButton(toolBarFormat, Picture::AlignLeft, true);
-    btnCenter = makeButton(toolBarFormat, Picture::AlignCenter, true);
-    btnRight = makeButton(toolBarFormat, Picture::AlignRight, true);
-    toolBarFormat->addSeparator();
-    btnColor = makeButton(toolBarFormat, Picture::Colour, false);
-    toolBarFormat->addSeparator();
-    btnFont = makeButton(toolBarFormat, Picture::Font, false);
-    txtFontName = new QLineEdit(toolBarFormat);
+    auto *rows = new FlowLayout(toolBarFormat);
+    QToolBar *styles = makeGroup(toolBarFormat);
+    btnBold = makeButton(styles, Picture::Bold, true);
+    btnItalic = makeButton(styles, Picture::Italic, true);
+    btnUnderline = makeButton(styles, Picture::Underline, true);
+    QToolBar *alignment = makeGroup(toolBarFormat);
+    btnLeft = makeButton(alignment, Picture::AlignLeft, true);
+    btnCenter = makeButton(alignment, Picture::AlignCenter, true);
+    btnRight = makeButton(alignment, Picture::AlignRight, true);
+    QToolBar *colour = m_colourGroup = makeGroup(toolBarFormat);
+    btnColor = makeButton(colour, Picture::Colour, false);
+    QToolBar *font = m_fontGroup = makeGroup(toolBarFormat);
+    btnFont = makeButton(font, Picture::Font, false);
+    txtFontName = new QLineEdit(font);
     txtFontName->setReadOnly(true);
     txtFontName->setFocusPolicy(Qt::NoFocus);
-    txtFontName->setFixedWidth(72);
-    toolBarFormat->addWidget(txtFontName);
-    cboFONTSIZE = new QComboBox(toolBarFormat);
+    // The whole name is in the tooltip when the box is too short for it.
+    txtFontName->setFixedWidth(56);
+    m_fontNameAction = font->addWidget(txtFontName);
+    connect(txtFontName, &QLineEdit::textChanged, this, [this](const QString &name) {
+        txtFontName->setToolTip(name);
+        txtFontName->setCursorPosition(0); // a name longer than the box shows its start
+        // Where the box has no room for the name, the font button names the font.
+        btnFont->setToolTip(name.isEmpty() ? mdlLanguage::GetLangString(600)
+                                           : mdlLanguage::GetLangString(600) +
+                                                 QStringLiteral(" (") + name + u')');
+    });
+    cboFONTSIZE = new QComboBox(font);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
     // Shows sizes that are not in the list; typed text is never applied.
     cboFONTSIZE->setEditable(true);
     cboFONTSIZE->lineEdit()->setReadOnly(true);
-    cboFONTSIZE->setFixedWidth(50);
+    cboFONTSIZE->setFixedWidth(44);
     // The editors' default size (9 pt) and the small sizes come first.
     for (int size : {8, 9})
         cboFONTSIZE->addItem(QString::number(size));
     for (int size = 10; size <= 72; size += 2)
         cboFONTSIZE->addItem(QString::number(size));
-    toolBarFormat->addWidget(cboFONTSIZE);
-    toolBarFormat->addSeparator();
-    btnAppendFormat = makeButton(toolBarFormat, Picture::AppendFormat, false);
-    m_appendAction = toolBarFormat->actions().last();
+    font->addWidget(cboFONTSIZE);
+    m_appendGroup = makeGroup(toolBarFormat);
+    btnAppendFormat = makeButton(m_appendGroup, Picture::AppendFormat, false);
+    for (QToolBar *group : {styles, alignment, colour, font, m_appendGroup})
+        rows->addWidget(group);
 
     rtb1 = new qd::RichTextBox(this);
+    // In a low box the toolbar's rows stay whole and the text gets what is left, a line at least.
+    rtb1->setMinimumHeight(rtb1->fontMetrics().height() + 2 * rtb1->frameWidth() + 4);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
@@ -184,9 +275,21 @@ void RichFormatBox::setBackColor(const QColor &color) {
     rtb1->setBackColor(color);
 }
 
+void RichFormatBox::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // A box too narrow for the colour and the whole font group on one row (a matching side)
+    // leaves the font's name out, so the toolbar keeps to two rows there.
+    const int name = m_fontNameAction->isVisible() ? 0 : txtFontName->width();
+    const int row = m_colourGroup->sizeHint().width() + toolBarFormat->layout()->spacing() +
+                    m_fontGroup->sizeHint().width() + name;
+    const bool room = row <= width();
+    if (room != m_fontNameAction->isVisible())
+        m_fontNameAction->setVisible(room);
+}
+
 void RichFormatBox::setHideAppendFormat(bool hide) {
     m_hideAppendFormat = hide;
-    m_appendAction->setVisible(!hide);
+    m_appendGroup->setVisible(!hide);
 }
 
 void RichFormatBox::Copy() {

@@ -1,6 +1,7 @@
 #pragma once
-// The rich-text editing box of every rich text of a test: a rich-text box under a one-row format
-// toolbar that shows the selection's attributes and applies the one the user picks.
+// The rich-text editing box of every rich text of a test: a rich-text box under a format toolbar
+// (its groups wrap into rows in a narrow box) that shows the selection's attributes and applies
+// the one the user picks.
 #include <QColor>
 #include <QWidget>
 
@@ -39,7 +40,7 @@ public:
     void Paste();
 
     qd::RichTextBox *rtb1 = nullptr;
-    QToolBar *toolBarFormat = nullptr;
+    QWidget *toolBarFormat = nullptr; // the rows of the toolbar's groups
     QLineEdit *txtFontName = nullptr;
     QComboBox *cboFONTSIZE = nullptr;
     QToolButton *btnBold = nullptr, *btnItalic = nullptr, *btnUnderline = nullptr,
@@ -54,12 +55,16 @@ signals:
     // The batch formatting button was pressed (the owner opens the batch formatting window).
     void AppendFormatRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refreshToolbar();
     void pickColor();
     void pickFont();
 
-    QAction *m_appendAction = nullptr;
+    QToolBar *m_appendGroup = nullptr, *m_colourGroup = nullptr, *m_fontGroup = nullptr;
+    QAction *m_fontNameAction = nullptr;
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
 };

@@ -210,8 +210,18 @@ void layoutMain(MainGeometry &g, const LayoutInput &in) {
     f6.setHeight(tbs2.height());
     g["lvwQ"].setHeight(f6.height() - 720);
 
-    QRectF &author = g["lblAuthor"];
-    author.setWidth(f4.width() - author.left() - 120);
+    // The information pane's values reach its right edge; in a narrow pane the captions give
+    // the values up to half of it.
+    const double valueLeft = std::min(2040.0, f4.width() / 2);
+    for (const char *caption : {"lblCaptionCurrent", "lblCaptionCount", "lblCaptionPoints",
+                                "lblCaptionTipPoints", "lblCaptionAuthor"})
+        g[caption].setWidth(valueLeft - 180);
+    for (const char *value :
+         {"lblQountAllQuest", "lblCount", "lblCountPoint", "lblCountTipPoint", "lblAuthor"}) {
+        QRectF &r = g[value];
+        r.moveLeft(valueLeft);
+        r.setWidth(f4.width() - r.left() - 120);
+    }
 
     QRectF &log = g["lstLogGS"];
     QRectF &bar = g["prbAplly"];
@@ -238,6 +248,13 @@ QString rangeFromZero(const QString &range) {
     if (!m.hasMatch())
         return range;
     return range.left(m.capturedStart()) + u'0' + range.mid(m.capturedEnd());
+}
+
+QString withLocaleDecimals(const QString &text) {
+    static const QRegularExpression decimal(QStringLiteral(R"((\d)[.,](\d))"));
+    QString out = text;
+    out.replace(decimal, QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2"));
+    return out;
 }
 
 std::optional<std::pair<int, int>> zoomFor(int percent) {

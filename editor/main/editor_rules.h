@@ -50,6 +50,10 @@ inline constexpr int MinWindowHeight = 540;
 // number made 0.
 QString rangeFromZero(const QString &range);
 
+// A text's decimal numbers written with this machine's decimal separator, as the points boxes
+// and sums write theirs ("0,1" or "0.1").
+QString withLocaleDecimals(const QString &text);
+
 // The preview's zoom for a percentage as numerator and denominator (0/0: zoom off); nullopt
 // outside 5..500, which changes nothing.
 std::optional<std::pair<int, int>> zoomFor(int percent);

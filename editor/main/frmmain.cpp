@@ -621,7 +621,8 @@ void frmmain::UpdateCaptions() {
     for (int i = 0; i < tbs1->count(); ++i)
         tbs1->setTabText(i, mdlLanguage::GetLangStringFormat(116, "|1", i + 1));
     lblPointCaption->setText(GetLangString(117));
-    lblPointRange->setText(GetLangString(118));
+    // The ranges write their numbers as the boxes beside them do.
+    lblPointRange->setText(qd::editor::withLocaleDecimals(GetLangString(118)));
     lblPoint->setText(GetLangString(119));
 
     Frame3->setTitle(GetLangString(120));
@@ -634,12 +635,24 @@ void frmmain::UpdateCaptions() {
     lvwQ->setToolTip(GetLangString(127));
     lblRemQuest->setToolTip(GetLangString(128));
     lblAddQuest->setToolTip(GetLangString(129));
-    lvwQ->setHeaderLabels({QString(), menuText(544), menuText(229)});
-    lvwQ->headerItem()->setToolTip(1, menuText(544));
-    lvwQ->headerItem()->setToolTip(2, menuText(229));
+    // The marks' columns stay as narrow as their "+": their headers are the tabs' pictures,
+    // named in full by their tooltips.
+    lvwQ->setHeaderLabels({QString(), QString(), QString()});
+    QTreeWidgetItem *header = lvwQ->headerItem();
+    header->setIcon(1, qd::editor::icon(Picture::TabTip));
+    header->setIcon(2, qd::editor::icon(Picture::TabTheory));
+    for (const auto &[column, id] : {std::pair(1, 544), std::pair(2, 229)}) {
+        header->setToolTip(column, menuText(id));
+        header->setData(column, Qt::AccessibleTextRole, menuText(id));
+    }
 
-    for (int i = 1; i <= 8; ++i)
-        ToolbarButtons[std::size_t(i)]->setText(GetLangString(129 + i));
+    m_toolbarTexts.clear();
+    m_toolbarTwoLines = false;
+    for (int i = 1; i <= 8; ++i) {
+        m_toolbarTexts << GetLangString(129 + i);
+        ToolbarButtons[std::size_t(i)]->setText(m_toolbarTexts.last());
+        ToolbarButtons[std::size_t(i)]->setToolTip(m_toolbarTexts.last());
+    }
     Label3[1]->setText(GetLangString(138));
     Label3[0]->setText(GetLangString(139));
 
@@ -706,7 +719,7 @@ void frmmain::UpdateCaptions() {
     cmdApllyFormating->setText(GetLangString(361));
     lblGSpointRange->setText(lblPointRange->text());
     // A tip may cost nothing: the range starts at 0, whatever the language writes the numbers as.
-    lblGStipRange->setText(qd::editor::rangeFromZero(GetLangString(118)));
+    lblGStipRange->setText(qd::editor::rangeFromZero(lblPointRange->text()));
     Label19->setText(QStringLiteral("<<  ") + GetLangString(246));
     if (tbs2->isVisible() && tbs2->count() > 0)
         tbs2->setTabText(0, GetLangString(125));
@@ -898,27 +911,190 @@ void frmmain::applyLayout() {
     fitTexts();
 }
 
+namespace {
+
+constexpr int kGap = 8; // between a text and its neighbour, and from a frame's edge
+
+int hintWidth(QWidget *w) {
+    return w->sizeHint().width();
+}
+
+// A wrapped label at a width, as high as its text needs there.
+void setWrapped(QLabel *l, int x, int y, int width) {
+    l->setGeometry(x, y, width, l->heightForWidth(width));
+}
+
+// Moves the widgets by dy.
+void shift(std::initializer_list<QWidget *> widgets, int dy) {
+    for (QWidget *w : widgets)
+        w->move(w->x(), w->y() + dy);
+}
+
+} // namespace
+
 void frmmain::fitTexts() {
+    fitToolbar();
+    fitAnswerRows();
+    fitTipFrame();
+    fitPreview();
+    fitBatchPanel();
+}
+
+void frmmain::fitAnswerRows() {
     // The zero-points warning goes beside the range, or on a line of its own under it when the
     // frame is too narrow; then the rows above it and the answer editors make room.
-    const int gap = 8;
-    lblPointRange->resize(lblPointRange->sizeHint().width(), lblPointRange->height());
+    for (QWidget *w : {static_cast<QWidget *>(chkIsRight), static_cast<QWidget *>(lblPointCaption),
+                       static_cast<QWidget *>(lblPointRange)})
+        w->resize(std::min(hintWidth(w), Frame1->width() - w->x() - kGap), w->height());
+    txtPoint->move(std::max(txtPoint->x(), lblPointCaption->geometry().right() + 1 + kGap),
+                   txtPoint->y());
     const int rangeRight = lblPointRange->geometry().right() + 1;
-    const int room = Frame1->width() - rangeRight - 2 * gap;
-    if (lblPoint->sizeHint().width() <= room) {
-        lblPoint->setGeometry(rangeRight + gap, lblPoint->y(), room, lblPoint->height());
+    const int room = Frame1->width() - rangeRight - 2 * kGap;
+    if (hintWidth(lblPoint) <= room) {
+        lblPoint->setGeometry(rangeRight + kGap, lblPoint->y(), room, lblPoint->height());
         return;
     }
     const int line = lblPoint->sizeHint().height() + 2;
     lblPoint->setGeometry(lblPointRange->x(), lblPointRange->y(),
-                          Frame1->width() - lblPointRange->x() - gap, lblPoint->height());
-    for (QWidget *w : {static_cast<QWidget *>(chkIsRight), static_cast<QWidget *>(lblPointCaption),
-                       static_cast<QWidget *>(txtPoint), static_cast<QWidget *>(lblPointRange)})
-        w->move(w->x(), w->y() - line);
+                          Frame1->width() - lblPointRange->x() - kGap, lblPoint->height());
+    shift({chkIsRight, lblPointCaption, txtPoint, lblPointRange}, -line);
     for (QWidget *w : {static_cast<QWidget *>(tbs1Body), static_cast<QWidget *>(rtbA),
                        static_cast<QWidget *>(rtbCompl1), static_cast<QWidget *>(rtbCompl2),
                        static_cast<QWidget *>(txtInsertAnswer)})
         w->resize(w->width(), std::max(20, w->height() - line));
+}
+
+void frmmain::fitTipFrame() {
+    // Under the tip editor: the cost caption, its box and the range (on a row of their own when
+    // the frame is too narrow for them beside the box), then the three explanations, each as
+    // high as its text; the editor takes the rest of the frame.
+    const int left = lblTipCost->x();
+    const int width = Frame7->width() - left - kGap;
+    const int line = std::max(txtTipPoint->height(), lblTipCost->sizeHint().height());
+    lblTipCost->resize(std::min(hintWidth(lblTipCost), width), line);
+    const int boxLeft = std::min(lblTipCost->geometry().right() + 1 + kGap,
+                                 Frame7->width() - kGap - txtTipPoint->width());
+    const bool rangeBeside =
+        boxLeft + txtTipPoint->width() + kGap + hintWidth(lblTipRange) <= left + width;
+    int block = line;
+    if (!rangeBeside)
+        block += line;
+    for (QLabel *l : {Label13, Label10, Label14})
+        block += kGap / 2 + l->heightForWidth(width);
+    const int editorHeight =
+        std::max(qd::twipsToPixels(600), Frame7->height() - kGap - block - kGap - rtbTip->y());
+    rtbTip->resize(rtbTip->width(), editorHeight);
+    int y = rtbTip->geometry().bottom() + 1 + kGap;
+    lblTipCost->move(left, y);
+    txtTipPoint->move(boxLeft, y);
+    if (rangeBeside) {
+        lblTipRange->setGeometry(txtTipPoint->geometry().right() + 1 + kGap, y,
+                                 left + width - txtTipPoint->geometry().right() - kGap, line);
+    } else {
+        y += line;
+        lblTipRange->setGeometry(left, y, width, line);
+    }
+    y += line + kGap / 2;
+    for (QLabel *l : {Label13, Label10, Label14}) {
+        setWrapped(l, left, y, width);
+        y += l->height() + kGap / 2;
+    }
+}
+
+void frmmain::fitPreview() {
+    // The two check boxes side by side, or the second under the first when the pane is narrow.
+    const int left = chkAutoPreview->x();
+    chkAutoPreview->resize(hintWidth(chkAutoPreview), chkAutoPreview->height());
+    chkBackColour->resize(hintWidth(chkBackColour), chkBackColour->height());
+    const int beside = chkAutoPreview->geometry().right() + 1 + 2 * kGap;
+    if (beside + chkBackColour->width() <= Frame3->width() - kGap) {
+        chkBackColour->move(beside, chkAutoPreview->y());
+        return;
+    }
+    const int line = chkAutoPreview->height();
+    chkBackColour->move(left, chkAutoPreview->y());
+    chkAutoPreview->move(left, chkAutoPreview->y() - line);
+    rtbView->resize(rtbView->width(), std::max(20, rtbView->height() - line));
+}
+
+void frmmain::fitBatchPanel() {
+    // Three rows: a check box, its box at one left edge for all rows, and the box's range beside
+    // it or, when there is no room, on a row of its own under it.
+    const int left = chkGSpoint->x();
+    const int right = frmSelect->width() - kGap;
+    int boxLeft = txtPointForSelect->x();
+    for (QCheckBox *c : {chkGSpoint, chkGStype, chkGStipPoint}) {
+        c->resize(std::min(hintWidth(c), right - left), c->height());
+        boxLeft = std::max(boxLeft, c->geometry().right() + 1 + kGap);
+    }
+    boxLeft = std::min(boxLeft, right - txtPointForSelect->width());
+    const int line = std::max(chkGSpoint->height(), txtPointForSelect->height());
+    const int rowGap = chkGStype->y() - chkGSpoint->y() - line;
+    int y = chkGSpoint->y();
+    const auto row = [&](QCheckBox *check, QWidget *box, QLabel *range) {
+        check->move(left, y);
+        box->move(boxLeft, y - (box->height() - check->height()) / 2);
+        if (!range) {
+            // The type list beside its check box, or under it when its longest entry would not
+            // fit there.
+            if (right - boxLeft < hintWidth(box)) {
+                y += line;
+                const int x = std::max(left, right - hintWidth(box));
+                box->move(x, y);
+                box->resize(right - x, box->height());
+            } else {
+                box->resize(right - boxLeft, box->height());
+            }
+            y += line + rowGap;
+            return;
+        }
+        const int rangeLeft = boxLeft + box->width() + kGap;
+        if (rangeLeft + hintWidth(range) <= right) {
+            range->setGeometry(rangeLeft, y, right - rangeLeft, check->height());
+        } else {
+            y += line;
+            const int x = std::min(boxLeft, std::max(left, right - hintWidth(range)));
+            range->setGeometry(x, y, right - x, check->height());
+        }
+        y += line + rowGap;
+    };
+    row(chkGSpoint, txtPointForSelect, lblGSpointRange);
+    row(chkGStype, cmbListTypeQ, nullptr);
+    row(chkGStipPoint, txtPointTipFS, lblGStipRange);
+}
+
+void frmmain::fitToolbar() {
+    if (m_toolbarTexts.size() != 8)
+        return;
+    const auto show = [this](bool twoLines) {
+        for (int i = 1; i <= 8; ++i) {
+            QString text = m_toolbarTexts.at(i - 1);
+            if (twoLines) {
+                // Break at the blank nearest the middle.
+                int at = -1;
+                for (int k = 0; k < text.size(); ++k)
+                    if (text.at(k) == u' ' &&
+                        (at < 0 || std::abs(k - text.size() / 2) < std::abs(at - text.size() / 2)))
+                        at = k;
+                if (at > 0)
+                    text[at] = u'\n';
+            }
+            if (ToolbarButtons[std::size_t(i)]->text() != text)
+                ToolbarButtons[std::size_t(i)]->setText(text);
+        }
+    };
+    // Switched only when the width crosses what one line needs, measured while it was shown.
+    if (m_toolbarTwoLines && client->width() >= m_toolbarOneLine) {
+        show(false);
+        m_toolbarTwoLines = false;
+    }
+    if (!m_toolbarTwoLines && Toolbar1->sizeHint().width() > client->width()) {
+        m_toolbarOneLine = Toolbar1->sizeHint().width();
+        show(true);
+        m_toolbarTwoLines = true;
+    }
+    Toolbar1->resize(Toolbar1->width(),
+                     std::max(Toolbar1->height(), Toolbar1->sizeHint().height()));
 }
 
 void frmmain::resizeEvent(QResizeEvent *event) {

@@ -281,8 +281,18 @@ private:
     void applyLayout();
     // Sets the question list's columns to fit their texts; the pane width they need, in pixels.
     int fitQuestionList();
-    // Widens the texts of the panes that the design geometry would cut.
+    // Widens the texts of the panes that the design geometry would cut, and moves a text that
+    // has no room beside its neighbour onto a row of its own.
     void fitTexts();
+    void fitAnswerRows();
+    void fitTipFrame();
+    void fitPreview();
+    void fitBatchPanel();
+    // The toolbar's captions on two lines when one line is too wide for the window.
+    void fitToolbar();
+    QStringList m_toolbarTexts; // the toolbar's captions, each on one line
+    bool m_toolbarTwoLines = false;
+    int m_toolbarOneLine = 0; // the toolbar's width with its captions on one line
     // After a language switch: the values of the open test in the new captions.
     void refreshFromDocument();
     // A test without questions: empty editors that take no typing.

@@ -108,8 +108,9 @@ PointSums pointSums(const Document &test) {
 }
 
 QString tipSumText(const PointSums &sums) {
+    // The count's text ends with a line break, which would push the bracket onto a line alone.
     return writeCurrency(sums.tipPoints) + QStringLiteral("   (") +
-           mdlLanguage::GetLangStringFormat(231, "|1", sums.tipCount) + u')';
+           mdlLanguage::GetLangStringFormat(231, "|1", sums.tipCount).trimmed() + u')';
 }
 
 } // namespace qd::editor

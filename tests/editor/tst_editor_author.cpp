@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -18,14 +20,22 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 using editortest::Editor;
 using qd::editor::Picture;
@@ -34,6 +44,130 @@ namespace {
 
 QImage iconImage(const QIcon &icon) {
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The size a widget's text needs and where it stands in the widget; an empty rectangle when the
+// widget shows no text.
+QRect textRect(QWidget *w) {
+    const auto aligned = [w](QSize need, Qt::Alignment alignment) {
+        return QStyle::alignedRect(w->layoutDirection(), alignment, need.boundedTo(w->size()),
+                                   w->rect())
+            .adjusted(0, 0, std::max(0, need.width() - w->width()),
+                      std::max(0, need.height() - w->height()));
+    };
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull())
+            return {};
+        if (!l->wordWrap())
+            return aligned(l->sizeHint(), l->alignment());
+        // A wrapped text needs its height, and its longest word on one line.
+        int word = 0;
+        for (const QString &part : l->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+            word = std::max(word, l->fontMetrics().horizontalAdvance(part));
+        const int frame = l->width() - l->contentsRect().width();
+        const int lines =
+            l->fontMetrics()
+                .boundingRect(QRect(0, 0, l->contentsRect().width(), 1 << 20),
+                              Qt::TextWordWrap | Qt::Alignment(l->alignment()), l->text())
+                .width();
+        return aligned(
+            QSize(std::max(word, lines) + frame + 2 * l->margin(), l->heightForWidth(l->width())),
+            l->alignment());
+    }
+    if (auto *p = qobject_cast<QPushButton *>(w)) {
+        // A push button's hint has a floor; what counts is its text with the button's margins.
+        if (p->text().isEmpty())
+            return {};
+        const int margins = p->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, p) +
+                            2 * p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, p);
+        QString text = p->text();
+        text.remove(u'&');
+        return aligned(
+            QSize(p->fontMetrics().horizontalAdvance(text) + margins, p->fontMetrics().height()),
+            Qt::AlignCenter);
+    }
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+        auto *b = static_cast<QAbstractButton *>(w);
+        if (b->text().isEmpty())
+            return {};
+        return aligned(b->sizeHint(), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        if (g->title().isEmpty())
+            return {};
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.lineWidth = 1;
+        opt.textAlignment = Qt::Alignment(g->alignment());
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (g->isFlat())
+            opt.features |= QStyleOptionFrame::Flat;
+        return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    }
+    return {};
+}
+
+// Texts of the window that are not shown whole: cut by their own widget, or by a parent that
+// does not show all of it; and tool bars that hide buttons behind their extension button.
+QStringList cutTexts(QWidget *window, const QString &where) {
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            const QString name = QStringLiteral("%1: tool bar %2 in %3")
+                                     .arg(where, bar->objectName(),
+                                          bar->parentWidget()->parentWidget()->objectName());
+            if (more && more->isVisibleTo(window))
+                out << QStringLiteral("%1 hides buttons, %2 px wide").arg(name).arg(bar->width());
+            for (QWidget *p = bar->parentWidget(); p && p != window; p = p->parentWidget()) {
+                if (!p->rect().contains(QRect(bar->mapTo(p, QPoint()), bar->size()))) {
+                    out << QStringLiteral("%1 clipped by %2").arg(name, p->objectName());
+                    break;
+                }
+            }
+            continue;
+        }
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)) {
+            // A box shows its text only where its parents show it.
+            for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+                if (!p->rect().contains(QRect(w->mapTo(p, QPoint()), w->size()))) {
+                    out << QStringLiteral("%1: box %2 clipped by %3")
+                               .arg(where, w->objectName(), p->objectName());
+                    break;
+                }
+            }
+            continue;
+        }
+        const QRect need = textRect(w);
+        if (need.isEmpty())
+            continue;
+        QString text = w->property("text").toString();
+        if (auto *g = qobject_cast<QGroupBox *>(w))
+            text = g->title();
+        const QString name = QStringLiteral("%1: %2 \"%3\"").arg(where, w->objectName(), text);
+        if (!w->rect().contains(need)) {
+            out << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                       .arg(name)
+                       .arg(need.right() + 1)
+                       .arg(need.bottom() + 1)
+                       .arg(w->width())
+                       .arg(w->height());
+            continue;
+        }
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            const QRect inParent(w->mapTo(p, need.topLeft()), need.size());
+            if (!p->rect().contains(inParent)) {
+                out << QStringLiteral("%1 clipped by %2").arg(name, p->objectName());
+                break;
+            }
+            if (p == window)
+                break;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -112,11 +246,19 @@ private slots:
         QVERIFY2(e->lvwQ->columnWidth(0) >=
                      iconSide + fm.horizontalAdvance(QStringLiteral("2000")) + 8,
                  qPrintable(QString::number(e->lvwQ->columnWidth(0))));
-        for (int column : {1, 2}) {
-            const QString header = e->lvwQ->headerItem()->text(column);
-            QVERIFY2(e->lvwQ->columnWidth(column) >= fm.horizontalAdvance(header) + 8,
-                     qPrintable(header));
+        // The marks' headers are pictures named by their tooltips, so their columns stay as
+        // narrow as a "+" and the pane leaves the window to the editing area.
+        QTreeWidgetItem *header = e->lvwQ->headerItem();
+        for (const auto &[column, id] : {std::pair(1, 544), std::pair(2, 229)}) {
+            QVERIFY(!header->icon(column).isNull());
+            QCOMPARE(header->toolTip(column), mdlLanguage::GetLangString(id).trimmed());
+            QVERIFY2(e->lvwQ->columnWidth(column) >= e->lvwQ->header()->sectionSizeHint(column),
+                     qPrintable(QString::number(column)));
         }
+        e->resize(qd::editor::MinWindowWidth, qd::editor::MinWindowHeight);
+        QTRY_COMPARE(e->width(), qd::editor::MinWindowWidth);
+        QVERIFY2(e->Frame6->width() < e->width() / 4,
+                 qPrintable(QString::number(e->Frame6->width())));
         int columns = 0;
         for (int column = 0; column < 3; ++column)
             columns += e->lvwQ->columnWidth(column);
@@ -125,6 +267,86 @@ private slots:
             qPrintable(QStringLiteral("%1 < %2").arg(e->lvwQ->viewport()->width()).arg(columns)));
         QVERIFY(e->lvwQ->geometry().right() < e->Frame6->width());
         QVERIFY(e->Frame6->geometry().right() < e->tbs2Body->geometry().left());
+    }
+
+    // Every text of the panes is shown whole and no tool bar hides a button, with each question
+    // type's answer editors, the tip, the theory part and the batch panel, at the window's
+    // first size and its smallest, in both languages.
+    void textsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *language : {"Russian", "English"}) {
+            QTest::addRow("%s, first size", language) << language << QSize();
+            QTest::addRow("%s, smallest size", language)
+                << language << QSize(qd::editor::MinWindowWidth, qd::editor::MinWindowHeight);
+        }
+    }
+    void textsFit() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("language")));
+        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
+                            home.filePath(QStringLiteral("language/English.dll"))));
+        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([] {
+            mdlLanguage::FreeLanguageDll();
+            mdlLanguage::g_Language = QStringLiteral("Russian");
+            qunsetenv("QUADRELL_HOME");
+        });
+        Editor e;
+        if (language == u"English") {
+            const int english = e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1;
+            e->ChooseLanguage(english);
+            QCOMPARE(mdlLanguage::g_Language.toLower(), QStringLiteral("english"));
+        }
+        e.newTest();
+        if (size.isValid()) {
+            e->resize(size);
+            QTRY_COMPARE(e->size(), size);
+        }
+        QStringList cut;
+        const auto look = [&](const QString &where) {
+            QCoreApplication::processEvents();
+            cut << cutTexts(e.window.get(), where);
+        };
+        for (int type = 0; type < 5; ++type)
+            e->AddQuestionOfType(type);
+        const int questions = e->lvwQ->topLevelItemCount();
+        for (int n = questions - 4; n <= questions; ++n) {
+            e->selectQuestions({n});
+            e->lvwQ_Click();
+            look(QStringLiteral("type %1").arg(e->GetTypeQuest(n)));
+        }
+        // The zero-points warning, then a tip dearer than the points (its warning) and a theory
+        // part on the same question.
+        e->txtPoint->setFocus();
+        e->txtPoint->selectAll();
+        QTest::keyClicks(e->txtPoint, QStringLiteral("0"));
+        QVERIFY(e->lblPoint->isVisibleTo(e->Frame1));
+        look(QStringLiteral("no points"));
+        e->AddTipCommand();
+        e->txtTipPoint->setFocus();
+        e->txtTipPoint->selectAll();
+        QTest::keyClicks(e->txtTipPoint, QStringLiteral("5"));
+        QVERIFY(e->Label13->isVisibleTo(e->Frame7));
+        look(QStringLiteral("tip"));
+        e->AddInstructionCommand();
+        look(QStringLiteral("theory"));
+        e->selectQuestions({1, 2});
+        e->lvwQ_Click();
+        QVERIFY(e->frmSelect->isVisibleTo(e.window.get()));
+        look(QStringLiteral("batch"));
+        // The type change of one question opens the panel with its hint.
+        e->selectQuestions({1});
+        e->lvwQ_Click();
+        e->ChangeTypeCommand();
+        QVERIFY(e->Label19->isVisibleTo(e->frmSelect));
+        look(QStringLiteral("type change"));
+        cut.removeDuplicates();
+        for (const QString &line : std::as_const(cut))
+            qWarning().noquote() << line;
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 texts cut").arg(cut.size())));
     }
 
     // Points that are stored as 0 are warned about while typing, and the warning fits.
@@ -168,6 +390,62 @@ private slots:
         QFETCH(QString, range);
         QFETCH(QString, fromZero);
         QCOMPARE(qd::editor::rangeFromZero(range), fromZero);
+    }
+
+    // A tip may cost nothing: the batch panel's tip range starts at 0 in every language, and the
+    // ranges write their decimals as the boxes beside them do (the machine's separator).
+    void tipRangeStartsAtZero_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Russian, ru_RU") << "Russian"
+                                        << "ru_RU"
+                                        << "от 0,1 до 100 кратно 0,1"
+                                        << "от 0 до 100 кратно 0,1";
+        QTest::newRow("Russian, en_US") << "Russian"
+                                        << "en_US"
+                                        << "от 0.1 до 100 кратно 0.1"
+                                        << "от 0 до 100 кратно 0.1";
+        QTest::newRow("English, en_US") << "English"
+                                        << "en_US"
+                                        << "from 0.1 to 100 in steps of 0.1"
+                                        << "from 0 to 100 in steps of 0.1";
+        QTest::newRow("English, ru_RU") << "English"
+                                        << "ru_RU"
+                                        << "from 0,1 to 100 in steps of 0,1"
+                                        << "from 0 to 100 in steps of 0,1";
+    }
+    void tipRangeStartsAtZero() {
+        QFETCH(QString, language);
+        QFETCH(QString, locale);
+        QFETCH(QString, points);
+        QFETCH(QString, tip);
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("language")));
+        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
+                            home.filePath(QStringLiteral("language/English.dll"))));
+        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] {
+            QLocale::setDefault(QLocale::c());
+            mdlLanguage::FreeLanguageDll();
+            mdlLanguage::g_Language = QStringLiteral("Russian");
+            qunsetenv("QUADRELL_HOME");
+        });
+        Editor e;
+        if (language == u"English")
+            e->ChooseLanguage(e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1);
+        e.newTest();
+        QCOMPARE(e->lblPointRange->text(), points);
+        QCOMPARE(e->lblTipRange->text(), points);
+        QCOMPARE(e->lblGSpointRange->text(), points);
+        QCOMPARE(e->lblGStipRange->text(), tip);
+        e->txtPoint->setFocus();
+        e->txtPoint->selectAll();
+        QTest::keyClicks(e->txtPoint, QStringLiteral("2.5"));
+        e->txtTipPoint->setFocus(); // the points box stores on leaving
+        QCOMPARE(e->txtPoint->text(), QStringLiteral("2") + QLocale().decimalPoint() + u'5');
     }
 
     // A language switch with a test open shows the test's own values in the new captions.

@@ -67,6 +67,9 @@ private slots:
         QCOMPARE(box.rtb1->SelAlignment(), std::optional(qd::rtf::Alignment::Center));
         // Sizes 8, 9, then 10 to 72 in steps of 2; picking one applies it.
         QCOMPARE(box.cboFONTSIZE->count(), 34);
+        QCOMPARE(box.cboFONTSIZE->itemText(0), QStringLiteral("8"));
+        QCOMPARE(box.cboFONTSIZE->itemText(1), QStringLiteral("9"));
+        QCOMPARE(box.cboFONTSIZE->itemText(2), QStringLiteral("10"));
         QCOMPARE(box.cboFONTSIZE->itemText(33), QStringLiteral("72"));
         box.rtb1->selectAll();
         box.cboFONTSIZE->activated(box.cboFONTSIZE->findText(QStringLiteral("20")));

@@ -83,6 +83,35 @@ private slots:
                                     .arg(seen.geometry.height())));
         }
     }
+
+    // A box with a short text and a long title (the end of an export) is wide enough for the
+    // window manager to show the whole title: the title in a bold title bar face, with room for
+    // the window's icon and its three buttons.
+    void wideEnoughForItsTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "Export to OpenOffice Writer"
+                                 << "Export finished successfully.";
+        QTest::newRow("Russian") << "Экспорт в OpenOffice Writer"
+                                 << "Экспорт завершен успешно.";
+        QTest::newRow("short title") << "Quadrell"
+                                     << "A text of some length, to give the box its size";
+    }
+    void wideEnoughForItsTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const int titleBar = fm.horizontalAdvance(title) + 5 * fm.height();
+        Seen seen;
+        answerNextBox(&seen);
+        qd::msgBoxText(text, qd::MsgIcon::Information, qd::MsgButtons::Ok, title);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, title);
+        QVERIFY2(seen.geometry.width() >= titleBar,
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.geometry.width()).arg(titleBar)));
+    }
 };
 
 // A title is one line whatever its text holds: table texts that end in CR LF (with another

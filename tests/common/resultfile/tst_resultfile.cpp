@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -152,6 +155,44 @@ private slots:
         QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
         QCOMPARE(read.document.documentElement().children(u"result").size(), 1);
         QVERIFY(!qd::parseResultJournal(QByteArray()));
+    }
+
+    // A writer elsewhere can remove its journal between our reading the file and the journal:
+    // the half-written end we saw is read again and the file is judged by what it becomes.
+    void readsAgainWhileTheEndChanges_data() {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("document") << false;
+        QTest::newRow("text") << true;
+    }
+    void readsAgainWhileTheEndChanges() {
+        QFETCH(bool, asText);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("result.rst"));
+        const QByteArray plain =
+            serialised("<results><result><info><username>a</username></info></result>"
+                       "<result><info><username>b</username></info></result></results>");
+        const QByteArray after = enciphered(plain);
+        writeBytes(path, after.first(after.size() - 20));
+        std::thread writer([&] {
+            QThread::msleep(20);
+            QFile f(path);
+            if (f.open(QIODevice::ReadWrite)) {
+                f.seek(after.size() - 20);
+                f.write(after.last(20));
+            }
+        });
+        if (asText) {
+            QByteArray text;
+            const qd::ResultFileStatus status = qd::readResultText(text, path);
+            writer.join();
+            QVERIFY2(status.ok(), qPrintable(status.detail));
+            QCOMPARE(text, plain);
+        } else {
+            const qd::ResultFileRead read = qd::readResultFile(path);
+            writer.join();
+            QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
+            QCOMPARE(read.document.documentElement().children(u"result").size(), 2);
+        }
     }
 
     // Deciphering in pieces from any offset gives the bytes deciphering the whole gives.
