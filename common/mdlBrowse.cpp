@@ -13,11 +13,6 @@ namespace mdlBrowse {
 
 namespace {
 
-DialogHook &hookRef() {
-    static DialogHook hook;
-    return hook;
-}
-
 // lastIndexOf that starts at the second-to-last character, so a final character is not seen.
 qsizetype lastBeforeEnd(const QString &text, QChar c) {
     if (text.size() < 2)
@@ -35,7 +30,7 @@ QStringList splitPatterns(QStringView list) {
     return out;
 }
 
-std::optional<DialogAnswer> realDialog(const DialogRequest &request) {
+std::optional<qd::FileAnswer> realDialog(const qd::FileRequest &request) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return std::nullopt;
     // On the heap and watched: closing the owner while the dialog is open takes the dialog along.
@@ -43,7 +38,7 @@ std::optional<DialogAnswer> realDialog(const DialogRequest &request) {
     dialog->setNameFilters(request.nameFilters);
     if (!request.nameFilters.isEmpty())
         dialog->selectNameFilter(request.nameFilters.first());
-    if (request.kind == DialogKind::Save) {
+    if (request.kind == qd::FileKind::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         // The question comes from ShowSave, after the extension is added.
@@ -60,23 +55,21 @@ std::optional<DialogAnswer> realDialog(const DialogRequest &request) {
     delete dialog;
     if (result != QDialog::Accepted || files.isEmpty())
         return std::nullopt;
-    DialogAnswer answer;
+    qd::FileAnswer answer;
     answer.path = files.first();
     answer.filterIndex = std::max<qsizetype>(0, request.nameFilters.indexOf(filter));
     return answer;
 }
 
-std::optional<DialogAnswer> ask(const DialogRequest &request) {
-    if (hookRef())
-        return hookRef()(request);
+std::optional<qd::FileAnswer> ask(const qd::FileRequest &request) {
     if (qd::Prompter *prompter = qd::prompter())
         return prompter->file(request);
     return realDialog(request);
 }
 
-DialogRequest makeRequest(DialogKind kind, QWidget *owner, const QString &filter,
-                          const QString &title, const QString &initDir) {
-    DialogRequest request;
+qd::FileRequest makeRequest(qd::FileKind kind, QWidget *owner, const QString &filter,
+                            const QString &title, const QString &initDir) {
+    qd::FileRequest request;
     request.kind = kind;
     request.owner = owner;
     request.nameFilters = QtNameFilters(filter);
@@ -151,7 +144,7 @@ QString WithDefaultExtension(const QString &path, const QString &extension) {
 
 QString ShowOpen(QWidget *Owner, const QString &Filter, const QString &Title,
                  const QString &InitDir) {
-    const DialogRequest request = makeRequest(DialogKind::Open, Owner, Filter, Title, InitDir);
+    const qd::FileRequest request = makeRequest(qd::FileKind::Open, Owner, Filter, Title, InitDir);
     const auto answer = ask(request);
     if (!answer || !QFileInfo(answer->path).isFile())
         return {};
@@ -160,7 +153,7 @@ QString ShowOpen(QWidget *Owner, const QString &Filter, const QString &Title,
 
 QString ShowSave(QWidget *Owner, const QString &Filter, const QString &Title,
                  const QString &InitDir) {
-    DialogRequest request = makeRequest(DialogKind::Save, Owner, Filter, Title, InitDir);
+    qd::FileRequest request = makeRequest(qd::FileKind::Save, Owner, Filter, Title, InitDir);
     for (;;) {
         const auto answer = ask(request);
         if (!answer || answer->path.isEmpty())
@@ -220,12 +213,6 @@ QString GetFolder(const QString &Path) {
     if (slash < 0)
         return {};
     return slash == 0 ? QStringLiteral("/") : Path.left(slash);
-}
-
-DialogHook setDialogHook(DialogHook hook) {
-    DialogHook old = std::move(hookRef());
-    hookRef() = std::move(hook);
-    return old;
 }
 
 } // namespace mdlBrowse

@@ -1,14 +1,11 @@
 #pragma once
 // Open and save dialogs and the path procedures that go with them. Filters come in the form
-// "Description (*.tst)|*.tst|Description 2|*.a;*.b|" (a missing final '|' is fine).
-#include "common/msg_box.h"
+// "Description (*.tst)|*.tst|Description 2|*.a;*.b|" (a missing final '|' is fine). The dialogs
+// are file requests to the installed prompter (common/msg_box.h) when there is one.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -46,16 +43,5 @@ QStringList QtNameFilters(const QString &Filter);
 QString DefaultExtension(const QString &Filter, int index = 0);
 // `path` with ".ext" added when its file name has no dot after the first character.
 QString WithDefaultExtension(const QString &path, const QString &extension);
-
-// --- The requests, as the prompter (common/msg_box.h) answers them ---
-
-using DialogKind = qd::FileKind;
-using DialogRequest = qd::FileRequest;
-using DialogAnswer = qd::FileAnswer;
-// nullopt: Cancel.
-using DialogHook = std::function<std::optional<DialogAnswer>(const DialogRequest &)>;
-// Installs a hook in place of the prompter and the real dialogs (an empty one: those again).
-// Returns the old one. New tests answer through qd::ScriptedPrompter::onFile instead.
-DialogHook setDialogHook(DialogHook hook);
 
 } // namespace mdlBrowse

@@ -1,7 +1,7 @@
 #pragma once
 // The one seam for every dialog of the three programs: message and input boxes, and the file,
-// folder, font, colour and choice requests. Texts come by string-table id; a test installs a
-// Prompter and answers them without a display.
+// folder, font, colour, choice and print requests. Texts come by string-table id; a test
+// installs a Prompter and answers them without a display.
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace qd {
@@ -78,6 +79,16 @@ struct ChoiceAnswer {
     bool checked = false; // the check box was ticked
 };
 
+// The print dialog, or its page set-up, on `printer`: a confirmed answer leaves the choice (the
+// printer or file, the pages, the copies) in the printer.
+struct PrintRequest {
+    QWidget *owner = nullptr;
+    QPrinter *printer = nullptr;
+    bool pageSetup = false;
+    int minPage = 1;
+    int maxPage = 9999;
+};
+
 // Answers dialogs in place of the user. nullopt means Cancel (for a choice: the window closed
 // without a button). A prompter written for the boxes alone cancels every other dialog.
 class Prompter {
@@ -90,6 +101,8 @@ public:
     virtual std::optional<QFont> font(const FontRequest &) { return std::nullopt; }
     virtual std::optional<QColor> colour(const ColourRequest &) { return std::nullopt; }
     virtual std::optional<ChoiceAnswer> choice(const ChoiceRequest &) { return std::nullopt; }
+    // True when confirmed.
+    virtual bool print(const PrintRequest &) { return false; }
 };
 
 // What pressing Enter gives: the box's first button.

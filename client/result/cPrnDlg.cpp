@@ -2,6 +2,7 @@
 
 #include "client/result/mdlPrint.h"
 #include "common/mdlBrowse.h"
+#include "common/msg_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,15 +17,6 @@
 
 namespace client {
 
-namespace {
-
-cPrnDlg::Hook &hook() {
-    static cPrnDlg::Hook h;
-    return h;
-}
-
-} // namespace
-
 cPrnDlg::cPrnDlg() = default;
 
 quint32 cPrnDlg::PrintFlag(int index) const {
@@ -35,16 +27,28 @@ void cPrnDlg::setPrintFlag(int index, quint32 value) {
     m_flags.at(static_cast<size_t>(index)) = value;
 }
 
-cPrnDlg::Hook cPrnDlg::setHook(Hook h) {
-    Hook old = std::move(hook());
-    hook() = std::move(h);
-    return old;
+void cPrnDlg::takePrintChoice(const QPrinter &printer) {
+    FromPage = static_cast<qint16>(printer.fromPage());
+    ToPage = static_cast<qint16>(printer.toPage());
+    Copies = static_cast<qint16>(printer.copyCount());
 }
 
 bool cPrnDlg::ShowPrinterDialog() {
     QPrinter &printer = mdlPrint::CurrentPrinter();
-    if (hook())
-        return hook()(printer, *this);
+    if (qd::Prompter *prompter = qd::prompter()) {
+        qd::PrintRequest request;
+        request.owner = m_parent;
+        request.printer = &printer;
+        request.pageSetup = Style == 1;
+        request.minPage = MinPage;
+        request.maxPage = MaxPage;
+        if (Style != 1 && (FromPage > 0 || ToPage > 0))
+            printer.setFromTo(FromPage, ToPage);
+        const bool confirmed = prompter->print(request);
+        if (confirmed && Style != 1)
+            takePrintChoice(printer);
+        return confirmed;
+    }
 
     // Without an owner the dialog is modal to the whole program.
     std::vector<QPointer<QWidget>> disabled;
@@ -75,11 +79,8 @@ bool cPrnDlg::ShowPrinterDialog() {
         if (FromPage > 0 || ToPage > 0)
             printer.setFromTo(FromPage, ToPage);
         confirmed = dialog.exec() == QDialog::Accepted;
-        if (confirmed) {
-            FromPage = static_cast<qint16>(printer.fromPage());
-            ToPage = static_cast<qint16>(printer.toPage());
-            Copies = static_cast<qint16>(printer.copyCount());
-        }
+        if (confirmed)
+            takePrintChoice(printer);
     }
     for (const QPointer<QWidget> &w : disabled) {
         if (w)

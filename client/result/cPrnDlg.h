@@ -1,11 +1,11 @@
 #pragma once
 // The print dialog of the result page: opens the system's print dialog (or its page set-up) on
 // the program's current printer and, when confirmed, leaves the choice in that printer. A machine
-// without printers prints to a PDF file chosen in a save dialog.
+// without printers prints to a PDF file chosen in a save dialog. An installed prompter
+// (common/msg_box.h) answers in place of the dialogs.
 #include <QtGlobal>
 
 #include <array>
-#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -31,12 +31,10 @@ public:
     // True when the user confirmed the dialog.
     bool ShowPrinterDialog();
 
-    // Answers the dialog in place of the user (tests): gets the printer to set up, returns
-    // whether it was confirmed. An empty hook shows the real dialogs.
-    using Hook = std::function<bool(QPrinter &printer, const cPrnDlg &dialog)>;
-    static Hook setHook(Hook hook);
-
 private:
+    // The pages and copies the confirmed print dialog left in the printer.
+    void takePrintChoice(const QPrinter &printer);
+
     QWidget *m_parent = nullptr;
     std::array<quint32, 21> m_flags{};
 };

@@ -8,10 +8,6 @@
 
 namespace editor {
 
-namespace {
-frmSaveOld::Hook g_hook;
-}
-
 frmSaveOld::frmSaveOld(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Quadrell - ") + mdlLanguage::GetLangString(209));
     List1 = new QPlainTextEdit(this);
@@ -37,18 +33,10 @@ QString frmSaveOld::listText() const {
     return List1->toPlainText();
 }
 
-void frmSaveOld::setHook(Hook hook) {
-    g_hook = std::move(hook);
-}
-
 void frmSaveOld::showFor(QWidget *owner, const QList<int> &numbers) {
     frmSaveOld window(owner);
     for (int n : numbers)
         window.AddQuestion(n);
-    if (g_hook) {
-        g_hook(window.listText());
-        return;
-    }
     window.exec();
 }
 

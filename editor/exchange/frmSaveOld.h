@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QList>
 
-#include <functional>
-
 class QPlainTextEdit;
 
 namespace editor {
@@ -19,10 +17,8 @@ public:
 
     QPlainTextEdit *List1 = nullptr;
 
-    // Shows the list for the question numbers; a test hook may take the place of the window.
+    // Shows the list for the question numbers, modally.
     static void showFor(QWidget *owner, const QList<int> &numbers);
-    using Hook = std::function<void(const QString &listText)>;
-    static void setHook(Hook hook);
 };
 
 } // namespace editor

@@ -58,19 +58,9 @@ void frmDialog::reject() {
 
 namespace mdlShowDialog {
 
-namespace {
-Hook g_hook;
-}
-
-void setHook(Hook hook) {
-    g_hook = std::move(hook);
-}
-
 long ShowDialog(const QString &Caption, const QString &Text, const QString &CheckCaption,
                 const QString &OKCaption, const QString &CancelCaption, QWidget *parent) {
     g_DialogResult = 0;
-    if (g_hook)
-        return g_hook(Caption, Text);
     if (qd::Prompter *prompter = qd::prompter()) {
         const std::optional<qd::ChoiceAnswer> answer =
             prompter->choice({parent, Caption, Text, CheckCaption, OKCaption, CancelCaption});

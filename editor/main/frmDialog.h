@@ -3,8 +3,6 @@
 // buttons; one number tells both the button and the box.
 #include <QDialog>
 
-#include <functional>
-
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,12 +31,9 @@ namespace mdlShowDialog {
 inline long g_DialogResult = 0;
 
 // 1 OK, 11 OK with the box ticked, -1 Cancel, 9 Cancel with the box ticked, 0 closed otherwise.
+// An installed prompter (common/msg_box.h) answers it as a choice request.
 long ShowDialog(const QString &Caption, const QString &Text, const QString &CheckCaption,
                 const QString &OKCaption, const QString &CancelCaption, QWidget *parent = nullptr);
-
-// A test hook answers in place of the window (empty: the window).
-using Hook = std::function<long(const QString &caption, const QString &text)>;
-void setHook(Hook hook);
 
 } // namespace mdlShowDialog
 

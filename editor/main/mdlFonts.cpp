@@ -16,17 +16,8 @@ namespace editor {
 namespace mdlFonts {
 
 namespace {
-ColorHook g_colorHook;
-FontHook g_fontHook;
 QColor g_custom[16];
 } // namespace
-
-void setColorHook(ColorHook hook) {
-    g_colorHook = std::move(hook);
-}
-void setFontHook(FontHook hook) {
-    g_fontHook = std::move(hook);
-}
 
 void InitCustomColors() {
     for (QColor &c : g_custom)
@@ -35,9 +26,7 @@ void InitCustomColors() {
 
 qint64 ShowColor(QWidget *owner) {
     std::optional<QColor> chosen;
-    if (g_colorHook) {
-        chosen = g_colorHook(owner);
-    } else if (qd::Prompter *prompter = qd::prompter()) {
+    if (qd::Prompter *prompter = qd::prompter()) {
         chosen = prompter->colour({owner});
     } else {
         for (int i = 0; i < 16; ++i)
@@ -93,9 +82,7 @@ void ShowFont(qd::RichTextBox *box) {
     initial.setStrikeOut(*before.strikeOut);
 
     std::optional<QFont> chosen;
-    if (g_fontHook) {
-        chosen = g_fontHook(initial, box);
-    } else if (qd::Prompter *prompter = qd::prompter()) {
+    if (qd::Prompter *prompter = qd::prompter()) {
         chosen = prompter->font({box, initial});
     } else {
         bool ok = false;

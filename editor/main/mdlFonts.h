@@ -1,10 +1,10 @@
 #pragma once
-// The font and colour dialogs of the rich-text boxes.
+// The font and colour dialogs of the rich-text boxes; an installed prompter (common/msg_box.h)
+// answers them in place of the dialogs.
 #include <QColor>
 #include <QFont>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -35,12 +35,6 @@ struct FontChoice {
 FontChoice changedAttributes(const FontChoice &before, const FontChoice &after);
 // The font dialog for the selection of `box`: applies what the user changed.
 void ShowFont(qd::RichTextBox *box);
-
-// Test hooks in place of the real dialogs (empty: real dialogs).
-using ColorHook = std::function<std::optional<QColor>(QWidget *owner)>;
-using FontHook = std::function<std::optional<QFont>(const QFont &initial, QWidget *owner)>;
-void setColorHook(ColorHook hook);
-void setFontHook(FontHook hook);
 
 } // namespace mdlFonts
 

@@ -12,7 +12,6 @@
 #include "client/taking/random_source.h"
 #include "common/CryptAPI.h"
 #include "common/TextScr.h"
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "common/passwords.h"
 #include "editor/model/test_model.h"
@@ -233,17 +232,16 @@ private slots:
         const QString resultFile = QDir(folder()).filePath(QStringLiteral("result.rst"));
         QVERIFY2(QFile::exists(resultFile), "the learners store their runs first");
         qd::ScriptedPrompter prompter;
-        const mdlBrowse::DialogHook previous =
-            mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &request) {
-                return request.kind == mdlBrowse::DialogKind::Open
-                           ? std::optional<mdlBrowse::DialogAnswer>({resultFile, 0})
-                           : std::nullopt;
-            });
+        prompter.onFile = [&](const qd::FileRequest &request) {
+            return request.kind == qd::FileKind::Open
+                       ? std::optional<qd::FileAnswer>({resultFile, 0})
+                       : std::nullopt;
+        };
         auto *window = new viewer::frmReport;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);
-        mdlBrowse::setDialogHook(previous);
+        prompter.onFile = nullptr;
         QCOMPARE(prompter.messageTexts(), QStringList());
         qd::viewer::ResultsModel *model = window->model();
         QCOMPARE(model->rowCount(), 2);

@@ -19,7 +19,6 @@
 #include "common/CryptAPI.h"
 #include "common/answer_rule.h"
 #include "common/file_format.h"
-#include "common/mdlBrowse.h"
 #include "common/msg_box.h"
 #include "common/option_keys.h"
 #include "common/passwords.h"
@@ -507,18 +506,16 @@ void TestRoad::viewerShowsAndMatchesTheRuns() {
     const QString resultFile = m_home.filePath(QStringLiteral("result.rst"));
     QVERIFY2(QFile::exists(resultFile), "the runs above store result.rst first");
     qd::ScriptedPrompter prompter;
-    const mdlBrowse::DialogHook previous =
-        mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &request) {
-            return request.kind == mdlBrowse::DialogKind::Open
-                       ? std::optional<mdlBrowse::DialogAnswer>({resultFile, 0})
-                       : std::nullopt;
-        });
+    prompter.onFile = [&](const qd::FileRequest &request) {
+        return request.kind == qd::FileKind::Open ? std::optional<qd::FileAnswer>({resultFile, 0})
+                                                  : std::nullopt;
+    };
 
     auto *window = new viewer::frmReport;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(window->cmdAddFile, Qt::LeftButton);
-    mdlBrowse::setDialogHook(previous);
+    prompter.onFile = nullptr;
     QCOMPARE(prompter.messageTexts(), QStringList());
     QCOMPARE(window->lstResult->count(), 1);
 

@@ -4,7 +4,6 @@
 // number of questions, renamed tip and theory tabs, the answer highlight, the print button with
 // its margins, the switched-off result file, the mirror on a real Samba share, and a result
 // template with its variables filled.
-#include "client/result/cPrnDlg.h"
 #include "client/result/frmReport.h"
 #include "client/result/result_fixture.h"
 #include "client/result/result_handover.h"
@@ -271,14 +270,13 @@ private slots:
         page.show();
         QVERIFY(page.cmdPrint->isVisible());
         const QString pdf = home->filePath(QStringLiteral("sheet.pdf"));
-        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(QPageSize::A4));
             return true;
-        });
+        };
         page.cmdPrint->click();
-        client::cPrnDlg::setHook({});
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is not installed");
         QProcess p;

@@ -1,6 +1,5 @@
 #pragma once
 // A main window of the editor with its boxes and dialogs answered by the test.
-#include "common/mdlBrowse.h"
 #include "common/testdoc.h"
 #include "editor/main/answer_tab_bar.h"
 #include "editor/main/frmmain.h"
@@ -17,27 +16,22 @@
 
 namespace editortest {
 
-// Answers the open and save dialogs with the paths queued (empty string: Cancel).
+// Answers the open and save dialogs of `prompter` with the paths queued (empty string: Cancel).
 class Dialogs {
 public:
-    Dialogs() {
-        m_previous = mdlBrowse::setDialogHook(
-            [this](const mdlBrowse::DialogRequest &r) -> std::optional<mdlBrowse::DialogAnswer> {
-                requests << r;
-                if (answers.isEmpty() || answers.first().isEmpty()) {
-                    if (!answers.isEmpty())
-                        answers.removeFirst();
-                    return std::nullopt;
-                }
-                return mdlBrowse::DialogAnswer{answers.takeFirst(), 0};
-            });
+    explicit Dialogs(qd::ScriptedPrompter &prompter) {
+        prompter.onFile = [this](const qd::FileRequest &r) -> std::optional<qd::FileAnswer> {
+            requests << r;
+            if (answers.isEmpty() || answers.first().isEmpty()) {
+                if (!answers.isEmpty())
+                    answers.removeFirst();
+                return std::nullopt;
+            }
+            return qd::FileAnswer{answers.takeFirst(), 0};
+        };
     }
-    ~Dialogs() { mdlBrowse::setDialogHook(m_previous); }
     QStringList answers;
-    QList<mdlBrowse::DialogRequest> requests;
-
-private:
-    mdlBrowse::DialogHook m_previous;
+    QList<qd::FileRequest> requests;
 };
 
 struct Editor {
@@ -64,7 +58,7 @@ struct Editor {
     void newTest() { window->Toolbar1_ButtonClick(1); }
 
     qd::ScriptedPrompter prompter;
-    Dialogs dialogs;
+    Dialogs dialogs{prompter};
     std::unique_ptr<editor::frmmain> window;
 };
 

@@ -1,6 +1,5 @@
 // The export of a test to a word-processor document: the content by mode, the orders, the page
 // header, the dialog's roads, and the document as LibreOffice and pandoc read it.
-#include "common/mdlBrowse.h"
 #include "editor/exchange/frmExport.h"
 #include "editor/exchange/test_export.h"
 #include "editor/exchange/word_processor.h"
@@ -464,17 +463,15 @@ void TestEditorExport::noWordProcessorOffersASave() {
     qd::ScriptedPrompter prompter;
     const auto previous = qd::exchange::setDocumentOpener([](const QString &) { return false; });
     const QString target = dir.filePath("test.rtf");
-    const auto hook = mdlBrowse::setDialogHook(
-        [&](const mdlBrowse::DialogRequest &r) -> std::optional<mdlBrowse::DialogAnswer> {
-            if (r.kind != mdlBrowse::DialogKind::Save)
-                return std::nullopt;
-            return mdlBrowse::DialogAnswer{target, 0};
-        });
+    prompter.onFile = [&](const qd::FileRequest &r) -> std::optional<qd::FileAnswer> {
+        if (r.kind != qd::FileKind::Save)
+            return std::nullopt;
+        return qd::FileAnswer{target, 0};
+    };
     editor::frmExport w(fiveTypes(), ExportTarget::OfficeWriter);
     w.show();
     w.Command2->click();
     qd::exchange::setDocumentOpener(previous);
-    mdlBrowse::setDialogHook(hook);
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.messages[0].text,
              QStringLiteral("Невозможно запустить экземпляр OpenOffice Writer."));

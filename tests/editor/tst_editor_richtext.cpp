@@ -147,13 +147,13 @@ private slots:
         QFETCH(int, applied);
         editor::RichFormatBox box;
         partlyBold(box);
-        editor::mdlFonts::setFontHook([size](const QFont &initial, QWidget *) {
-            QFont f = initial;
+        qd::ScriptedPrompter prompter;
+        prompter.onFont = [size](const qd::FontRequest &r) {
+            QFont f = r.initial;
             f.setPointSize(size);
             return std::optional<QFont>(f);
-        });
+        };
         editor::mdlFonts::ShowFont(box.rtb1);
-        editor::mdlFonts::setFontHook({});
         box.rtb1->selectAll();
         QCOMPARE(box.rtb1->SelFontSize(), std::optional<double>(applied));
         // Bold stayed mixed: "plain" is not bold, "bold" is.
@@ -161,17 +161,18 @@ private slots:
     }
 
     void colourDialog() {
-        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        qd::ScriptedPrompter prompter;
+        prompter.onColour = [](const qd::ColourRequest &) { return std::optional<QColor>(); };
         QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(-1));
-        editor::mdlFonts::setColorHook(
-            [](QWidget *) { return std::optional<QColor>(QColor(255, 0, 0)); });
+        prompter.onColour = [](const qd::ColourRequest &) {
+            return std::optional<QColor>(QColor(255, 0, 0));
+        };
         QCOMPARE(editor::mdlFonts::ShowColor(nullptr), qint64(255));
         editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1 red}"));
         box.rtb1->selectAll();
         box.btnColor->click();
         QCOMPARE(box.rtb1->SelColor(), std::optional<QColor>(QColor(255, 0, 0)));
-        editor::mdlFonts::setColorHook({});
     }
 
     void batchFormatAreas() {

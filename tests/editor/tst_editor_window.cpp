@@ -4,8 +4,10 @@
 #include "common/menu_keys.h"
 #include "common/option_keys.h"
 #include "editor_fixture.h"
+#include "support/recording_desktop.h"
 
 #include "common/CryptAPI.h"
+#include "common/mdlCommonFunction_path.h"
 #include "common/passwords.h"
 #include "common/testfile.h"
 #include "editor/exchange/frmSaveOld.h"
@@ -30,6 +32,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 using editortest::Editor;
@@ -634,12 +637,12 @@ private slots:
         e->cmbListTypeQ->setCurrentIndex(1);
         e->chkGStype->setChecked(true);
         int asked = 0;
-        editor::mdlShowDialog::setHook([&](const QString &, const QString &) {
+        e.prompter.onChoice = [&](const qd::ChoiceRequest &) {
             ++asked;
-            return 1L; // OK: clear the right marks and convert
-        });
+            return std::optional<qd::ChoiceAnswer>({true, false}); // OK: clear the marks, convert
+        };
         e->cmdApllyFormating_Click();
-        editor::mdlShowDialog::setHook({});
+        e.prompter.onChoice = nullptr;
         QCOMPARE(asked, 1);
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(*qd::editor::readCurrency(openTest().question(i).child(u"point").text()),
@@ -684,10 +687,18 @@ private slots:
         Editor e;
         e.newTest();
         e->AddQuestionOfType(3);
+        // The list window is read and closed once it is up.
         QString shown;
-        editor::frmSaveOld::setHook([&](const QString &text) { shown = text; });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *w = qobject_cast<editor::frmSaveOld *>(QApplication::activeModalWidget())) {
+                shown = w->listText();
+                w->accept();
+            }
+        });
+        closer.start(10);
         e->SaveOldCommand();
-        editor::frmSaveOld::setHook({});
+        closer.stop();
         QVERIFY(shown.contains(QStringLiteral("3")));
         QVERIFY(openTest().path().isEmpty()); // nothing saved
         e->selectQuestions({3});
@@ -832,6 +843,37 @@ private slots:
         e->MergeCommand();
         QCOMPARE(e->stsPanel1->text(), mdlLanguage::GetLangString(224).trimmed());
         QCOMPARE(cf::GetQuestionCount(), 7);
+    }
+
+    // Running the test in the client, showing it in the file manager and the two web pages
+    // reach the desktop through the shell, from their menu entries.
+    void desktopCommands() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a b; $(x).tst"));
+        Editor e;
+        e.newTest();
+        saveAs(e, path);
+        qd::RecordingDesktop desktop;
+        e.prompter.answers << MsgResult::No; // run without saving first
+        e->mnuRunInClient->trigger();
+        QCOMPARE(e.prompter.messages.last().textId, 177);
+        e->mnuShowFileInExplorer->trigger();
+        e->mnuSite->trigger();
+        e->mnuDonate->trigger();
+        // A home page that is not a web address opens nothing.
+        qd::settings::saveSetting(QStringLiteral("Admin"), QStringLiteral("SiteAddress"),
+                                  QStringLiteral("file:///etc/passwd"));
+        e->mnuSite->trigger();
+        qd::settings::deleteSetting(QStringLiteral("Admin"), QStringLiteral("SiteAddress"));
+
+        QCOMPARE(desktop.started.size(), 1);
+        const qd::shell::StartRequest &run = desktop.started[0];
+        QCOMPARE(run.program, QDir(mdlCommonFunction::AppPath()).filePath("quadrell-client"));
+        QCOMPARE(run.arguments, (QStringList{QStringLiteral("/t"), path}));
+        QCOMPARE(run.workingDirectory, mdlCommonFunction::AppPath());
+        QCOMPARE(desktop.shown, QStringList{path});
+        QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(QStringLiteral(QD_WEBSITE)),
+                                              QUrl(QStringLiteral(QD_WEBSITE "donate"))}));
     }
 };
 

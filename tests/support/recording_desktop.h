@@ -4,7 +4,8 @@
 //     qd::RecordingDesktop desktop;           // installs itself
 //     ... code under test ...
 //     QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-// `answer` is what every request returns (false: as if the desktop had no program for it).
+// `answer` is what every request returns (false: as if the desktop had no program for it);
+// `startedPid` is the process id a started program gets.
 #include "platform/shell/shell.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ public:
     RecordingDesktop &operator=(const RecordingDesktop &) = delete;
 
     bool answer = true;
+    qint64 startedPid = 0;
     QList<QUrl> opened;
     QList<shell::StartRequest> started;
     QStringList shown;
@@ -32,7 +34,7 @@ public:
     bool startDetached(const shell::StartRequest &request, qint64 *pid) override {
         started << request;
         if (pid)
-            *pid = 0;
+            *pid = answer ? startedPid : 0;
         return answer;
     }
     bool showItem(const QString &absolutePath) override {

@@ -1,6 +1,6 @@
 #pragma once
 // A prompter for the tests: answers message and input boxes from queues, the other dialogs (file,
-// folder, font, colour, choice) through callbacks, and records every request.
+// folder, font, colour, choice, print) through callbacks, and records every request.
 // Install it for the life of a scope:
 //     qd::ScriptedPrompter prompter;            // installs itself
 //     prompter.answers << qd::MsgResult::Yes;
@@ -39,11 +39,14 @@ public:
     std::function<std::optional<QFont>(const FontRequest &)> onFont;
     std::function<std::optional<QColor>(const ColourRequest &)> onColour;
     std::function<std::optional<ChoiceAnswer>(const ChoiceRequest &)> onChoice;
+    // Sets up request.printer and returns whether the dialog was confirmed.
+    std::function<bool(const PrintRequest &)> onPrint;
     QList<FileRequest> fileRequests;
     QList<FolderRequest> folderRequests;
     QList<FontRequest> fontRequests;
     QList<ColourRequest> colourRequests;
     QList<ChoiceRequest> choiceRequests;
+    QList<PrintRequest> printRequests;
     // Requests that found their queue empty or no callback.
     int unscripted = 0;
 
@@ -82,6 +85,13 @@ public:
     std::optional<ChoiceAnswer> choice(const ChoiceRequest &request) override {
         choiceRequests.append(request);
         return answer(onChoice, request);
+    }
+    bool print(const PrintRequest &request) override {
+        printRequests.append(request);
+        if (onPrint)
+            return onPrint(request);
+        ++unscripted;
+        return false;
     }
 
     // Texts of all message boxes seen, in order (handy for QCOMPARE).

@@ -4,6 +4,7 @@
 #include "client/shell/frmWaitData.h"
 #include "client/shell/mdlCommonFunction_startup.h"
 #include "client/shell/review_start.h"
+#include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
@@ -11,6 +12,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
+#include "support/recording_desktop.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
@@ -20,6 +22,7 @@
 
 #include <QLocalSocket>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -68,6 +71,12 @@ private:
     QWaitCondition m_ready;
 };
 
+// A double click as the window system gives it: the first click, then the second.
+void doubleClick(QAbstractItemView *view, QPoint at) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 class TestReviewExchange : public QObject {
     Q_OBJECT
 private slots:
@@ -77,6 +86,8 @@ private slots:
     void badFramesLeaveTheReceiverWorking();
     void twoReviewsAtOnce();
     void missingClientProgram();
+    void doubleClickStartsTheClient_data();
+    void doubleClickStartsTheClient();
     void reviewInTheRealClient();
     void clientThatDiesEndsTheReview();
     void waitWindowTakesTheFirstAttemptOnly();
@@ -84,6 +95,8 @@ private slots:
     void waitWindowExamines();
     void passwordIsAskedUntilRight_data();
     void passwordIsAskedUntilRight();
+    void reviewRoadAsksUntilRight_data();
+    void reviewRoadAsksUntilRight();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -214,6 +227,61 @@ void TestReviewExchange::missingClientProgram() {
     QCOMPARE(m_prompter->messages[0].textId, 1282);
     QVERIFY(m_prompter->messages[0].text.contains(path("empty-folder")));
     QCOMPARE(viewer.pendingReviews(), 0);
+}
+
+void TestReviewExchange::doubleClickStartsTheClient_data() {
+    QTest::addColumn<QString>("tag"); // the row's remembered test and password
+    QTest::addColumn<QString>("password");
+    QTest::newRow("test chosen in the dialog") << QString() << QString();
+    QTest::newRow("test remembered with its password") << "<test>\nsecret"
+                                                       << "secret";
+}
+
+// A double click on a row starts the client on the test (asked for when the row knows none);
+// the password goes in the client's environment, never on its command line. A client that does
+// not start is told, and no review waits for it.
+void TestReviewExchange::doubleClickStartsTheClient() {
+    QFETCH(QString, tag);
+    QFETCH(QString, password);
+    const QString test = makeTest("view pass.tst", "<pass_view>secret</pass_view>");
+    fixture::Attempt a, b;
+    b.test = QStringLiteral("Вторая проверка");
+    QVERIFY(fixture::writeResultFile(path("r.rst"), {a, b}));
+    viewer::frmReport viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.LoadResultFile(path("r.rst"));
+    viewer.model()->setTag(1, tag.replace(QStringLiteral("<test>"), test));
+    m_prompter->onFile = [&](const qd::FileRequest &) {
+        return std::optional<qd::FileAnswer>({test, 0});
+    };
+    qd::RecordingDesktop desktop;
+    desktop.startedPid = QCoreApplication::applicationPid(); // alive, and no client listens there
+    const QRect cell = viewer.lvR->visualRect(viewer.model()->index(1, 2));
+    doubleClick(viewer.lvR, cell.center());
+
+    QCOMPARE(m_prompter->fileRequests.size(), tag.isEmpty() ? 1 : 0);
+    if (tag.isEmpty())
+        QVERIFY(m_prompter->fileRequests[0].title.contains(QStringLiteral("Вторая проверка")));
+    QCOMPARE(desktop.started.size(), 1);
+    const qd::shell::StartRequest &start = desktop.started[0];
+    QCOMPARE(start.program, QStringLiteral(QD_BINARY_DIR "/bin/quadrell-client"));
+    const QString id = start.environment.value(QString::fromLatin1(qd::review::kIdVariable));
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(start.arguments, qd::review::clientArguments(
+                                  qd::review::parentIdentity(viewer.windowTitle(), id), test));
+    QCOMPARE(start.environment.value(QString::fromLatin1(qd::review::kPasswordVariable)), password);
+    QCOMPARE(start.environment.value(QString::fromLatin1(qd::review::kViewerPidVariable)),
+             QString::number(QCoreApplication::applicationPid()));
+    QCOMPARE(viewer.pendingReviews(), 1);
+    QCOMPARE(m_prompter->messages.size(), 0);
+
+    desktop.answer = false;
+    doubleClick(viewer.lvR, cell.center());
+    QCOMPARE(desktop.started.size(), 2);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages[0].textId, 1282);
+    QCOMPARE(viewer.pendingReviews(), 1);
 }
 
 void TestReviewExchange::reviewInTheRealClient() {
@@ -367,6 +435,72 @@ void TestReviewExchange::passwordIsAskedUntilRight() {
         QVERIFY(r.password);
     }
     QCOMPARE(m_prompter->unscripted, 0);
+}
+
+void TestReviewExchange::reviewRoadAsksUntilRight_data() {
+    QTest::addColumn<QStringList>("typed"); // "<cancel>" presses Cancel
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("wrong, then right") << QStringList{"x", "view"} << true;
+    QTest::newRow("wrong, then cancel") << QStringList{"x", "<cancel>"} << false;
+}
+
+// The client's review road in this process, the viewer played by a thread: the attempt reaches
+// the wait window; the password handed over is wrong, so the password for viewing is asked until
+// it is right (the test window opens in review mode) or the learner cancels (the client ends).
+void TestReviewExchange::reviewRoadAsksUntilRight() {
+    QFETCH(QStringList, typed);
+    QFETCH(bool, opens);
+    namespace ccf = client::mdlCommonFunction;
+    ccf::g_oTest = qd::xml::Document();
+    QString xml = fixture::testXml("q", "g", "QQ", "CC");
+    xml.replace("<version>3</version>",
+                "<version>3</version><pass>main</pass><pass_view>view</pass_view>");
+    QVERIFY(ccf::g_oTest.loadXml(xml));
+    ccf::g_ParentCaption.clear(); // no viewer window to answer
+    fixture::Attempt at;
+    at.testHash = mdlHashMD5::HashMD5(ccf::g_oTest);
+    const QString id = qd::review::newReviewId();
+    qputenv(qd::review::kIdVariable, id.toUtf8());
+    qputenv(qd::review::kPasswordVariable, "wrong");
+    qputenv(qd::review::kViewerPidVariable, QByteArray::number(QCoreApplication::applicationPid()));
+    const auto restore = qScopeGuard([] {
+        qunsetenv(qd::review::kIdVariable);
+        qunsetenv(qd::review::kPasswordVariable);
+        qunsetenv(qd::review::kViewerPidVariable);
+    });
+    for (const QString &t : typed)
+        m_prompter->inputs << (t == u"<cancel>" ? std::nullopt : std::optional<QString>(t));
+
+    qd::winmsg::Endpoint endpoint(qd::winmsg::kClientProgram);
+    QVERIFY(endpoint.listen());
+    const QByteArray attempt = qd::codepage::fromUnicode(fixture::resultsXml({at}));
+    std::optional<QByteArray> answer;
+    std::unique_ptr<QThread> viewerSide(QThread::create([&] {
+        answer = qd::winmsg::deliver(endpoint.socketPath(), qd::review::waitIdentity(id), attempt,
+                                     20000);
+    }));
+    viewerSide->start();
+    const ccf::StartResult result = client::ReviewStart().run(endpoint);
+    viewerSide->wait();
+
+    QCOMPARE(answer, std::optional<QByteArray>(qd::review::kTaken));
+    QVERIFY(!qEnvironmentVariableIsSet(qd::review::kPasswordVariable)); // no child inherits it
+    QCOMPARE(m_prompter->inputRequests.size(), typed.size());
+    for (const qd::InputRequest &r : m_prompter->inputRequests) {
+        QCOMPARE(r.promptId, 1286);
+        QVERIFY(r.password);
+    }
+    QCOMPARE(m_prompter->messages.size(), 0);
+    QCOMPARE(result == ccf::StartResult::RunEventLoop, opens);
+    QList<client::frmTest *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<client::frmTest *>(w); t && t->isVisible())
+            windows << t;
+    QCOMPARE(windows.size(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(ccf::g_Mode, ccf::ModeReview);
+    qDeleteAll(windows);
+    ccf::resetRunState();
 }
 
 QTEST_MAIN(TestReviewExchange)

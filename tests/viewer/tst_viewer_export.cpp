@@ -1,6 +1,5 @@
 // The exports read back by readers that are not ours: the CSV by Python's strict CSV reader and
 // by LibreOffice, the .xlsx by openpyxl, the OpenDocument file by LibreOffice.
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmExportCSV.h"
@@ -19,6 +18,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,17 @@ bool haveOpenpyxl() {
     return p.waitForFinished() && p.exitCode() == 0;
 }
 
+// The tick box of a cell, where the style draws it.
+QRect tickBox(QTableView *table, const QModelIndex &index) {
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.widget = table;
+    option.rect = table->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+}
+
 } // namespace
 
 class TestViewerExport : public QObject {
@@ -61,6 +73,7 @@ private slots:
     void cleanup();
     void csvReadsBackWhole_data();
     void csvReadsBackWhole();
+    void rowsTickedInTheTableGoOut();
     void csvThroughLibreOffice();
     void csvOutsideTheCodePageIsUtf8();
     void exportsStayInAPrivateFolder();
@@ -109,18 +122,16 @@ void TestViewerExport::init() {
 
 void TestViewerExport::cleanup() {
     delete m_window;
-    mdlBrowse::setDialogHook({});
     qd::viewer::setSheetOpener({});
     m_prompter.reset();
 }
 
 QString TestViewerExport::exportCsv(int separatorIndex, int qualifierIndex,
                                     const QString &savePath) {
-    mdlBrowse::setDialogHook([savePath](const mdlBrowse::DialogRequest &r) {
-        return r.kind == mdlBrowse::DialogKind::Save
-                   ? std::optional<mdlBrowse::DialogAnswer>({savePath, 0})
-                   : std::nullopt;
-    });
+    m_prompter->onFile = [savePath](const qd::FileRequest &r) {
+        return r.kind == qd::FileKind::Save ? std::optional<qd::FileAnswer>({savePath, 0})
+                                            : std::nullopt;
+    };
     viewer::frmExportCSV dialog(m_window->model());
     dialog.Option1[separatorIndex]->setChecked(true);
     dialog.Combo1->setCurrentIndex(qualifierIndex);
@@ -173,6 +184,44 @@ void TestViewerExport::csvReadsBackWhole() {
     QCOMPARE(odd[0].toString(), QStringLiteral("2"));
     QCOMPARE(odd[1].toString(), QStringLiteral("'-Петров"));
     QCOMPARE(odd[6].toString(), QString()); // minutes of a start that is no date
+}
+
+// The ticks are set in the table: a click on a row's box, the space bar on the current row.
+// Only the ticked rows are exported.
+void TestViewerExport::rowsTickedInTheTableGoOut() {
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTableView *table = m_window->lvR;
+    qd::viewer::ResultsModel *model = m_window->model();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      tickBox(table, model->index(0, 0)).center());
+    QVERIFY(!model->isChecked(0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      tickBox(table, model->index(2, 0)).center());
+    QVERIFY(!model->isChecked(2));
+    // A click beside the box makes the row the current one; the space bar ticks it.
+    const QRect cell = table->visualRect(model->index(2, 0));
+    const QPoint beside(cell.right() - 2, cell.center().y());
+    QVERIFY(!tickBox(table, model->index(2, 0)).contains(beside));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, beside);
+    QVERIFY(!model->isChecked(2));
+    QTest::keyClick(table, Qt::Key_Space);
+    QVERIFY(model->isChecked(2));
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClick(table, Qt::Key_Space);
+    QVERIFY(!model->isChecked(1));
+    QTest::keyClick(table, Qt::Key_Space);
+    QVERIFY(model->isChecked(1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      tickBox(table, model->index(2, 0)).center());
+    QCOMPARE((QList<bool>{model->isChecked(0), model->isChecked(1), model->isChecked(2)}),
+             (QList<bool>{false, true, false}));
+
+    const QString file = exportCsv(0, 0, path("ticked.csv"));
+    QCOMPARE(file, path("ticked.csv"));
+    const QJsonArray rows = readBack({"csv", file, ";", "\""})["rows"].toArray();
+    QCOMPARE(rows.size(), 2); // header and the one ticked row
+    QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("1"));
+    QCOMPARE(rows[1].toArray()[1].toString(), QStringLiteral("Смит; \"Джон\"\nмл."));
 }
 
 // Letters the code page lacks are never question marks: the teacher is told, and the file is

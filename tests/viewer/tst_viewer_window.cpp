@@ -1,6 +1,5 @@
 // The viewer's main window: loading and merging result files, the table, matching rows with
 // test files, the test-file search dialog, and what bad files do.
-#include "common/mdlBrowse.h"
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
 #include "common/testfile.h"
@@ -75,7 +74,6 @@ void TestViewerWindow::init() {
 void TestViewerWindow::cleanup() {
     delete m_window;
     m_window = nullptr;
-    mdlBrowse::setDialogHook({});
     m_prompter.reset();
 }
 
@@ -152,10 +150,10 @@ void TestViewerWindow::badFilesAreRefused() {
 void TestViewerWindow::addButtonIgnoresAPathListedAlready() {
     QVERIFY(fixture::writeResultFile(path("r.rst"), {fixture::Attempt()}));
     int asked = 0;
-    mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &) {
+    m_prompter->onFile = [&](const qd::FileRequest &) {
         ++asked;
-        return std::optional<mdlBrowse::DialogAnswer>({path("r.rst"), 0});
-    });
+        return std::optional<qd::FileAnswer>({path("r.rst"), 0});
+    };
     m_window->cmdAddFile->click();
     m_window->cmdAddFile->click();
     QCOMPARE(asked, 2);

@@ -6,6 +6,7 @@
 
 #include "client/result/cPrnDlg.h"
 #include "client/result/frmReport.h"
+#include "client/result/mdlPrint.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
@@ -324,18 +325,17 @@ private slots:
         client::frmReport page;
         const QString pdf = home->filePath(QStringLiteral("sheet.pdf"));
         int asked = 0;
-        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &dialog) {
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
             ++asked;
             // The result page's defaults.
-            if (dialog.MinPage != 1 || dialog.MaxPage != 9999 || dialog.Style != 0)
+            if (r.minPage != 1 || r.maxPage != 9999 || r.pageSetup)
                 return false;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(QPageSize::A4));
             return true;
-        });
+        };
         page.cmdPrint->click();
-        client::cPrnDlg::setHook({});
         QCOMPARE(asked, 1);
         QVERIFY(page.Printed);
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -374,14 +374,13 @@ private slots:
         for (int i = 0; i < 200; ++i)
             c.insertText(QStringLiteral("\nline %1").arg(i));
         const QString pdf = home->filePath(QStringLiteral("long.pdf"));
-        client::cPrnDlg::setHook([&](QPrinter &printer, const client::cPrnDlg &) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(QPageSize::A4));
             return true;
-        });
+        };
         page.cmdPrint_Click();
-        client::cPrnDlg::setHook({});
         QProcess p;
         p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
                 {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -398,11 +397,59 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        client::cPrnDlg::setHook([](QPrinter &, const client::cPrnDlg &) { return false; });
+        prompter.onPrint = [](const qd::PrintRequest &) { return false; };
         page.cmdPrint->click();
-        client::cPrnDlg::setHook({});
+        QCOMPARE(prompter.printRequests.size(), 1);
         QVERIFY(!page.Printed);
         QVERIFY(waitForSaves(page, 1));
+    }
+
+    // The print dialog hands the pages it was given to the answer and takes back the pages and
+    // copies chosen; the page set-up asks as its own kind and leaves the pages alone.
+    void printDialogRequests_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<int>("fromPage"); // after the dialog
+        QTest::addColumn<int>("copies");
+        QTest::newRow("print, confirmed") << 0 << true << 2 << 3;
+        QTest::newRow("print, cancelled") << 0 << false << 4 << 0;
+        QTest::newRow("page set-up") << 1 << true << 4 << 0;
+    }
+    void printDialogRequests() {
+        QFETCH(int, style);
+        QFETCH(bool, confirmed);
+        QFETCH(int, fromPage);
+        QFETCH(int, copies);
+        qd::ScriptedPrompter prompter;
+        client::cPrnDlg dialog;
+        QWidget owner;
+        dialog.setParent(&owner);
+        dialog.Style = style;
+        dialog.MinPage = 2;
+        dialog.MaxPage = 9;
+        dialog.FromPage = 4;
+        dialog.ToPage = 6;
+        int shownFrom = -1;
+        prompter.onPrint = [&](const qd::PrintRequest &r) {
+            shownFrom = r.printer->fromPage();
+            r.printer->setFromTo(2, 5);
+            r.printer->setCopyCount(3);
+            return confirmed;
+        };
+        QCOMPARE(dialog.ShowPrinterDialog(), confirmed);
+        QCOMPARE(prompter.printRequests.size(), 1);
+        const qd::PrintRequest &r = prompter.printRequests.first();
+        QCOMPARE(r.owner, &owner);
+        QCOMPARE(r.pageSetup, style == 1);
+        QCOMPARE(r.minPage, 2);
+        QCOMPARE(r.maxPage, 9);
+        if (style != 1)
+            QCOMPARE(shownFrom, 4);
+        QCOMPARE(int(dialog.FromPage), fromPage);
+        QCOMPARE(int(dialog.Copies), copies);
+        // The program's printer keeps a choice; the next test starts from none.
+        client::mdlPrint::CurrentPrinter().setFromTo(0, 0);
+        client::mdlPrint::CurrentPrinter().setCopyCount(1);
     }
 
     void layout() {

@@ -7,7 +7,6 @@
 #include "client/taking/mdlCommonFunction.h"
 #include "common/TextScr.h"
 #include "common/frmSplashScreen.h"
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
@@ -468,13 +467,12 @@ void TestLoginWindow::browseListsAnyCase() {
     QVERIFY(shelltest::writeTestFile(other.filePath("BIG.TST"), shelltest::testXml({7, {}})));
     QVERIFY(shelltest::writeTestFile(other.filePath("small.tst"), shelltest::testXml({2, {}})));
     QString initDir;
-    mdlBrowse::setDialogHook([&](const mdlBrowse::DialogRequest &r) {
+    m_prompter->onFile = [&](const qd::FileRequest &r) {
         initDir = r.initDir;
-        return std::optional<mdlBrowse::DialogAnswer>({other.filePath("BIG.TST"), 0});
-    });
+        return std::optional<qd::FileAnswer>({other.filePath("BIG.TST"), 0});
+    };
     client::frmLogin login;
     login.Command2_Click();
-    mdlBrowse::setDialogHook({});
     QCOMPARE(initDir, m_folder->path());
     QCOMPARE(items(login.cmbTest), (QStringList{"BIG", "small"}));
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
@@ -484,11 +482,10 @@ void TestLoginWindow::browseListsAnyCase() {
              other.filePath("BIG.TST")); // the file's own name
     QVERIFY(login.cmbTest->isEnabled()); // browsing does not lock the choice
 
-    mdlBrowse::setDialogHook([](const mdlBrowse::DialogRequest &) {
-        return std::optional<mdlBrowse::DialogAnswer>(); // Cancel
-    });
+    m_prompter->onFile = [](const qd::FileRequest &) {
+        return std::optional<qd::FileAnswer>(); // Cancel
+    };
     login.Command2_Click();
-    mdlBrowse::setDialogHook({});
     QCOMPARE(login.cmbTest->currentText(), QStringLiteral("BIG"));
 }
 

@@ -11,9 +11,6 @@
 #include <QTimer>
 #include <QtTest>
 
-using mdlBrowse::DialogAnswer;
-using mdlBrowse::DialogRequest;
-
 namespace {
 
 const QString TestFilter =
@@ -24,18 +21,16 @@ void touch(const QString &path) {
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-// Answers the file dialogs from a list, recording every request.
+// Answers the file dialogs of `prompter` from a list, recording every request.
 struct ScriptedDialogs {
-    QList<std::optional<DialogAnswer>> answers;
-    QList<DialogRequest> requests;
-    mdlBrowse::DialogHook previous;
-    ScriptedDialogs() {
-        previous = mdlBrowse::setDialogHook([this](const DialogRequest &r) {
+    QList<std::optional<qd::FileAnswer>> answers;
+    QList<qd::FileRequest> requests;
+    explicit ScriptedDialogs(qd::ScriptedPrompter &prompter) {
+        prompter.onFile = [this](const qd::FileRequest &r) {
             requests << r;
             return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-        });
+        };
     }
-    ~ScriptedDialogs() { mdlBrowse::setDialogHook(previous); }
 };
 
 } // namespace
@@ -175,9 +170,9 @@ void TestBrowse::saveDialog() {
     QTemporaryDir dir;
     touch(dir.filePath("Physics.tst"));
     QDir(dir.path()).mkdir("folder.tst");
-    ScriptedDialogs dialogsHook;
-    dialogsHook.answers << DialogAnswer{dir.filePath(typed), filterIndex};
     qd::ScriptedPrompter prompter;
+    ScriptedDialogs dialogsHook(prompter);
+    dialogsHook.answers << qd::FileAnswer{dir.filePath(typed), filterIndex};
     prompter.answers = replies;
 
     const QString chosen = mdlBrowse::ShowSave(nullptr, TestFilter, "Save test", dir.path());
@@ -190,8 +185,8 @@ void TestBrowse::saveDialog() {
         QCOMPARE(prompter.messages.first().title, "Save test");
     }
     QCOMPARE(dialogsHook.requests.size(), dialogs);
-    const DialogRequest &first = dialogsHook.requests.first();
-    QCOMPARE(first.kind, mdlBrowse::DialogKind::Save);
+    const qd::FileRequest &first = dialogsHook.requests.first();
+    QCOMPARE(first.kind, qd::FileKind::Save);
     QCOMPARE(first.title, "Save test");
     QCOMPARE(first.initDir, dir.path());
     QCOMPARE(first.nameFilters, mdlBrowse::QtNameFilters(TestFilter));
@@ -213,13 +208,14 @@ void TestBrowse::openDialog() {
     QTemporaryDir dir;
     touch(dir.filePath("Physics.tst"));
     QDir(dir.path()).mkdir("folder.tst");
-    ScriptedDialogs dialogs;
+    qd::ScriptedPrompter prompter;
+    ScriptedDialogs dialogs(prompter);
     if (picked != "<cancel>")
-        dialogs.answers << DialogAnswer{dir.filePath(picked), 0};
+        dialogs.answers << qd::FileAnswer{dir.filePath(picked), 0};
     const QString chosen = mdlBrowse::ShowOpen(nullptr, TestFilter, "", dir.path());
     QCOMPARE(chosen, accepted ? dir.filePath(picked) : QString());
     QCOMPARE(dialogs.requests.size(), 1);
-    QCOMPARE(dialogs.requests.first().kind, mdlBrowse::DialogKind::Open);
+    QCOMPARE(dialogs.requests.first().kind, qd::FileKind::Open);
 }
 
 void TestBrowse::fileExists_data() {

@@ -1,5 +1,4 @@
 #include "common/CryptAPI.h"
-#include "common/mdlBrowse.h"
 #include "common/mdlHashMD5.h"
 #include "common/mdlLanguage.h"
 #include "common/option_keys.h"
@@ -34,21 +33,16 @@ void writeEnciphered(const QString &path, const QString &text, const QString &pa
     QVERIFY(CryptAPI().EncryptFile(text, path, password));
 }
 
-// Answers the save dialog with a fixed name (empty: Cancel) for the life of the object.
+// Answers the save dialog of `prompter` with a fixed name (empty: Cancel).
 class SaveDialog {
 public:
-    explicit SaveDialog(QString answer) {
-        m_previous = mdlBrowse::setDialogHook(
-            [answer](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
-                if (answer.isEmpty())
-                    return std::nullopt;
-                return mdlBrowse::DialogAnswer{answer, 0};
-            });
+    SaveDialog(qd::ScriptedPrompter &prompter, QString answer) {
+        prompter.onFile = [answer](const qd::FileRequest &) -> std::optional<qd::FileAnswer> {
+            if (answer.isEmpty())
+                return std::nullopt;
+            return qd::FileAnswer{answer, 0};
+        };
     }
-    ~SaveDialog() { mdlBrowse::setDialogHook(m_previous); }
-
-private:
-    mdlBrowse::DialogHook m_previous;
 };
 
 // Every element path with its own text (elements holding only elements give ""), in order.
@@ -101,7 +95,7 @@ QString savedTest(const QTemporaryDir &dir, const QString &name = "t") {
     edited.path.clear();
     qd::ScriptedPrompter prompter;
     prompter.inputs << QString("pw");
-    SaveDialog dialog(dir.filePath(name));
+    SaveDialog dialog(prompter, dir.filePath(name));
     const SaveResult r = save();
     if (r.outcome != SaveResult::Outcome::Saved)
         qWarning("save failed: %s", qPrintable(r.error));
@@ -410,7 +404,7 @@ private slots:
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
-            SaveDialog dialog(dir.filePath("exam"));
+            SaveDialog dialog(prompter, dir.filePath("exam"));
             const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size(), 0); // a new file raises the version unasked
@@ -464,7 +458,7 @@ private slots:
         // Empty entry, "No" (ask again), Cancel, "Yes" (keep no password).
         prompter.inputs << QString("") << std::optional<QString>();
         prompter.answers << qd::MsgResult::No << qd::MsgResult::Yes;
-        SaveDialog dialog(dir.filePath("t.tst"));
+        SaveDialog dialog(prompter, dir.filePath("t.tst"));
         QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(prompter.inputRequests.size(), 2);
         QCOMPARE(prompter.inputRequests.first().title,
@@ -499,7 +493,7 @@ private slots:
         BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
-        SaveDialog dialog(dir.filePath(typed));
+        SaveDialog dialog(prompter, dir.filePath(typed));
         QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
         QCOMPARE(edited.path, dir.filePath(stored));
         QVERIFY(QFileInfo::exists(edited.path));
@@ -509,7 +503,7 @@ private slots:
         BuildNewTest(edited.doc);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
-        SaveDialog dialog("");
+        SaveDialog dialog(prompter, "");
         const SaveResult r = save();
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::DialogCancelled));
         QVERIFY(r.enableFileCommands);
@@ -625,7 +619,7 @@ private slots:
         {
             qd::ScriptedPrompter prompter;
             prompter.inputs << QString("pw");
-            SaveDialog dialog(dir.filePath("plain/t.tst"));
+            SaveDialog dialog(prompter, dir.filePath("plain/t.tst"));
             const SaveResult r = save();
             QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
             QVERIFY(r.status.isEmpty());

@@ -7,7 +7,6 @@
 #include "editor/exchange/import_target.h"
 #include "old_file_builder.h"
 
-#include "common/mdlBrowse.h"
 #include "common/mdlLanguage.h"
 #include "editor/exchange/install_windows.h"
 #include "editor/main/frmmain.h"
@@ -42,25 +41,20 @@ using editor::frmmain;
 
 namespace {
 
-// Answers the open dialogs with the queued paths ("" cancels).
+// Answers the open dialogs of `prompter` with the queued paths ("" cancels).
 class Dialogs {
 public:
-    Dialogs() {
-        m_previous = mdlBrowse::setDialogHook(
-            [this](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
-                if (answers.isEmpty())
-                    return std::nullopt;
-                const QString p = answers.takeFirst();
-                if (p.isEmpty())
-                    return std::nullopt;
-                return mdlBrowse::DialogAnswer{p, 0};
-            });
+    explicit Dialogs(qd::ScriptedPrompter &prompter) {
+        prompter.onFile = [this](const qd::FileRequest &) -> std::optional<qd::FileAnswer> {
+            if (answers.isEmpty())
+                return std::nullopt;
+            const QString p = answers.takeFirst();
+            if (p.isEmpty())
+                return std::nullopt;
+            return qd::FileAnswer{p, 0};
+        };
     }
-    ~Dialogs() { mdlBrowse::setDialogHook(m_previous); }
     QStringList answers;
-
-private:
-    mdlBrowse::DialogHook m_previous;
 };
 
 // The main window as the imports see it: records what it is handed; `keep` plays an author who
@@ -120,8 +114,8 @@ private slots:
                                    qdtest::oldTest("hint", {{"Q", {"a", "b", "", ""}, 2}}).bytes());
         const QString bad = write(dir, u"bad.dat"_qs, QByteArray(100, '\x7f'));
         Target target;
-        Dialogs dialogs;
         qd::ScriptedPrompter prompter;
+        Dialogs dialogs{prompter};
         {
             frmImport w;
             shot(&w, u"frmImport"_qs);
@@ -164,8 +158,8 @@ private slots:
             write(dir, u"t.csv"_qs,
                   qd::codepage::fromUnicode(u"Столица?;Москва +;Париж\nСколько?;1;2 +\n"_qs, 1251));
         Target target;
-        Dialogs dialogs;
         qd::ScriptedPrompter prompter;
+        Dialogs dialogs{prompter};
         frmImport_CSV w;
         w.show();
         shot(&w, u"frmImport_CSV_0"_qs);
@@ -232,8 +226,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = write(dir, u"gone.csv"_qs, "a,b\r\n");
         Target target;
-        Dialogs dialogs;
         qd::ScriptedPrompter prompter;
+        Dialogs dialogs{prompter};
         frmImport_CSV w;
         w.cmdStartProcess->click();
         dialogs.answers << path;
@@ -257,8 +251,8 @@ private slots:
                   "1. \\u1042?\\u1086?\\u1087?\\u1088?\\u1086?\\u1089?\\par "
                   "a) {\\b right}\\par b) wrong\\par 2. Second\\par a) x\\par b) {\\b y}\\par}");
         Target target;
-        Dialogs dialogs;
         qd::ScriptedPrompter prompter;
+        Dialogs dialogs{prompter};
         frmIntelliImport w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -403,8 +397,8 @@ private slots:
                                                         {"Q2", {"c", "d", "", ""}, 2},
                                                         {"Q3", {"e", "f", "", ""}, 2}})
                                        .bytes());
-        Dialogs dialogs;
         qd::ScriptedPrompter prompter;
+        Dialogs dialogs{prompter};
         frmmain main;
         main.show();
         QVERIFY(main.mnuFromOldTest->isEnabled());

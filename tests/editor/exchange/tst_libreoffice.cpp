@@ -5,7 +5,6 @@
 // converted with soffice --headless --convert-to, in a private profile.
 #include "client/result/result_sheet.h"
 #include "client/taking/mdlCommonFunction.h"
-#include "common/mdlBrowse.h"
 #include "common/testdoc.h"
 #include "editor/exchange/markup_import.h"
 #include "editor/exchange/mdlImport_CSV.h"
@@ -177,12 +176,10 @@ class TestLibreOffice : public QObject {
         qd::ScriptedPrompter prompter;
         QString path, title;
         const QString target = m_dir.filePath(name);
-        auto previous = mdlBrowse::setDialogHook(
-            [&](const mdlBrowse::DialogRequest &) -> std::optional<mdlBrowse::DialogAnswer> {
-                return mdlBrowse::DialogAnswer{target, 0};
-            });
+        prompter.onFile = [&](const qd::FileRequest &) -> std::optional<qd::FileAnswer> {
+            return qd::FileAnswer{target, 0};
+        };
         const mdlCommonFunction::SaveResult saved = mdlCommonFunction::SaveTest(doc, path, title);
-        mdlBrowse::setDialogHook(previous);
         QCOMPARE(int(saved.outcome), int(mdlCommonFunction::SaveResult::Outcome::Saved));
         QVERIFY(client::mdlCommonFunction::OpenTest(target + u".tst"_qs) ||
                 client::mdlCommonFunction::OpenTest(target));

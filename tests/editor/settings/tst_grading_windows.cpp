@@ -298,7 +298,7 @@ private slots:
         const QString other = writeTest(dir.path(), "other.tst", {"X", "Y"}, "pw");
         QVERIFY(!other.isEmpty());
         qd::ScriptedPrompter prompter;
-        editortest::Dialogs dialogs;
+        editortest::Dialogs dialogs{prompter};
         Document test = testWithScale({"A"});
         qd::editor::TestModel model;
         model.replaceDocument(test, QString(), QStringLiteral("t"));
@@ -348,7 +348,7 @@ private slots:
         QTemporaryDir dir;
         const QString other = writeTest(dir.path(), "open.tst", {"X"}, QString());
         qd::ScriptedPrompter prompter;
-        editortest::Dialogs dialogs;
+        editortest::Dialogs dialogs{prompter};
         Document test = testWithScale({});
         qd::editor::TestModel model;
         model.replaceDocument(test, QString(), QStringLiteral("t"));

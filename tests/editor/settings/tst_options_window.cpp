@@ -83,15 +83,14 @@ class TestOptionsWindow : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        editor::mdlFonts::setColorHook(
-            [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
-    }
+    void initTestCase() { QVERIFY(dir.isValid()); }
 
     // Every tab set, Accept, save, reopen: the dialog shows every value again.
     void roundTrip() {
         qd::ScriptedPrompter prompter;
+        prompter.onColour = [](const qd::ColourRequest &) {
+            return std::optional<QColor>(QColor(0, 128, 255));
+        };
         qd::xml::Document doc = newTest();
         {
             frmOptions w(doc, env());
@@ -306,6 +305,9 @@ private slots:
     // The author label and the colour pictures answer clicks; leaving the path box checks it.
     void clicksAndFocus() {
         qd::ScriptedPrompter prompter;
+        prompter.onColour = [](const qd::ColourRequest &) {
+            return std::optional<QColor>(QColor(0, 128, 255));
+        };
         qd::xml::Document doc = newTest();
         frmOptions w(doc, env());
         w.show();
@@ -321,15 +323,14 @@ private slots:
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QVERIFY(!w.chkHighLight->isChecked());
         w.chkHighLight->setChecked(true);
-        editor::mdlFonts::setColorHook(
-            [](QWidget *) { return std::optional<QColor>(QColor(10, 20, 30)); });
+        prompter.onColour = [](const qd::ColourRequest &) {
+            return std::optional<QColor>(QColor(10, 20, 30));
+        };
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QCOMPARE(w.pctHighLight->palette().color(QPalette::Window), QColor(10, 20, 30));
-        editor::mdlFonts::setColorHook([](QWidget *) { return std::optional<QColor>(); });
+        prompter.onColour = [](const qd::ColourRequest &) { return std::optional<QColor>(); };
         QTest::mouseClick(w.pctHighLight, Qt::LeftButton);
         QVERIFY(!w.chkHighLight->isChecked());
-        editor::mdlFonts::setColorHook(
-            [](QWidget *) { return std::optional<QColor>(QColor(0, 128, 255)); });
 
         w.selectTab(3);
         w.chkRemoteResult->setChecked(true);
@@ -384,12 +385,11 @@ private slots:
         qd::xml::Document doc = newTest();
         frmOptions w(doc, env());
         QString answer = QStringLiteral("/srv/share/out.txt");
-        mdlBrowse::setDialogHook(
-            [&answer](const mdlBrowse::DialogRequest &r) -> std::optional<mdlBrowse::DialogAnswer> {
-                if (r.kind != mdlBrowse::DialogKind::Save || answer.isEmpty())
-                    return std::nullopt;
-                return mdlBrowse::DialogAnswer{answer, 0};
-            });
+        prompter.onFile = [&answer](const qd::FileRequest &r) -> std::optional<qd::FileAnswer> {
+            if (r.kind != qd::FileKind::Save || answer.isEmpty())
+                return std::nullopt;
+            return qd::FileAnswer{answer, 0};
+        };
         w.chkRemoteResult->setChecked(true);
         w.cmdBrowse_Click();
         QCOMPARE(w.txtUNCPath->text(), QStringLiteral("/srv/share/out.txt.rst"));
@@ -402,7 +402,6 @@ private slots:
         answer.clear();
         w.cmdBrowse_Click();
         QCOMPARE(w.txtUNCPath->text(), QStringLiteral("/srv/share/out.RsT"));
-        mdlBrowse::setDialogHook({});
     }
 
     // Template editors write straight into the test (Cancel of the dialog keeps it); the
