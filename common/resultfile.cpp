@@ -97,21 +97,11 @@ QByteArray beforeJournal(QByteArray file, const ResultJournal &journal) {
 
 namespace {
 
-// The file's enciphered bytes as the last complete append left them.
-ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
+ResultFileStatus statusOf(const files::ReadResult &read) {
     ResultFileStatus status;
-    files::ReadResult read = files::readFile(path, kMaxResultFileSize);
     switch (read.status) {
-    case files::ReadStatus::Ok: {
-        // An append under way (or cut short) is read as not made yet.
-        const files::ReadResult journal =
-            files::readFile(resultJournalPath(path), 64LL * 1024 * 1024);
-        if (journal.ok())
-            if (const std::optional<ResultJournal> j = parseResultJournal(journal.bytes))
-                read.bytes = beforeJournal(std::move(read.bytes), *j);
-        bytes = std::move(read.bytes);
+    case files::ReadStatus::Ok:
         return status;
-    }
     case files::ReadStatus::Missing:
         status.error = ResultFileError::Missing;
         break;
@@ -123,6 +113,26 @@ ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
         break;
     }
     status.detail = read.error;
+    return status;
+}
+
+std::optional<ResultJournal> journalOf(const QString &path) {
+    const files::ReadResult journal = files::readFile(resultJournalPath(path), 64LL * 1024 * 1024);
+    if (!journal.ok())
+        return std::nullopt;
+    return parseResultJournal(journal.bytes);
+}
+
+// The file's enciphered bytes as the last complete append left them.
+ResultFileStatus readEnciphered(QByteArray &bytes, const QString &path) {
+    files::ReadResult read = files::readFile(path, kMaxResultFileSize);
+    const ResultFileStatus status = statusOf(read);
+    if (status.ok()) {
+        // An append under way (or cut short) is read as not made yet.
+        if (const std::optional<ResultJournal> j = journalOf(path))
+            read.bytes = beforeJournal(std::move(read.bytes), *j);
+        bytes = std::move(read.bytes);
+    }
     return status;
 }
 
@@ -178,6 +188,25 @@ ResultFileStatus readResultText(QByteArray &text, const QString &path) {
             return status;
         }
     }
+}
+
+ResultFileStatus ResultFilePieces::open(const QString &path) {
+    m_path = path;
+    m_whole = false;
+    ResultFileStatus status = statusOf(m_reader.open(path, kMaxResultFileSize));
+    if (!status.ok())
+        return status;
+    if (m_reader.size() == 0) {
+        status.error = ResultFileError::Unreadable;
+        status.detail = QStringLiteral("The file is empty.");
+        return status;
+    }
+    m_whole = journalOf(path).has_value();
+    return status;
+}
+
+bool ResultFilePieces::complete() {
+    return !m_reader.more() && !journalOf(m_path);
 }
 
 ResultFileRead readResultFile(const QString &path) {

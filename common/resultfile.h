@@ -2,6 +2,7 @@
 // Reading result files (.rst), shared by the client's result store and the results viewer:
 // decipher with the result-file password, parse, check the root. And, for appending without
 // reading the whole file, the same check on a file's first and last bytes alone.
+#include "platform/files/files.h"
 #include "platform/xml/xml.h"
 
 #include <QByteArray>
@@ -44,6 +45,29 @@ ResultFileStatus loadResultBytes(qd::xml::Document &doc, QByteArray enciphered);
 ResultFileStatus readResultText(QByteArray &text, const QString &path);
 // Reads the file into `doc`. A missing or unreadable file leaves `doc` as it was.
 ResultFileStatus loadResultFile(qd::xml::Document &doc, const QString &path);
+
+// A result file read in pieces (files::PieceReader), for a reader that deciphers and looks at its
+// start while the rest comes. An append under way changes the file's end, so such a file is read
+// whole instead (readResultText), as is one whose pieces do not make a result file: the whole
+// read looks again at an end that seems cut short.
+class ResultFilePieces {
+public:
+    // Checks the file as readResultText does. Ok with whole() set: a journal lies beside the
+    // file, nothing was opened.
+    ResultFileStatus open(const QString &path);
+    bool whole() const { return m_whole; }
+    qint64 size() const { return m_reader.size(); }
+    // As files::PieceReader::read.
+    qsizetype read(char *into, qsizetype max) { return m_reader.read(into, max); }
+    // After size() bytes: whether they are the file as readResultText reads it now (it did
+    // not grow, and no append began meanwhile).
+    bool complete();
+
+private:
+    QString m_path;
+    files::PieceReader m_reader;
+    bool m_whole = false;
+};
 
 struct ResultFileRead {
     qd::xml::Document document;

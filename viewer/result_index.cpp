@@ -1,9 +1,15 @@
 #include "viewer/result_index.h"
 
+#include "common/CryptAPI.h"
+#include "common/passwords.h"
 #include "platform/codepage/codepage.h"
 #include "platform/xml/scan.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 namespace qd::viewer {
 
@@ -100,7 +106,103 @@ private:
     int m_field = 0;
 };
 
+// Reads bytes into place and deciphers them on a thread of its own, a piece at a time, telling the
+// reader how far it has come. `fill` reads (how many bytes it put there; none ends the work: the
+// rest are zeros, and failed() says so).
+class ResultIndex::Decipherer {
+public:
+    using Fill = std::function<qsizetype(char *into, qsizetype size)>;
+    Decipherer(char *data, qsizetype size, const QString &password, Fill fill)
+        : m_data(data), m_size(size), m_stream(CryptAPI::StreamFor(password)),
+          m_fill(std::move(fill)), m_thread([this] { run(); }) {}
+    ~Decipherer() { finish(); }
+    Decipherer(const Decipherer &) = delete;
+    Decipherer &operator=(const Decipherer &) = delete;
+
+    qsizetype ready(qsizetype need) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return m_done >= std::min(need, m_size); });
+        return m_done;
+    }
+    // Every byte deciphered.
+    void finish() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // After finish(): whether a piece could not be read.
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+    void run() {
+        for (qsizetype at = 0; at < m_size;) {
+            const qsizetype n = std::min(kPiece, m_size - at);
+            if (!fillPiece(m_data + at, n)) {
+                // The reader is told the rest is there: it reads zeros and gives up.
+                std::memset(m_data + at, 0, size_t(m_size - at));
+                m_failed = true;
+                {
+                    std::lock_guard lock(m_lock);
+                    m_done = m_size;
+                }
+                m_changed.notify_one();
+                return;
+            }
+            m_stream.apply(m_data + at, n);
+            at += n;
+            {
+                std::lock_guard lock(m_lock);
+                m_done = at;
+            }
+            m_changed.notify_one();
+        }
+    }
+
+    bool fillPiece(char *into, qsizetype size) {
+        while (size > 0) {
+            const qsizetype got = m_fill(into, size);
+            if (got <= 0)
+                return false;
+            into += got;
+            size -= got;
+        }
+        return true;
+    }
+
+    char *m_data;
+    qsizetype m_size;
+    CryptAPI::Stream m_stream;
+    Fill m_fill;
+    bool m_failed = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qsizetype m_done = 0;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
 std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *error) {
+    return index(std::move(text), error, nullptr, nullptr);
+}
+
+std::shared_ptr<const ResultIndex> ResultIndex::read(qd::ResultFilePieces &pieces,
+                                                     const QString &password, QString *error,
+                                                     bool *complete) {
+    *complete = false;
+    if (pieces.size() > std::numeric_limits<qsizetype>::max() / 2)
+        return {};
+    QByteArray text(qsizetype(pieces.size()), Qt::Uninitialized);
+    Decipherer decipherer(
+        text.data(), text.size(), password,
+        [&pieces](char *into, qsizetype size) { return pieces.read(into, size); });
+    bool failed = false;
+    auto index = ResultIndex::index(std::move(text), error, &decipherer, &failed);
+    // The bytes are the file's only when it stood still while read.
+    *complete = !failed && pieces.complete();
+    return *complete ? index : nullptr;
+}
+
+std::shared_ptr<const ResultIndex> ResultIndex::index(QByteArray text, QString *error,
+                                                      Decipherer *decipherer, bool *failed) {
     auto index = std::make_shared<ResultIndex>();
     const auto fail = [error](const QString &why) {
         if (error)
@@ -108,7 +210,19 @@ std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *e
         return std::shared_ptr<const ResultIndex>();
     };
     ResultIndexer indexer(*index);
-    if (qd::xml::scanAnsi(text, indexer) != qd::xml::ScanResult::Read) {
+    qd::xml::ScanReady ready;
+    if (decipherer)
+        ready = [decipherer](qsizetype need) { return decipherer->ready(need); };
+    const qd::xml::ScanResult read = qd::xml::scanAnsi(text, indexer, ready);
+    if (decipherer) {
+        decipherer->finish();
+        if (decipherer->failed()) {
+            if (failed)
+                *failed = true;
+            return {};
+        }
+    }
+    if (read != qd::xml::ScanResult::Read) {
         // A form the quick reader does not vouch for: the parser decides, and its own writing
         // of the document (which the quick reader reads) is kept instead.
         qd::xml::Document doc;
@@ -122,12 +236,9 @@ std::shared_ptr<const ResultIndex> ResultIndex::make(QByteArray text, QString *e
         ResultIndexer again(*index);
         if (qd::xml::scanAnsi(text, again) != qd::xml::ScanResult::Read)
             return fail(QStringLiteral("The document cannot be read."));
-        index->m_text = std::move(text);
-        index->m_attempts.shrink_to_fit();
-        return index;
-    }
-    if (!indexer.isResults())
+    } else if (!indexer.isResults()) {
         return fail(QStringLiteral("The document is not a result file."));
+    }
     index->m_text = std::move(text);
     index->m_attempts.shrink_to_fit();
     return index;
@@ -175,11 +286,24 @@ qsizetype ResultIndex::memory() const {
 
 ResultFileStatus readResultIndex(const QString &path, std::shared_ptr<const ResultIndex> &index) {
     index.reset();
-    QByteArray text;
-    ResultFileStatus status = qd::readResultText(text, path);
+    QString why;
+    qd::ResultFilePieces pieces;
+    ResultFileStatus status = pieces.open(path);
     if (!status.ok())
         return status;
-    QString why;
+    if (!pieces.whole()) {
+        bool complete = false;
+        index = ResultIndex::read(pieces, qd::resultFilePassword(), &why, &complete);
+        if (complete && index)
+            return status;
+        // It changed while read, could not be read on, or is no result file as read (perhaps
+        // caught while a writer elsewhere ended its append): read it whole, as it stands now.
+        index.reset();
+    }
+    QByteArray text;
+    status = qd::readResultText(text, path);
+    if (!status.ok())
+        return status;
     index = ResultIndex::make(std::move(text), &why);
     if (!index) {
         status.error = ResultFileError::NotAResultFile;

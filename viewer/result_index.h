@@ -72,6 +72,15 @@ private:
         std::array<Place, kFieldCount> fields;
     };
     friend class ResultIndexer;
+    class Decipherer;
+    static std::shared_ptr<const ResultIndex> index(QByteArray text, QString *error,
+                                                    Decipherer *decipherer, bool *failed);
+    // Reads, deciphers and indexes at once; `complete` false: the file changed while read or
+    // could not be read on, and the result means nothing.
+    static std::shared_ptr<const ResultIndex>
+    read(qd::ResultFilePieces &pieces, const QString &password, QString *error, bool *complete);
+    friend ResultFileStatus readResultIndex(const QString &path,
+                                            std::shared_ptr<const ResultIndex> &index);
 
     QByteArray m_text;
     std::vector<Attempt> m_attempts;

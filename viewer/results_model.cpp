@@ -38,7 +38,6 @@ void ResultsModel::appendFile(std::shared_ptr<const ResultIndex> file) {
         beginInsertRows({}, int(first), int(first + count - 1));
         const quint32 fileId = quint32(m_files.size());
         m_files.push_back(file);
-        m_rows.reserve(m_rows.size() + size_t(count));
         for (int a = 0; a < count; ++a) {
             const int row = int(m_rows.size());
             Row r{fileId, quint32(a), digestId(*file, a, Field::TestHash),

@@ -38,6 +38,12 @@ public:
         reset();
         m_fd = fd;
     }
+    // Hands the descriptor over, open.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now; returns close()'s errno (0 when it went well), which on some file systems is
     // the first word of a failed write.
     int reset() {
@@ -88,30 +94,55 @@ void syncFolder(const QByteArray &folder) {
 
 } // namespace
 
-ReadResult readFile(const QString &path, qint64 maxSize) {
-    ReadResult out;
+namespace {
+
+// Opens a regular file for reading and checks its size against `maxSize` (< 0: none); on
+// failure `out` says why and the descriptor is closed. The open does not block.
+void openForReading(const QString &path, qint64 maxSize, Fd &fd, struct stat &st, ReadResult &out) {
     if (path.isEmpty()) {
         out.status = ReadStatus::Missing;
         out.error = errnoText(ENOENT);
-        return out;
+        return;
     }
     // Non-blocking, so that a named pipe in the file's place cannot hang the open.
-    Fd fd(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fd.adopt(openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         const int err = errno;
         out.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
         out.error = errnoText(err);
-        return out;
+        return;
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         out.error = errnoText(errno);
-        return out;
+        fd.reset();
+        return;
     }
     if (!S_ISREG(st.st_mode)) {
         out.error = S_ISDIR(st.st_mode) ? tr("It is a folder, not a file.") : tr("Not a file.");
-        return out;
+        fd.reset();
+        return;
     }
+    if (maxSize >= 0 && st.st_size > maxSize) {
+        out.status = ReadStatus::TooLarge;
+        out.error = tr("The file is too large: more than %1 MB.")
+                        .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+        fd.reset();
+        return;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    out.status = ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadResult readFile(const QString &path, qint64 maxSize) {
+    ReadResult out;
+    Fd fd;
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (!out.ok())
+        return out;
+    out.status = ReadStatus::Unreadable;
     auto tooLarge = [&] {
         out.status = ReadStatus::TooLarge;
         out.bytes.clear();
@@ -119,9 +150,6 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
                         .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
         return out;
     };
-    if (maxSize >= 0 && st.st_size > maxSize)
-        return tooLarge();
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     // The size may change while we read (a writer that does not replace): read to the end, within
     // the limit. One byte more than the size, to see the end without a second round.
     const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
@@ -151,6 +179,59 @@ ReadResult readFile(const QString &path, qint64 maxSize) {
     buf.truncate(have);
     out.status = ReadStatus::Ok;
     return out;
+}
+
+PieceReader::~PieceReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ReadResult PieceReader::open(const QString &path, qint64 maxSize) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = m_done = 0;
+    ReadResult out;
+    Fd fd;
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (out.ok()) {
+        m_size = st.st_size;
+        m_fd = fd.release(); // open until this reader ends
+    }
+    return out;
+}
+
+qsizetype PieceReader::read(char *into, qsizetype max) {
+    const qint64 left = m_size - m_done;
+    if (m_fd < 0 || left <= 0 || max <= 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, into, size_t(std::min<qint64>(left, max)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_error = errnoText(errno);
+            return -1;
+        }
+        if (n == 0) {
+            m_error = tr("The file became shorter while it was read.");
+            return -1;
+        }
+        m_done += n;
+        return qsizetype(n);
+    }
+}
+
+bool PieceReader::more() {
+    if (m_fd < 0)
+        return false;
+    char c;
+    ssize_t n;
+    do {
+        n = ::read(m_fd, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    return n != 0;
 }
 
 bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {

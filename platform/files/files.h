@@ -36,6 +36,34 @@ QString errnoText(int err);
 // Reads the whole regular file at `path`; `maxSize` < 0: no limit.
 ReadResult readFile(const QString &path, qint64 maxSize = -1);
 
+// A regular file read in pieces, for a reader that looks at its start while the rest comes.
+// open() checks the file as readFile does; read() then gives its bytes up to the size it had
+// when opened. Use it from one thread at a time.
+class PieceReader {
+public:
+    PieceReader() = default;
+    ~PieceReader();
+    PieceReader(const PieceReader &) = delete;
+    PieceReader &operator=(const PieceReader &) = delete;
+
+    // The status and reason as readFile gives them; the bytes stay empty.
+    ReadResult open(const QString &path, qint64 maxSize = -1);
+    qint64 size() const { return m_size; }
+    // The next bytes, at most `max`, into `into`: how many; 0 once size() are read; -1 when the
+    // file cannot be read on (error() says why), also when it became shorter.
+    qsizetype read(char *into, qsizetype max);
+    // After size() bytes: whether the file holds more now (it grew while it was read); a read
+    // error counts as more.
+    bool more();
+    QString error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_done = 0;
+    QString m_error;
+};
+
 // Writes `bytes` as the whole file at `path`, keeping the permissions of a file it replaces. On
 // failure the old file stays untouched, no temporary file is left, and `error` (when given) holds
 // the system's reason (a full disk says so, also when it let part of the data through).

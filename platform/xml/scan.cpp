@@ -12,23 +12,24 @@ namespace {
 // The loader refuses deeper nesting.
 constexpr int kMaxDepth = 256;
 
-struct CharClasses {
-    std::array<bool, 256> nameStart{};
-    std::array<bool, 256> name{};
-    CharClasses() {
-        for (int c = 0; c < 256; ++c) {
-            // Every byte above ASCII is a letter of the code page or passes as one.
-            const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-                               c == ':' || c >= 0x80;
-            nameStart[size_t(c)] = start;
-            name[size_t(c)] = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        }
+// What each byte may be in a name: bit 1 its first character, bit 2 any other.
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        // Every byte above ASCII is a letter of the code page or passes as one.
+        const bool start =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool inside = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        t[size_t(c)] = (start ? 1 : 0) | (inside ? 2 : 0);
     }
-};
-
-const CharClasses &classes() {
-    static const CharClasses t;
     return t;
+}();
+
+bool startsName(char c) {
+    return kNameBytes[static_cast<unsigned char>(c)] & 1;
+}
+bool inName(char c) {
+    return kNameBytes[static_cast<unsigned char>(c)] & 2;
 }
 
 bool isSpace(char c) {
@@ -37,28 +38,33 @@ bool isSpace(char c) {
 
 class Scanner {
 public:
-    Scanner(QByteArrayView text, ScanHandler &handler)
-        : m_p(text.data()), m_n(text.size()), m_handler(handler), m_cls(classes()) {}
+    Scanner(QByteArrayView text, ScanHandler &handler, const ScanReady &ready)
+        : m_p(text.data()), m_n(text.size()), m_handler(handler), m_ready(ready) {
+        if (!m_ready) {
+            m_avail = m_n;
+            m_nul = m_n > 0 && std::memchr(m_p, 0, size_t(m_n));
+        }
+    }
 
     ScanResult run() {
-        if (m_n == 0 || std::memchr(m_p, 0, size_t(m_n)))
+        if (m_n == 0)
             return ScanResult::Unsure;
         qsizetype i = 0;
-        if (startsWith(0, "<?xml") && m_n > 5 && isSpace(m_p[5])) {
-            i = declaration(5);
+        if (startsWith(0, "<?xml") && has(5) && isSpace(m_p[5])) {
+            i = attributes(5, true, nullptr);
             if (i < 0)
                 return ScanResult::Unsure;
         }
         bool rootSeen = false;
         m_stack.reserve(kMaxDepth);
         while (i < m_n) {
-            const char *lt = findLess(i);
+            const char *lt = findChar(i, '<');
             const qsizetype at = lt ? lt - m_p : m_n;
             if (m_stack.empty() && !blank(i, at))
                 return ScanResult::Unsure; // text beside the root
             if (!lt)
                 break;
-            if (at + 1 >= m_n)
+            if (!has(at + 1) || m_nul)
                 return ScanResult::Unsure;
             const char c = m_p[at + 1];
             if (c == '/') {
@@ -69,7 +75,7 @@ public:
                 i = markup(at);
             } else if (c == '?') {
                 i = instruction(at);
-            } else if (m_cls.nameStart[byte(c)]) {
+            } else if (startsName(c)) {
                 if (m_stack.empty() && rootSeen)
                     return ScanResult::Unsure; // a second root
                 rootSeen = true;
@@ -80,32 +86,47 @@ public:
             if (i < 0)
                 return ScanResult::Unsure;
         }
-        return rootSeen && m_stack.empty() ? ScanResult::Read : ScanResult::Unsure;
+        return rootSeen && m_stack.empty() && !m_nul ? ScanResult::Read : ScanResult::Unsure;
     }
 
 private:
     struct Open {
         qsizetype name;
-        qsizetype length;
+        qint32 length;
         bool reported; // its start went to the handler
         bool quieting; // the elements inside it do not
     };
 
-    static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
-
-    // The next '<' from i; most texts between tags are a few bytes long.
-    const char *findLess(qsizetype i) const {
-        const qsizetype near = std::min(m_n, i + 16);
-        for (; i < near; ++i)
-            if (m_p[i] == '<')
-                return m_p + i;
-        return i < m_n ? static_cast<const char *>(std::memchr(m_p + i, '<', size_t(m_n - i)))
-                       : nullptr;
+    // Whether byte i exists, waiting for it while it is still being made.
+    bool has(qsizetype i) { return i < m_avail || (i < m_n && grow(i + 1)); }
+    bool grow(qsizetype need) {
+        const qsizetype got = std::min(m_n, m_ready(need));
+        if (got > m_avail && std::memchr(m_p + m_avail, 0, size_t(got - m_avail)))
+            m_nul = true;
+        m_avail = std::max(m_avail, got);
+        return need <= m_avail;
     }
 
-    bool startsWith(qsizetype at, const char *s) const {
-        const size_t len = std::strlen(s);
-        return at + qsizetype(len) <= m_n && std::memcmp(m_p + at, s, len) == 0;
+    // The next `c` from i, or null; most texts between tags are a few bytes long.
+    const char *findChar(qsizetype i, char c) {
+        for (;;) {
+            const qsizetype near = std::min(m_avail, i + 16);
+            for (; i < near; ++i)
+                if (m_p[i] == c)
+                    return m_p + i;
+            if (i < m_avail) {
+                if (const void *hit = std::memchr(m_p + i, c, size_t(m_avail - i)))
+                    return static_cast<const char *>(hit);
+                i = m_avail;
+            }
+            if (!has(i))
+                return nullptr;
+        }
+    }
+
+    bool startsWith(qsizetype at, const char *s) {
+        const qsizetype len = qsizetype(std::strlen(s));
+        return has(at + len - 1) && std::memcmp(m_p + at, s, size_t(len)) == 0;
     }
     static bool sameBytes(const char *a, const char *b, qsizetype n) {
         for (qsizetype k = 0; k < n; ++k)
@@ -113,53 +134,50 @@ private:
                 return false;
         return true;
     }
+    // [from, to) is there already.
     bool blank(qsizetype from, qsizetype to) const {
         for (qsizetype k = from; k < to; ++k)
             if (!isSpace(m_p[k]))
                 return false;
         return true;
     }
-    qsizetype skipSpace(qsizetype i) const {
-        while (i < m_n && isSpace(m_p[i]))
+    qsizetype skipSpace(qsizetype i) {
+        while (has(i) && isSpace(m_p[i]))
             ++i;
         return i;
     }
     // The end of a name starting at i (i itself when none starts there).
-    qsizetype name(qsizetype i) const {
-        if (i >= m_n || !m_cls.nameStart[byte(m_p[i])])
+    qsizetype name(qsizetype i) {
+        if (!has(i) || !startsName(m_p[i]))
             return i;
         ++i;
-        while (i < m_n && m_cls.name[byte(m_p[i])])
+        while (has(i) && inName(m_p[i]))
             ++i;
         return i;
     }
     // The offset after `needle` searched from i; -1 when it does not come.
-    qsizetype after(qsizetype i, const char *needle) const {
-        const size_t len = std::strlen(needle);
-        while (i < m_n) {
-            const char *hit =
-                static_cast<const char *>(std::memchr(m_p + i, needle[0], size_t(m_n - i)));
+    qsizetype after(qsizetype i, const char *needle) {
+        const qsizetype len = qsizetype(std::strlen(needle));
+        for (;;) {
+            const char *hit = findChar(i, needle[0]);
             if (!hit)
                 return -1;
             const qsizetype at = hit - m_p;
             if (startsWith(at, needle))
-                return at + qsizetype(len);
+                return at + len;
             i = at + 1;
         }
-        return -1;
     }
 
     // name = "value" at i (a name starts there); the offset after the closing quote or -1.
-    qsizetype attribute(qsizetype i) const {
+    qsizetype attribute(qsizetype i) {
         i = skipSpace(name(i));
-        if (i >= m_n || m_p[i] != '=')
+        if (!has(i) || m_p[i] != '=')
             return -1;
         i = skipSpace(i + 1);
-        if (i >= m_n || (m_p[i] != '"' && m_p[i] != '\''))
+        if (!has(i) || (m_p[i] != '"' && m_p[i] != '\''))
             return -1;
-        const char quote = m_p[i];
-        const char *close =
-            static_cast<const char *>(std::memchr(m_p + i + 1, quote, size_t(m_n - i - 1)));
+        const char *close = findChar(i + 1, m_p[i]);
         if (!close)
             return -1;
         const qsizetype end = close - m_p;
@@ -168,13 +186,13 @@ private:
         return end + 1;
     }
 
-    // Attributes from i up to `terminator` (">" or "?>" or "/>"); returns the offset just after
-    // the terminator and whether it was "/>" in `empty`.
-    qsizetype attributes(qsizetype i, bool declaration, bool *empty) const {
+    // Attributes from i up to the tag's end: "?>" in the declaration, else ">" or "/>" (which
+    // `empty` tells). The offset just after the tag, or -1.
+    qsizetype attributes(qsizetype i, bool declaration, bool *empty) {
         for (;;) {
-            const bool spaced = i < m_n && isSpace(m_p[i]);
+            const bool spaced = has(i) && isSpace(m_p[i]);
             i = skipSpace(i);
-            if (i >= m_n)
+            if (!has(i))
                 return -1;
             if (declaration) {
                 if (startsWith(i, "?>"))
@@ -186,7 +204,7 @@ private:
                 *empty = true;
                 return i + 2;
             }
-            if (!spaced || !m_cls.nameStart[byte(m_p[i])])
+            if (!spaced || !startsName(m_p[i]))
                 return -1;
             i = attribute(i);
             if (i < 0)
@@ -194,16 +212,11 @@ private:
         }
     }
 
-    qsizetype declaration(qsizetype i) const {
-        bool empty = false;
-        return attributes(i, true, &empty);
-    }
-
     qsizetype startTag(qsizetype at) {
         const qsizetype nameEnd = name(at + 1);
         bool empty = false;
         qsizetype end;
-        if (nameEnd < m_n && m_p[nameEnd] == '>')
+        if (has(nameEnd) && m_p[nameEnd] == '>')
             end = nameEnd + 1;
         else
             end = attributes(nameEnd, false, &empty);
@@ -220,29 +233,30 @@ private:
         }
         if (!wanted)
             ++m_quiet;
-        m_stack.push_back({at + 1, nameEnd - at - 1, reported, !wanted});
+        m_stack.push_back({at + 1, qint32(nameEnd - at - 1), reported, !wanted});
         return end;
     }
 
     qsizetype endTag(qsizetype at) {
-        const Open open = m_stack.back();
+        const Open &open = m_stack.back();
         const qsizetype nameEnd = at + 2 + open.length;
-        if (nameEnd >= m_n || !sameBytes(m_p + at + 2, m_p + open.name, open.length) ||
-            m_cls.name[byte(m_p[nameEnd])])
+        if (!has(nameEnd) || !sameBytes(m_p + at + 2, m_p + open.name, open.length) ||
+            inName(m_p[nameEnd]))
             return -1;
         const qsizetype close = m_p[nameEnd] == '>' ? nameEnd : skipSpace(nameEnd);
-        if (close >= m_n || m_p[close] != '>')
+        if (!has(close) || m_p[close] != '>')
             return -1;
-        m_stack.pop_back();
+        const bool reported = open.reported;
         if (open.quieting)
             --m_quiet;
-        if (open.reported)
+        m_stack.pop_back();
+        if (reported)
             m_handler.endElement(at, close + 1);
         return close + 1;
     }
 
     // Comments and CDATA sections; a document type is not read.
-    qsizetype markup(qsizetype at) const {
+    qsizetype markup(qsizetype at) {
         if (startsWith(at, "<!--"))
             return after(at + 4, "-->");
         if (startsWith(at, "<![CDATA[")) {
@@ -253,9 +267,9 @@ private:
         return -1;
     }
 
-    qsizetype instruction(qsizetype at) const {
+    qsizetype instruction(qsizetype at) {
         const qsizetype nameEnd = name(at + 2);
-        if (nameEnd == at + 2 || nameEnd >= m_n)
+        if (nameEnd == at + 2 || !has(nameEnd))
             return -1;
         // Only the declaration may be called xml, and it comes first.
         if (nameEnd - at - 2 == 3 && (m_p[at + 2] | 0x20) == 'x' && (m_p[at + 3] | 0x20) == 'm' &&
@@ -268,16 +282,18 @@ private:
 
     const char *m_p;
     qsizetype m_n;
+    qsizetype m_avail = 0; // bytes that can be read now
+    bool m_nul = false;    // a NUL among them
     ScanHandler &m_handler;
-    const CharClasses &m_cls;
+    const ScanReady &m_ready;
     std::vector<Open> m_stack;
     int m_quiet = 0; // open elements that are quieting
 };
 
 } // namespace
 
-ScanResult scanAnsi(QByteArrayView text, ScanHandler &handler) {
-    return Scanner(text, handler).run();
+ScanResult scanAnsi(QByteArrayView text, ScanHandler &handler, const ScanReady &ready) {
+    return Scanner(text, handler, ready).run();
 }
 
 } // namespace qd::xml

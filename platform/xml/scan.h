@@ -10,6 +10,8 @@
 // than the loader allows, a NUL) is Unsure, and the caller asks loadAnsi.
 #include <QByteArrayView>
 
+#include <functional>
+
 namespace qd::xml {
 
 class ScanHandler {
@@ -30,6 +32,11 @@ enum class ScanResult {
     Unsure, // not in the form this reader checks; the events so far mean nothing
 };
 
-ScanResult scanAnsi(QByteArrayView text, ScanHandler &handler);
+// For a text still being made (deciphered on another thread while it is read): blocks until the
+// text's first `n` bytes can be read and returns how many can, at least n.
+using ScanReady = std::function<qsizetype(qsizetype n)>;
+
+// Reads `text`; with `ready`, a byte is looked at only once ready has vouched for it.
+ScanResult scanAnsi(QByteArrayView text, ScanHandler &handler, const ScanReady &ready = {});
 
 } // namespace qd::xml

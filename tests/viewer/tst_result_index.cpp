@@ -24,6 +24,7 @@ private slots:
     void refusesWhatIsNoResultFile_data();
     void refusesWhatIsNoResultFile();
     void readsAFileFromDisk();
+    void largeFileDecipheredWhileRead();
     void rowsSharingDigestsCoverEveryTie();
 };
 
@@ -155,6 +156,60 @@ void TestResultIndex::readsAFileFromDisk() {
     QVERIFY(!file);
     QCOMPARE(readResultIndex(dir.filePath(QStringLiteral("none.rst")), file).error,
              qd::ResultFileError::Missing);
+
+    // An append under way: the file reads as it was before it.
+    QByteArray before = qd::codepage::fromUnicode(fixture::resultsXml({a, a}));
+    const qsizetype at = before.indexOf("</results>");
+    CryptAPI().EncryptByte(before, qd::resultFilePassword());
+    QFile half(path);
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write(before.first(at) + QByteArray("<result><info>half"));
+    half.close();
+    QCOMPARE(readResultIndex(path, file).error, qd::ResultFileError::NotAResultFile);
+    QFile journal(qd::resultJournalPath(path));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(qd::resultJournalBytes({before.size(), at, before.sliced(at)}));
+    journal.close();
+    QVERIFY(readResultIndex(path, file).ok());
+    QCOMPARE(file->attemptCount(), 2);
+}
+
+// A file read, deciphered and indexed in pieces at once reads as its plain text does, values
+// across the pieces included; a large file of noise is refused.
+void TestResultIndex::largeFileDecipheredWhileRead() {
+    QList<fixture::Attempt> attempts;
+    for (int i = 0; i < 6000; ++i) {
+        fixture::Attempt a;
+        a.user = QStringLiteral("Ученик %1 & co").arg(i);
+        a.testHash = QString::number(i % 7);
+        attempts << a;
+    }
+    const QByteArray plain = qd::codepage::fromUnicode(fixture::resultsXml(attempts));
+    QVERIFY(plain.size() > 2 * 1024 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.rst"));
+    QVERIFY(fixture::writeResultFile(path, attempts));
+    std::shared_ptr<const ResultIndex> read;
+    QVERIFY(readResultIndex(path, read).ok());
+    const auto expected = ResultIndex::make(plain);
+    QVERIFY(read && expected);
+    QCOMPARE(read->attemptCount(), 6000);
+    for (int i = 0; i < read->attemptCount(); ++i) {
+        for (int f = 0; f < kFieldCount; ++f)
+            QCOMPARE(read->field(i, Field(f)), expected->field(i, Field(f)));
+        QCOMPARE(read->questCount(i), expected->questCount(i));
+    }
+    QCOMPARE(read->field(5999, Field::UserName),
+             std::optional<QString>(QStringLiteral("Ученик 5999 & co")));
+
+    QFile noise(dir.filePath(QStringLiteral("noise.rst")));
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(3 * 1024 * 1024, 'x'));
+    noise.close();
+    const qd::ResultFileStatus refused = readResultIndex(noise.fileName(), read);
+    QCOMPARE(refused.error, qd::ResultFileError::NotAResultFile);
+    QVERIFY(!refused.detail.isEmpty());
+    QVERIFY(!read);
 }
 
 // Whatever rows matchAttempt ties to a test, across several files and digests written in

@@ -150,7 +150,17 @@ private slots:
         const QByteArray journal = qd::resultJournalBytes({before.size(), at, before.sliced(at)});
         writeBytes(qd::resultJournalPath(path), journal.chopped(1));
         QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::NotAResultFile);
+        // Read in pieces while there is no journal, one appears: what was read is not the file.
+        qd::ResultFilePieces pieces;
+        QVERIFY(pieces.open(path).ok());
+        QVERIFY(!pieces.whole());
+        QByteArray piece(qsizetype(pieces.size()), '\0');
+        QCOMPARE(pieces.read(piece.data(), piece.size()), piece.size());
         writeBytes(qd::resultJournalPath(path), journal);
+        QVERIFY(!pieces.complete());
+        // With the journal there, the file is to be read whole.
+        QVERIFY(pieces.open(path).ok());
+        QVERIFY(pieces.whole());
         const qd::ResultFileRead read = qd::readResultFile(path);
         QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
         QCOMPARE(read.document.documentElement().children(u"result").size(), 1);

@@ -123,6 +123,47 @@ private slots:
         QCOMPARE(int(read.status), status);
         QCOMPARE(read.bytes, bytes);
         QCOMPARE(read.error.isEmpty(), read.ok());
+
+        // In pieces: the same checks, then the same bytes.
+        files::PieceReader pieces;
+        const files::ReadResult opened =
+            pieces.open(name.isEmpty() ? QString() : dir.filePath(name), limit);
+        QCOMPARE(int(opened.status), status);
+        QCOMPARE(opened.error.isEmpty(), opened.ok());
+        if (!opened.ok())
+            return;
+        QByteArray got(qsizetype(pieces.size()), '\0');
+        for (qsizetype at = 0, n; (n = pieces.read(got.data() + at, 3)) != 0; at += n)
+            QVERIFY(n > 0);
+        QCOMPARE(got, bytes);
+        QVERIFY(!pieces.more());
+    }
+
+    // A file read in pieces that grows says so afterwards; one that shrinks cannot be read on.
+    void piecesOfAFileThatChanges() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f");
+        writeAll(path, "0123456789");
+        files::PieceReader grows;
+        QVERIFY(grows.open(path).ok());
+        char buf[16];
+        QCOMPARE(grows.read(buf, 4), qsizetype(4));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("more");
+        }
+        QCOMPARE(grows.read(buf, 16), qsizetype(6));
+        QCOMPARE(grows.read(buf, 16), qsizetype(0));
+        QVERIFY(grows.more());
+
+        files::PieceReader shrinks;
+        QVERIFY(shrinks.open(path).ok());
+        QCOMPARE(shrinks.read(buf, 4), qsizetype(4));
+        QVERIFY(QFile::resize(path, 6));
+        QCOMPARE(shrinks.read(buf, 16), qsizetype(2));
+        QCOMPARE(shrinks.read(buf, 16), qsizetype(-1));
+        QVERIFY(!shrinks.error().isEmpty());
     }
 
     void writingReplacesAndKeepsPermissions() {

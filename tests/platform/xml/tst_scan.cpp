@@ -119,6 +119,16 @@ void TestScan::againstTheParser() {
     QFETCH(ScanResult, result);
     Outline events(text);
     QCOMPARE(qd::xml::scanAnsi(text, events), result);
+    // The same when the text comes a byte at a time (deciphered while it is read).
+    Outline trickled(text);
+    qsizetype asked = 0;
+    const qd::xml::ScanReady byteByByte = [&](qsizetype n) {
+        asked = std::max(asked, n);
+        return n;
+    };
+    QCOMPARE(qd::xml::scanAnsi(text, trickled, byteByByte), result);
+    QVERIFY(asked <= text.size());
+    QCOMPARE(trickled.outline(), events.outline());
     if (result != ScanResult::Read)
         return;
     qd::xml::Document doc;
