@@ -219,7 +219,7 @@ private slots:
         reported << others.stored << holder.stored;
         const QStringList got = names(local(relative)).value_or(QStringList());
         QCOMPARE(got.size(), reported.size());
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         // Its attempt is where its turn put it: not written over the others', nor over it.
         QCOMPARE(got.indexOf(QStringLiteral("paused-1")), holderAt);
