@@ -149,14 +149,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
     // The whole name is in the tooltip when the box is too short for it.
     txtFontName->setFixedWidth(56);
     m_fontNameAction = font->addWidget(txtFontName);
-    connect(txtFontName, &QLineEdit::textChanged, this, [this](const QString &name) {
-        txtFontName->setToolTip(name);
-        txtFontName->setCursorPosition(0); // a name longer than the box shows its start
-        // Where the box has no room for the name, the font button names the font.
-        btnFont->setToolTip(name.isEmpty() ? mdlLanguage::GetLangString(600)
-                                           : mdlLanguage::GetLangString(600) +
-                                                 QStringLiteral(" (") + name + u')');
-    });
+    connect(txtFontName, &QLineEdit::textChanged, this, &RichFormatBox::showFontName);
     cboFONTSIZE = new QComboBox(font);
     cboFONTSIZE->setFocusPolicy(Qt::NoFocus);
     // Shows sizes that are not in the list; typed text is never applied.
@@ -185,17 +178,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
 
     mdlFonts::InitCustomColors();
     IsChange = false;
-    using mdlLanguage::GetLangString;
-    btnBold->setToolTip(GetLangString(164));
-    btnItalic->setToolTip(GetLangString(165));
-    btnUnderline->setToolTip(GetLangString(166));
-    btnLeft->setToolTip(GetLangString(167));
-    btnCenter->setToolTip(GetLangString(168));
-    btnRight->setToolTip(GetLangString(169));
-    btnColor->setToolTip(GetLangString(170));
-    btnFont->setToolTip(GetLangString(600));
-    btnAppendFormat->setToolTip(GetLangString(601));
-    txtFontName->setText(GetLangString(171));
+    UpdateCaptions();
 
     connect(rtb1, &qd::RichTextBox::Change, this, [this] {
         if (m_refreshing)
@@ -258,6 +241,33 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
 
 QString RichFormatBox::textRTF() const {
     return rtb1->TextRTF();
+}
+
+void RichFormatBox::UpdateCaptions() {
+    using mdlLanguage::GetLangString;
+    btnBold->setToolTip(GetLangString(164));
+    btnItalic->setToolTip(GetLangString(165));
+    btnUnderline->setToolTip(GetLangString(166));
+    btnLeft->setToolTip(GetLangString(167));
+    btnCenter->setToolTip(GetLangString(168));
+    btnRight->setToolTip(GetLangString(169));
+    btnColor->setToolTip(GetLangString(170));
+    btnAppendFormat->setToolTip(GetLangString(601));
+    const QString noFontName = GetLangString(171);
+    if (m_noFontName.isNull() || txtFontName->text() == m_noFontName)
+        txtFontName->setText(noFontName);
+    else
+        showFontName(txtFontName->text());
+    m_noFontName = noFontName;
+}
+
+void RichFormatBox::showFontName(const QString &name) {
+    txtFontName->setToolTip(name);
+    txtFontName->setCursorPosition(0); // a name longer than the box shows its start
+    // Where the box has no room for the name, the font button names the font.
+    btnFont->setToolTip(name.isEmpty()
+                            ? mdlLanguage::GetLangString(600)
+                            : mdlLanguage::GetLangString(600) + QStringLiteral(" (") + name + u')');
 }
 
 void RichFormatBox::setTextRTF(const QString &rtf) {

@@ -38,6 +38,8 @@ public:
     // whole text.
     void Copy();
     void Paste();
+    // The toolbar's tooltips and the empty font name in the current language.
+    void UpdateCaptions();
 
     qd::RichTextBox *rtb1 = nullptr;
     QWidget *toolBarFormat = nullptr; // the rows of the toolbar's groups
@@ -60,6 +62,7 @@ protected:
 
 private:
     void refreshToolbar();
+    void showFontName(const QString &name);
     void pickColor();
     void pickFont();
 
@@ -67,6 +70,7 @@ private:
     QAction *m_fontNameAction = nullptr;
     bool m_hideAppendFormat = false;
     bool m_refreshing = false;
+    QString m_noFontName; // what the font name box shows before a text is selected
 };
 
 } // namespace editor

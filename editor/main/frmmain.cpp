@@ -602,6 +602,8 @@ void frmmain::ChooseLanguage(int Index) {
 
 void frmmain::UpdateCaptions() {
     setWindowTitle(QStringLiteral("Quadrell - ") + GetLangString(101));
+    for (RichFormatBox *box : {rtbQ, rtbA, rtbCompl1, rtbCompl2, rtbTip, rtbInstr})
+        box->UpdateCaptions();
     Frame4->setTitle(GetLangString(102));
     lblCaptionPoints->setText(GetLangString(103));
     lblCaptionPoints->setToolTip(GetLangString(104));

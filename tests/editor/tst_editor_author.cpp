@@ -481,6 +481,11 @@ private slots:
         QCOMPARE(e->lblCountTipPoint->text(),
                  qd::editor::tipSumText(qd::editor::pointSums(qd::editor::openTest().document())));
         QVERIFY(e->lblCountTipPoint->text() != russianSum);
+        // The text boxes' toolbars speak the new language too.
+        QCOMPARE(e->rtbQ->btnBold->toolTip(), mdlLanguage::GetLangString(164));
+        QCOMPARE(e->rtbTip->btnColor->toolTip(), mdlLanguage::GetLangString(170));
+        QCOMPARE(e->rtbInstr->txtFontName->text(), mdlLanguage::GetLangString(171));
+        QVERIFY(e->rtbInstr->btnFont->toolTip().startsWith(mdlLanguage::GetLangString(600)));
     }
 
     // The help item opens the program folder's help file with the desktop's program for it;
