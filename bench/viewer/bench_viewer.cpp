@@ -6,10 +6,12 @@
 //   bench_viewer [--attempts 100000] [--files 30] [--tests 50] [--quests 20]
 #include "bench/support/bench_support.h"
 #include "common/testfile.h"
+#include "support/files.h"
+#include "support/result_xml.h"
+#include "support/test_xml.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/results_model.h"
-#include "viewer/viewer_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

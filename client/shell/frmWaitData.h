@@ -24,7 +24,6 @@ public:
     // The receiver of a delivered attempt: kTaken for the first one (it is examined from the
     // event loop, after this answer has gone back), kRefused for any later one.
     QByteArray Receive(const QByteArray &bytes);
-    bool hasReceived() const { return m_received; }
     // How the attempt fitted; nullopt while none has been examined.
     std::optional<qd::review::Fit> fit() const { return m_fit; }
 

@@ -46,11 +46,6 @@ int ProgressStrip::cellAt(QPoint pos) const {
     return progressCellAt(pos.x(), width(), static_cast<int>(m_filled.size()));
 }
 
-bool ProgressStrip::filledAt(QPoint pos) const {
-    const int c = cellAt(pos);
-    return c >= 1 && c <= static_cast<int>(m_filled.size()) && m_filled[c - 1];
-}
-
 void ProgressStrip::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), backgroundColour());

@@ -30,8 +30,6 @@ public:
     QString caption() const { return m_caption; }
     // The cell under a point of the strip (see progressCellAt).
     int cellAt(QPoint pos) const;
-    // Whether that cell is filled; a point outside every cell counts as not filled.
-    bool filledAt(QPoint pos) const;
 
     static QColor answeredColour() { return QColor(169, 229, 137); }
     static QColor backgroundColour() { return QColor(255, 192, 192); }

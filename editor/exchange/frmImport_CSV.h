@@ -41,7 +41,6 @@ public:
 
     // The roles the headers give, column by column.
     QList<qd::exchange::ColumnRole> columnRoles() const;
-    const QString &chosenPath() const { return m_path; }
     int visiblePage() const;
 
     std::vector<QFrame *> frmW1;

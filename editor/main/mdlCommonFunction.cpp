@@ -32,10 +32,6 @@ private:
 };
 } // namespace
 
-frmmain *MainWindow() {
-    return g_MainWindow.data();
-}
-
 frmmain *ShowMainWindow() {
     if (!g_MainWindow) {
         g_MainWindow = new frmmain;

@@ -50,8 +50,6 @@ inline qd::xml::Node QuestNode(const qd::xml::Document &Doc, int Index) {
 void Main();
 // Opens the main window (or brings it forward) and returns it.
 frmmain *ShowMainWindow();
-// The main window once it exists; nullptr before.
-frmmain *MainWindow();
 // True when the trimmed Path names a folder.
 bool IsDirectory(const QString &Path);
 

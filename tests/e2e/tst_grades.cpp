@@ -4,7 +4,7 @@
 // 3-point question right and once with it wrong; the result page shows the grade the scale
 // gives, with its description, and result.rst stores it as the attempt's verdikt. The teacher's:
 // that result.rst, added in the results viewer, lists both attempts with their grades.
-#include "../editor/editor_fixture.h"
+#include "support/editor_window.h"
 
 #include "client/result/frmReport.h"
 #include "client/taking/frmTest.h"

@@ -5,7 +5,6 @@
 // its margins, the switched-off result file, the mirror on a real Samba share, and a result
 // template with its variables filled.
 #include "client/result/frmReport.h"
-#include "client/result/result_fixture.h"
 #include "client/result/result_handover.h"
 #include "client/result/smb_server.h"
 #include "client/shell/login_rules.h"
@@ -17,6 +16,8 @@
 #include "editor/settings/options_model.h"
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
+#include "support/result_page.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
 
 #include <QPrinter>
@@ -76,15 +77,8 @@ bool openInClient(const QString &xml) {
     return true;
 }
 
-bool waitForSaves(client::frmReport &page, int count) {
-    QSignalSpy spy(&page, &client::frmReport::saveFinished);
-    for (int i = 0; i < 300 && spy.count() < count; ++i)
-        spy.wait(100);
-    return spy.count() >= count;
-}
-
 QStringList names(const QString &path) {
-    return resultfixture::names(path).value_or(QStringList());
+    return fixture::names(path).value_or(QStringList());
 }
 
 // Loads the result document of a finished run of the test in g_oTest, for the result page.
@@ -292,14 +286,14 @@ private slots:
                  qPrintable(m.captured(1)));
         QVERIFY2(std::abs(m.captured(2).toDouble() * mmPerPoint - 25.0) < 3.0,
                  qPrintable(m.captured(2)));
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
 
         QVERIFY(openInClient(authored([](OptionsModel &) {})));
         finishedRun();
         client::frmReport plain;
         plain.show();
         QVERIFY(!plain.cmdPrint->isVisible());
-        QVERIFY(waitForSaves(plain, 1));
+        QVERIFY(fixture::waitForSaves(plain, 1));
     }
 
     void resultFileSwitchedOff() {
@@ -312,7 +306,7 @@ private slots:
         finishedRun();
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QVERIFY(!QFileInfo::exists(home->filePath(QStringLiteral("result.rst"))));
         QCOMPARE(names(mirror), QStringList{"Petrov"});
     }
@@ -338,7 +332,7 @@ private slots:
         })));
         finishedRun();
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 2));
+        QVERIFY(fixture::waitForSaves(page, 2));
         QVERIFY(page.MirrorSaved);
         QCOMPARE(names(server.sharePath() + QStringLiteral("/class/mirror.rst")),
                  QStringList{"Petrov"});
@@ -360,7 +354,7 @@ private slots:
         QVERIFY2(sheet.contains(QStringLiteral("Learner Petrov of 7B scored")), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("in Settings")), qPrintable(sheet));
         QVERIFY(!sheet.contains(QStringLiteral("?0")));
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 };
 

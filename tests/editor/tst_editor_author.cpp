@@ -1,7 +1,7 @@
 // What an author meets in the editor's main window: menu pictures, texts after a language
 // switch, long question lists, the points boxes, empty tests and labels that must fit.
 #include "common/mdlLanguage.h"
-#include "editor_fixture.h"
+#include "support/editor_window.h"
 
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"

@@ -5,8 +5,8 @@
 #include "common/mdlLanguage.h"
 #include "common/menu_keys.h"
 #include "editor/main/RichFormatBox.h"
-#include "editor_fixture.h"
 #include "platform/richtext/richtext.h"
+#include "support/editor_window.h"
 #include "support/x11_session.h"
 
 #include <QAction>

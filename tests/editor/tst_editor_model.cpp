@@ -5,6 +5,7 @@
 #include "common/option_keys.h"
 #include "common/testdoc.h"
 #include "editor/model/test_model.h"
+#include "support/test_xml.h"
 
 #include <QLocale>
 #include <QTest>
@@ -15,20 +16,6 @@ using qd::xml::Node;
 namespace cf = mdlCommonFunction;
 
 namespace {
-
-// A test of `questions` questions of one type, each question's text its number.
-Document testWith(int questions, int type = 0) {
-    Document doc;
-    cf::BuildNewTest(doc);
-    Node q = doc.documentElement().child(u"questions");
-    while (cf::GetQuestionCount(doc) > 0)
-        q.removeChild(qd::questNode(doc, 1));
-    while (cf::GetQuestionCount(doc) < questions)
-        cf::AddQuestion(q, qd::QuestionType(type));
-    for (int i = 1; i <= questions; ++i)
-        qd::questNode(doc, i).child(u"question").setText(QString::number(i));
-    return doc;
-}
 
 // Records what the model announces.
 struct Notices {
@@ -55,7 +42,7 @@ struct QuestionSpec {
 
 // A test of the given questions; answer texts are "{\rtf1 <q>.<m> {\b bold}\par}".
 Document testOf(const QList<QuestionSpec> &specs) {
-    Document doc = testWith(int(specs.size()));
+    Document doc = fixture::numberedTest(int(specs.size()));
     for (int i = 0; i < specs.size(); ++i) {
         Node quest = qd::questNode(doc, i + 1);
         quest.child(u"type").setText(QString::number(specs[i].type));
@@ -255,7 +242,7 @@ private slots:
         QFETCH(QStringList, tipCostsAfter);
         QFETCH(QList<LogLine>, log);
         TestModel m;
-        m.replaceDocument(testWith(4), QString(), "t");
+        m.replaceDocument(fixture::numberedTest(4), QString(), "t");
         for (int n : {1, 2}) {
             cf::AddNode(m.question(n), QStringLiteral("tip"), QStringLiteral("tip"));
             cf::AddNode(m.question(n), QStringLiteral("tip_point"), QStringLiteral("0.5"));
@@ -312,7 +299,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         TestModel m;
-        m.replaceDocument(testWith(1), QString(), "t");
+        m.replaceDocument(fixture::numberedTest(1), QString(), "t");
         if (hasTip)
             cf::AddNode(m.question(1), QStringLiteral("tip"), QStringLiteral("t"));
         if (hasCost)
@@ -331,7 +318,7 @@ private slots:
 
     void tipsAndTheory() {
         TestModel m;
-        m.replaceDocument(testWith(2), QString(), "t");
+        m.replaceDocument(fixture::numberedTest(2), QString(), "t");
         QVERIFY(m.addTip(1));
         QCOMPARE(m.question(1).child(u"tip").text(), QString());
         QCOMPARE(m.question(1).child(u"tip_point").text(), QStringLiteral("0"));
@@ -464,8 +451,8 @@ private slots:
 
     void mergeWithinTheLimit() {
         TestModel m;
-        m.replaceDocument(testWith(cf::MaxQuestions - 2), QString(), "t");
-        const Document other = testWith(5);
+        m.replaceDocument(fixture::numberedTest(cf::MaxQuestions - 2), QString(), "t");
+        const Document other = fixture::numberedTest(5);
         Notices n(m);
         QCOMPARE(m.merge(other), 2);
         QCOMPARE(m.questionCount(), cf::MaxQuestions);
@@ -500,7 +487,7 @@ private slots:
         QVERIFY(m.path().isEmpty());
         QCOMPARE(m.title(), mdlLanguage::GetLangString(190));
 
-        const Document other = testWith(4);
+        const Document other = fixture::numberedTest(4);
         m.setCurrentQuestion(2);
         m.replaceDocument(other, QStringLiteral("/tmp/a.tst"), QStringLiteral("a"));
         QVERIFY(m.document().isSame(other)); // the very document, not a copy
@@ -565,7 +552,7 @@ private slots:
         QFETCH(QString, fixedAfter);
         QFETCH(QList<Change>, notices);
         TestModel m;
-        Document doc = testWith(present);
+        Document doc = fixture::numberedTest(present);
         qd::testoptions::setValue(doc, QStringLiteral("fixedcountquest"), fixedCount);
         m.replaceDocument(doc, QString(), QStringLiteral("t"));
         m.setCurrentQuestion(present);
@@ -588,7 +575,7 @@ private slots:
 
     void addAndRemoveQuestions() {
         TestModel m;
-        m.replaceDocument(testWith(3), QString(), QStringLiteral("t"));
+        m.replaceDocument(fixture::numberedTest(3), QString(), QStringLiteral("t"));
         Notices n(m);
         QCOMPARE(m.addQuestion(4), 4);
         QCOMPARE(m.questionType(4), 4);
@@ -599,13 +586,13 @@ private slots:
         QCOMPARE(m.currentQuestion(), 2); // stays within the questions left
         QCOMPARE(m.question(1).child(u"question").text(), QStringLiteral("2"));
         // The last question is never removed; nothing removed, nothing announced.
-        m.replaceDocument(testWith(1), QString(), QStringLiteral("t"));
+        m.replaceDocument(fixture::numberedTest(1), QString(), QStringLiteral("t"));
         n.events.clear();
         QVERIFY(m.removeQuestions({1}).keptLast);
         QCOMPARE(m.questionCount(), 1);
         QVERIFY(n.events.isEmpty());
         // At the question limit nothing is added.
-        m.replaceDocument(testWith(cf::MaxQuestions), QString(), QStringLiteral("t"));
+        m.replaceDocument(fixture::numberedTest(cf::MaxQuestions), QString(), QStringLiteral("t"));
         n.events.clear();
         QCOMPARE(m.addQuestion(0), 0);
         QCOMPARE(m.questionCount(), cf::MaxQuestions);
@@ -630,7 +617,7 @@ private slots:
 
     void answerByNumber() {
         TestModel m;
-        Document doc = testWith(1);
+        Document doc = fixture::numberedTest(1);
         m.replaceDocument(doc, QString(), QStringLiteral("t"));
         Node quest = m.question(1);
         // Answers are counted among the elements only, whatever lies between them.

@@ -9,6 +9,7 @@
 #include "editor/main/mdlFonts.h"
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
@@ -33,11 +34,6 @@ using qd::xml::Node;
 namespace cf = editor::mdlCommonFunction;
 
 namespace {
-
-QString readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // "plain bold" with the second word bold.
 void partlyBold(editor::RichFormatBox &box) {
@@ -253,7 +249,8 @@ private slots:
                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                           QStringLiteral("fodt"), QStringLiteral("--outdir"), dir.path(), rtfPath});
         QVERIFY(p.waitForFinished(180000));
-        const QString fodt = readFile(dir.filePath(QStringLiteral("editor.fodt")));
+        const QString fodt =
+            QString::fromUtf8(fixture::readBytes(dir.filePath(QStringLiteral("editor.fodt"))));
         QVERIFY2(!fodt.isEmpty(), p.readAllStandardError().constData());
         QVERIFY(fodt.contains(QStringLiteral("fo:font-weight=\"bold\"")));
         QVERIFY(fodt.contains(QStringLiteral("fo:color=\"#ff0000\"")));

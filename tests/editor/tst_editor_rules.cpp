@@ -7,6 +7,7 @@
 #include "editor/main/editor_rules.h"
 #include "editor/main/mdlCommonFunction.h"
 #include "editor/main/mdlSizeForm.h"
+#include "support/test_xml.h"
 
 #include <QLocale>
 #include <QMenuBar>
@@ -17,20 +18,6 @@ using qd::xml::Document;
 namespace cf = editor::mdlCommonFunction;
 
 namespace {
-
-Document testWith(int questions) {
-    Document doc;
-    cf::BuildNewTest(doc);
-    qd::xml::Node q = doc.documentElement().child(u"questions");
-    while (cf::GetQuestionCount(doc) < questions)
-        cf::AddQuestion(q, qd::QuestionType(cf::QuestMulti));
-    while (cf::GetQuestionCount(doc) > questions)
-        q.removeChild(cf::QuestNode(doc, 1));
-    // Number each question's text so moves and removals can be seen.
-    for (int i = 1; i <= questions; ++i)
-        cf::QuestNode(doc, i).child(u"question").setText(QString::number(i));
-    return doc;
-}
 
 QStringList questionTexts(const Document &doc) {
     QStringList out;
@@ -57,9 +44,13 @@ private slots:
         QCOMPARE(g["Frame2"].height(), 2842.5);
         QCOMPARE(g["Frame4"].left(), 8697.0);
         QCOMPARE(g["Frame4"].width(), 4158.0);
-        // The editing area reaches the status bar; the preview fills what the info pane leaves.
-        QCOMPARE(g["tbs2"].bottom(), g["Frame1"].bottom() + 240);
-        QCOMPARE(g["Frame4"].top(), g["Frame3"].bottom() + 120);
+        // The editing area reaches the status bar (9150 less 300); the preview fills what the
+        // info pane leaves.
+        QCOMPARE(g["tbs2"].top(), 960.0);
+        QCOMPARE(g["tbs2"].bottom(), 8850.0);
+        QCOMPARE(g["Frame1"].bottom(), 8610.0);
+        QCOMPARE(g["Frame3"].bottom(), 4875.0);
+        QCOMPARE(g["Frame4"].top(), 4995.0);
         QCOMPARE(g["Frame4"].height(), 3855.0);
     }
 
@@ -70,13 +61,14 @@ private slots:
         in.width = 20000;
         in.height = 12000;
         layoutMain(g, in);
-        QCOMPARE(g["Label3_0"].left(), (20000 - design.value("Label3_0").width()) / 2);
-        QCOMPARE(g["tbs2"], design.value("tbs2"));
+        // The hint (4725 wide) centred in the window; the editing area where it was drawn.
+        QCOMPARE(g["Label3_0"], QRectF(7637.5, 3600, 4725, 495));
+        QCOMPARE(g["tbs2"], QRectF(1680, 960, 6360, 7800));
         in.testOpen = true;
         in.minimised = true;
         g = design;
         layoutMain(g, in);
-        QCOMPARE(g["Frame1"], design.value("Frame1"));
+        QCOMPARE(g["Frame1"], QRectF(1800, 4282, 6120, 4000));
     }
 
     void layoutAtTheSmallestWindowKeepsSizesPositive() {
@@ -193,7 +185,7 @@ private slots:
     }
 
     void sumsAreExact() {
-        Document doc = testWith(3);
+        Document doc = fixture::numberedTest(3);
         for (int i = 1; i <= 3; ++i)
             cf::QuestNode(doc, i).child(u"point").setText(QStringLiteral("0,1"));
         cf::AddNode(cf::QuestNode(doc, 1), "tip_point", "0,5");
@@ -232,7 +224,7 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(int, currentAfter);
         QFETCH(bool, keptLast);
-        Document doc = testWith(count);
+        Document doc = fixture::numberedTest(count);
         const DeleteOutcome out = qd::editor::deleteQuestions(doc, selected, current);
         QCOMPARE(questionTexts(doc), left);
         QCOMPARE(out.current, currentAfter);
@@ -246,7 +238,7 @@ private slots:
     }
 
     void appendStopsAtTheLimit() {
-        Document doc = testWith(cf::MaxQuestions - 1);
+        Document doc = fixture::numberedTest(cf::MaxQuestions - 1);
         QVERIFY(appendQuestion(doc, cf::QuestMatch));
         qd::xml::Node last = cf::QuestNode(doc, cf::MaxQuestions);
         QCOMPARE(last.child(u"type").text(), QStringLiteral("3"));
@@ -270,8 +262,8 @@ private slots:
         QFETCH(int, offered);
         QFETCH(int, copied);
         QFETCH(bool, overLimit);
-        Document doc = testWith(present);
-        Document other = testWith(offered);
+        Document doc = fixture::numberedTest(present);
+        Document other = fixture::numberedTest(offered);
         const MergePlan plan = planMerge(doc, other);
         QCOMPARE(plan.fitting, copied);
         QCOMPARE(plan.overLimit, overLimit);
@@ -289,7 +281,7 @@ private slots:
     }
 
     void oldVersionsKeepTypesUpToTwo() {
-        Document doc = testWith(1);
+        Document doc = fixture::numberedTest(1);
         qd::xml::Node q = doc.documentElement().child(u"questions");
         for (int t : {2, 3, 4, 1})
             cf::AddQuestion(q, qd::QuestionType(t));

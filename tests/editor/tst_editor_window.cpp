@@ -3,7 +3,8 @@
 #include "common/mdlLanguage.h"
 #include "common/menu_keys.h"
 #include "common/option_keys.h"
-#include "editor_fixture.h"
+#include "support/editor_window.h"
+#include "support/files.h"
 #include "support/recording_desktop.h"
 
 #include "common/CryptAPI.h"
@@ -55,15 +56,6 @@ QString plain(const QString &rtf) {
 Document readBack(const QString &path) {
     qd::TestFileRead r = qd::readTestFile(path);
     return r.document;
-}
-
-// A path no write can succeed on, also for root: its parent is a regular file.
-QString unwritablePath(const QTemporaryDir &dir) {
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
-    blocker.open(QIODevice::WriteOnly);
-    blocker.write("x");
-    blocker.close();
-    return dir.filePath(QStringLiteral("blocker/test.tst"));
 }
 
 void typeInto(editor::RichFormatBox *box, const QString &text) {
@@ -282,7 +274,7 @@ private slots:
         if (answers.first() == MsgResult::Yes) {
             e.prompter.inputs << QStringLiteral("pw");
             e.dialogs.answers << (saveTo == u"ok"    ? good
-                                  : saveTo == u"bad" ? unwritablePath(dir)
+                                  : saveTo == u"bad" ? fixture::unwritablePath(dir)
                                                      : QString());
         }
         const bool didClose = e->close();
@@ -322,7 +314,7 @@ private slots:
         if (answer == MsgResult::Yes) {
             e.prompter.inputs << QStringLiteral("pw");
             e.dialogs.answers << (saveTo == u"ok"    ? dir.filePath(QStringLiteral("n.tst"))
-                                  : saveTo == u"bad" ? unwritablePath(dir)
+                                  : saveTo == u"bad" ? fixture::unwritablePath(dir)
                                                      : QString());
             if (saveTo == u"bad")
                 e.prompter.answers << MsgResult::Ok; // the failed write's box

@@ -29,6 +29,11 @@ inline pid_t &windowManagerPid() {
     static pid_t pid = 0;
     return pid;
 }
+// True when the server came up but the window manager did not take over its screen.
+inline bool &windowManagerMissing() {
+    static bool missing = false;
+    return missing;
+}
 // ":N" while our server runs, else empty.
 inline QByteArray &display() {
     static QByteArray d;
@@ -120,6 +125,7 @@ inline bool start() {
         std::fprintf(stderr, "the window manager (openbox) did not start on %s\n",
                      display().constData());
         stop();
+        windowManagerMissing() = true;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return false;
     }

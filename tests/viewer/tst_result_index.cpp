@@ -4,9 +4,9 @@
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
 #include "platform/codepage/codepage.h"
+#include "support/result_xml.h"
 #include "viewer/result_index.h"
 #include "viewer/results_model.h"
-#include "viewer_fixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

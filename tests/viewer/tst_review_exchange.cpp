@@ -12,13 +12,15 @@
 #include "platform/codepage/codepage.h"
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
+#include "support/files.h"
 #include "support/recording_desktop.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
+#include "support/test_xml.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/mdlListView.h"
 #include "viewer/results_model.h"
-#include "viewer_fixture.h"
 
 #include <QLocalSocket>
 #include <QMutex>

@@ -2,7 +2,8 @@
 // rules, the reply, row tags and what may go on the client's command line.
 #include "common/ReviewExchange.h"
 #include "common/mdlHashMD5.h"
-#include "viewer_fixture.h"
+#include "support/result_xml.h"
+#include "support/test_xml.h"
 
 #include <QtTest>
 

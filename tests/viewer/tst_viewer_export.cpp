@@ -1,12 +1,14 @@
 // The exports read back by readers that are not ours: the CSV by Python's strict CSV reader and
 // by LibreOffice, the .xlsx by openpyxl, the OpenDocument file by LibreOffice.
 #include "common/mdlLanguage.h"
+#include "common/passwords.h"
+#include "support/files.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"
 #include "viewer/results_model.h"
 #include "viewer/sheet_export.h"
-#include "viewer_fixture.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -7,7 +7,6 @@
 #include "viewer/results_model.h"
 #include "viewer/results_table.h"
 #include "viewer/sheet_export.h"
-#include "viewer_fixture.h"
 
 #include <QtTest>
 
@@ -204,19 +203,26 @@ void TestViewerRules::layout_data() {
     QTest::addColumn<QRect>("label2Step4");
     QTest::addColumn<QRect>("cmbLang");
     QTest::addColumn<QRect>("frmStatus");
+    QTest::addColumn<int>("label1Step3Top");
+    QTest::addColumn<int>("label1Step4Top");
+    QTest::addColumn<int>("lstResultWidth");
+    QTest::addColumn<int>("lblAboutTop");
+    QTest::addColumn<int>("lblVersionRight");
     // At the design size the rules give the design back.
     QTest::newRow("design size") << QSize(791, 563) << true << QRect(8, 128, 775, 350)
                                  << QRect(48, 522, 185, 33) << QRect(48, 482, 185, 33)
                                  << QRect(248, 482, 466, 41) << QRect(248, 514, 435, 65)
-                                 << QRect(686, 536, 97, 24) << QRect(159, 225, 473, 113);
+                                 << QRect(686, 536, 97, 24) << QRect(159, 225, 473, 113) << 479
+                                 << 522 << 775 << 516 << 782;
     QTest::newRow("maximised") << QSize(1280, 800) << true << QRect(8, 128, 1264, 587)
                                << QRect(48, 759, 185, 33) << QRect(48, 719, 185, 33)
                                << QRect(248, 719, 955, 41) << QRect(248, 751, 924, 65)
-                               << QRect(1175, 773, 97, 24) << QRect(403, 343, 473, 113);
+                               << QRect(1175, 773, 97, 24) << QRect(403, 343, 473, 113) << 716
+                               << 759 << 1264 << 753 << 1271;
     QTest::newRow("minimum, table hidden")
         << QSize(600, 400) << false << QRect(8, 128, 777, 321) << QRect(48, 359, 185, 33)
         << QRect(48, 319, 185, 33) << QRect(248, 319, 275, 41) << QRect(248, 351, 244, 65)
-        << QRect(495, 373, 97, 24) << QRect(63, 143, 473, 113);
+        << QRect(495, 373, 97, 24) << QRect(63, 143, 473, 113) << 450 << 359 << 584 << 353 << 591;
 }
 
 void TestViewerRules::layout() {
@@ -231,14 +237,14 @@ void TestViewerRules::layout() {
     QTEST(l.Label2[2], "label2Step4");
     QTEST(l.cmbLang, "cmbLang");
     QTEST(l.frmStatus, "frmStatus");
-    // The table's bottom and the third step number stay one pixel apart; the list follows the
-    // width; the first steps never move.
-    QCOMPARE(l.Label1[2].top(), l.lvR.bottom() + 2);
-    QCOMPARE(l.lstResult.width(), client.width() - 16);
-    QCOMPARE(l.cmdAddFile, designLayout().cmdAddFile);
-    QCOMPARE(l.Label1[3].top(), l.cmdExportCSV.top());
-    QCOMPARE(l.lblAbout.top(), l.cmbLang.top() - 20);
-    QCOMPARE(l.lblVersion.right(), client.width() - 8 - 1);
+    // The step numbers follow the table and the export button; the list follows the width; the
+    // first steps never move.
+    QTEST(l.Label1[2].top(), "label1Step3Top");
+    QTEST(l.Label1[3].top(), "label1Step4Top");
+    QTEST(l.lstResult.width(), "lstResultWidth");
+    QCOMPARE(l.cmdAddFile, QRect(48, 8, 185, 33));
+    QTEST(l.lblAbout.top(), "lblAboutTop");
+    QTEST(l.lblVersion.right(), "lblVersionRight");
 }
 
 void TestViewerRules::csvField_data() {

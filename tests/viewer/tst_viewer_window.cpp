@@ -2,16 +2,19 @@
 // test files, the test-file search dialog, and what bad files do.
 #include "common/mdlCommonFunction_path.h"
 #include "common/mdlLanguage.h"
+#include "common/passwords.h"
 #include "common/testfile.h"
 #include "platform/settings/settings.h"
+#include "support/files.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
+#include "support/test_xml.h"
 #include "viewer/frmDialog.h"
 #include "viewer/frmExportCSV.h"
 #include "viewer/frmReport.h"
 #include "viewer/mdlCommonFunc.h"
 #include "viewer/mdlListView.h"
 #include "viewer/results_model.h"
-#include "viewer_fixture.h"
 
 #include <QGroupBox>
 #include <QHelpEvent>

@@ -1,18 +1,14 @@
 #pragma once
-// Result documents for the result-file tests, and reading a result file back.
+// The result store's tests: an attempt to append, and the peer process that appends beside them.
 #include "client/result/result_store.h"
 #include "common/CryptAPI.h"
 #include "common/passwords.h"
-#include "common/resultfile.h"
 #include "platform/xml/xml.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 #include <csignal>
 
@@ -26,19 +22,6 @@ inline qd::report::AttemptText attempt(const QString &name) {
                                "<a><pos>1</pos><sel>1</sel></a></quest></result></results>")
                     .arg(name.toHtmlEscaped()));
     return {doc.xml(), doc.documentElement().child(u"result").xml()};
-}
-
-// The user names of the attempts in the file, oldest first; nullopt when the file does not read
-// as a result file.
-inline std::optional<QStringList> names(const QString &path) {
-    const qd::ResultFileRead read = qd::readResultFile(path);
-    if (!read.status.ok())
-        return std::nullopt;
-    const qd::xml::Document &doc = read.document;
-    QStringList out;
-    for (const qd::xml::Node &r : doc.documentElement().children(u"result"))
-        out << r.child(u"info").child(u"username").text();
-    return out;
 }
 
 // Signals a running process; nothing for one that has ended (its id is 0 then, and a signal to
@@ -93,16 +76,5 @@ public:
     QString failure;
 };
 #endif
-
-// Every attempt reported stored is in the file, and no attempt is there twice.
-inline QString lostOrTwice(const QStringList &reported, const QStringList &present) {
-    const QSet<QString> there(present.begin(), present.end());
-    if (there.size() != present.size())
-        return QStringLiteral("an attempt is in the file twice");
-    for (const QString &r : reported)
-        if (!there.contains(r))
-            return QStringLiteral("reported stored but not in the file: ") + r;
-    return {};
-}
 
 } // namespace resultfixture

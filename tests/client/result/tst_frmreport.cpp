@@ -1,7 +1,8 @@
 // The result page: the filled sheet and the values written into the result, the exit countdown,
 // the saving of both files with its messages and the side file, leaving and closing, printing to
 // PDF, and the layout.
-#include "result_fixture.h"
+#include "support/result_page.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
 
 #include "client/result/cPrnDlg.h"
@@ -77,14 +78,6 @@ QString info(const char16_t *field) {
     return g_oResult.documentElement().child(u"result").child(u"info").child(field).text();
 }
 
-// Lets the page's first save (100 ms) and its append run to their end.
-bool waitForSaves(client::frmReport &page, int count) {
-    QSignalSpy spy(&page, &client::frmReport::saveFinished);
-    for (int i = 0; i < 200 && spy.count() < count; ++i)
-        spy.wait(100);
-    return spy.count() >= count;
-}
-
 } // namespace
 
 class TestFrmReport : public QObject {
@@ -121,7 +114,7 @@ private slots:
         QVERIFY(page.cmdExit->isEnabled());
         QVERIFY(page.cmdPrint->isHidden());
         QVERIFY(page.cmdBackToTest->isHidden());
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 
     void exitCountdown_data() {
@@ -163,7 +156,7 @@ private slots:
         QVERIFY(page.cmdExit->isEnabled());
         QCOMPARE(page.cmdExit->text(), QStringLiteral("Выход"));
         QVERIFY(!page.Timer1->isActive());
-        QVERIFY(waitForSaves(page, mode == ModeReview ? 0 : 1));
+        QVERIFY(fixture::waitForSaves(page, mode == ModeReview ? 0 : 1));
     }
 
     void bothFilesHoldTheAttempt() {
@@ -172,13 +165,13 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 2));
+        QVERIFY(fixture::waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(page.MirrorSaved);
         QVERIFY(!page.Image1->pixmap().isNull());
         QVERIFY(!page.Image2->pixmap().isNull());
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
-        QCOMPARE(resultfixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(prompter.messages.isEmpty());
         // The first retry finds both done and stops the retries.
         page.tmrSave_Timer();
@@ -192,9 +185,9 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QVERIFY(!QFileInfo::exists(resultFile()));
-        QCOMPARE(resultfixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(o.mirrorPath).value_or(QStringList()), QStringList{"Petrov"});
     }
 
     void reviewWritesNothing() {
@@ -220,7 +213,7 @@ private slots:
         loadRun(o);
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 2));
+        QVERIFY(fixture::waitForSaves(page, 2));
         QVERIFY(page.ResultSaved);
         QVERIFY(!page.MirrorSaved);
         // Told at once, and the attempt is kept in a side file from then on.
@@ -229,11 +222,11 @@ private slots:
         const QString side = page.sideFilePath();
         QVERIFY(!side.isEmpty());
         QCOMPARE(QFileInfo(side).absolutePath(), QFileInfo(home->path()).absoluteFilePath());
-        QCOMPARE(resultfixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
+        QCOMPARE(fixture::names(side).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(prompter.messages[0].text.contains(QFileInfo(side).fileName()));
         // The retry fails again, without a second message.
         page.tmrSave_Timer();
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(page.tmrSave->isActive());
 
@@ -251,7 +244,7 @@ private slots:
         loadRun({});
         qd::ScriptedPrompter prompter;
         client::frmReport page;
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         QVERIFY(!page.ResultSaved);
         QVERIFY(page.Image1->pixmap().isNull());
         QCOMPARE(prompter.messages.size(), 1);
@@ -267,7 +260,7 @@ private slots:
         qd::ScriptedPrompter prompter;
         client::frmReport page;
         page.show();
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         prompter.answers << qd::MsgResult::No;
         page.cmdExit->click();
         QCOMPARE(prompter.messages.size(), 1);
@@ -291,8 +284,8 @@ private slots:
         page.show();
         // Before the first save ran: it runs now and the page closes once it is done.
         page.cmdExit->click();
-        QVERIFY(waitForSaves(page, 1));
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(fixture::waitForSaves(page, 1));
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
         QVERIFY(page.isHidden());
         QVERIFY(page.sideFilePath().isEmpty());
     }
@@ -312,8 +305,8 @@ private slots:
         QCOMPARE(page.cmdBackToTest->text(), QStringLiteral("Просмотреть ответы"));
         page.cmdBackToTest->click();
         QCOMPARE(shown, 1);
-        QVERIFY(waitForSaves(page, 1));
-        QCOMPARE(resultfixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
+        QVERIFY(fixture::waitForSaves(page, 1));
+        QCOMPARE(fixture::names(resultFile()).value_or(QStringList()), QStringList{"Petrov"});
     }
 
     void printsTheSheetToPdf() {
@@ -359,7 +352,7 @@ private slots:
         QVERIFY2(std::abs(m.captured(2).toDouble() * mmPerPoint - 20.0) < 3.0,
                  qPrintable(m.captured(2)));
         // Exit asks nothing once the dialog was confirmed.
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
         page.cmdExit->click();
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -388,7 +381,7 @@ private slots:
         const QString html = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY(html.count(QStringLiteral("<page ")) >= 3);
         QVERIFY(html.contains(QStringLiteral(">199</word>")));
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 
     void cancelledPrintDialogPrintsNothing() {
@@ -401,7 +394,7 @@ private slots:
         page.cmdPrint->click();
         QCOMPARE(prompter.printRequests.size(), 1);
         QVERIFY(!page.Printed);
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 
     // The print dialog hands the pages it was given to the answer and takes back the pages and
@@ -459,20 +452,18 @@ private slots:
         page.resize(qd::twipsToPixels(9390), qd::twipsToPixels(6990));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const int w = page.width() * 15, h = page.height() * 15;
-        QCOMPARE(page.RichTextBox1->pos(), QPoint(8, 8));
-        QCOMPARE(page.RichTextBox1->width(), qd::twipsToPixels(w - 240));
-        QCOMPARE(page.RichTextBox1->height(), qd::twipsToPixels(h - 1020));
-        QCOMPARE(page.cmdExit->size(), QSize(137, 33));
-        QCOMPARE(page.cmdExit->y(), qd::twipsToPixels(h - 675));
-        QCOMPARE(page.cmdExit->x(), qd::twipsToPixels((w - 2055) / 2));
-        QCOMPARE(page.cmdPrint->x(), 16);
-        QCOMPARE(page.Image1->x(), qd::twipsToPixels((w - 2055) / 2 + 2220));
+        QCOMPARE(page.size(), QSize(626, 466));
+        // The sheet fills the page above the buttons; the close button centred below it, the
+        // print button at the left, the picture beside the close button.
+        QCOMPARE(page.RichTextBox1->geometry(), QRect(8, 8, 610, 398));
+        QCOMPARE(page.cmdExit->geometry(), QRect(244, 421, 137, 33));
+        QCOMPARE(page.cmdPrint->pos(), QPoint(16, 421));
+        QCOMPARE(page.Image1->pos(), QPoint(392, 421));
         // Too small: nothing moves.
         const QPoint before = page.cmdExit->pos();
         page.resize(10, 50);
         QCOMPARE(page.cmdExit->pos(), before);
-        QVERIFY(waitForSaves(page, 1));
+        QVERIFY(fixture::waitForSaves(page, 1));
     }
 };
 

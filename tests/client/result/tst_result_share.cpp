@@ -2,6 +2,7 @@
 // a wrong password, folders made on the share, a share that goes away, and many clients at once.
 #include "result_fixture.h"
 #include "smb_server.h"
+#include "support/result_xml.h"
 
 #include "client/result/frmReport.h"
 #include "client/result/share_store.h"
@@ -14,9 +15,9 @@
 
 #include <QtTest>
 
+using fixture::names;
 using qd::report::AppendOutcome;
 using resultfixture::attempt;
-using resultfixture::names;
 
 class TestResultShare : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // the file: none lost, none twice.
 #include "result_fixture.h"
 #include "smb_server.h"
+#include "support/result_xml.h"
 
 #include "client/result/share_store.h"
 
@@ -15,9 +16,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using fixture::names;
 using qd::report::AppendOutcome;
 using resultfixture::attempt;
-using resultfixture::names;
 using resultfixture::Peer;
 
 class TestResultShareStress : public QObject {
@@ -100,7 +101,7 @@ private slots:
         const QStringList got =
             names(local(QStringLiteral("gap/results.rst"))).value_or(QStringList());
         QCOMPARE(got.size(), 31);
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
@@ -156,7 +157,7 @@ private slots:
         reported << last.stored;
         const QStringList got =
             names(local(QStringLiteral("kills/results.rst"))).value_or(QStringList());
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(got.size() > 1);
     }
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(reported.size(), 201);
         const QStringList got =
             names(local(QStringLiteral("restart/results.rst"))).value_or(QStringList());
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(got.size(), 201);
     }

@@ -2,6 +2,8 @@
 // result files, failed writes that keep the old file, locks, many clients at once, writers killed
 // midway, and the side file.
 #include "result_fixture.h"
+#include "support/files.h"
+#include "support/result_xml.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -15,26 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixture::names;
 using qd::report::AppendOutcome;
 using resultfixture::attempt;
-using resultfixture::names;
 
 namespace {
 
 QString peerPath() {
     return QStringLiteral(QD_BINARY_DIR "/tests/result_append_peer");
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 qd::report::AppendResult append(const QString &path, const QString &name, bool makeFolder = false) {
@@ -79,7 +69,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         for (const char *name : {"a", "b & <c>", "\u0434"})
             QVERIFY(append(path, QString::fromUtf8(name)).ok());
-        QByteArray bytes = fileBytes(path);
+        QByteArray bytes = fixture::readBytes(path);
         CryptAPI().DecryptByte(bytes, qd::resultFilePassword());
         qd::xml::Document doc;
         QVERIFY(doc.loadAnsi(bytes));
@@ -105,7 +95,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         CryptAPI().EncryptByte(content, qd::resultFilePassword());
-        writeBytes(path, content);
+        QVERIFY(fixture::writeBytes(path, content));
         QCOMPARE(append(path, QStringLiteral("new")).outcome, AppendOutcome::Appended);
         QCOMPARE(names(path).value_or(QStringList{QStringLiteral("unreadable")}),
                  before + QStringList{"new"});
@@ -127,17 +117,17 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         if (encipher)
             CryptAPI().EncryptByte(content, qd::resultFilePassword());
-        writeBytes(path, content);
+        QVERIFY(fixture::writeBytes(path, content));
         const auto r = append(path, QStringLiteral("x"));
         QCOMPARE(r.outcome, AppendOutcome::NotAResultFile);
         QVERIFY(!r.error.isEmpty());
-        QCOMPARE(fileBytes(path), content);
+        QCOMPARE(fixture::readBytes(path), content);
     }
 
     void emptyFileIsWrittenAnew() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
-        writeBytes(path, {});
+        QVERIFY(fixture::writeBytes(path, {}));
         QCOMPARE(append(path, QStringLiteral("a")).outcome, AppendOutcome::Created);
         QCOMPARE(names(path).value_or(QStringList()), QStringList{"a"});
     }
@@ -151,11 +141,11 @@ private slots:
         QFETCH(QString, relative);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
-        writeBytes(dir.filePath(QStringLiteral("plain")), "x");
+        QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("plain")), "x"));
         const auto r = append(dir.filePath(relative), QStringLiteral("a"));
         QVERIFY(!r.ok());
         QVERIFY(!r.error.isEmpty());
-        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+        QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }
 
     void mirrorFoldersAreMade() {
@@ -172,7 +162,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         for (int i = 0; i < 20; ++i)
             append(path, QStringLiteral("attempt %1").arg(i));
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = fixture::readBytes(path);
         // A file size limit below the new file's size stands in for a full disk, for root too.
         const int code = inChild([&] {
             signal(SIGXFSZ, SIG_IGN);
@@ -182,7 +172,7 @@ private slots:
             return static_cast<int>(append(path, QStringLiteral("lost?")).outcome);
         });
         QCOMPARE(code, static_cast<int>(AppendOutcome::WriteFailed));
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -233,7 +223,8 @@ private slots:
         gone.waitForFinished();
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        writeBytes(path + QStringLiteral(".lock"), QByteArray::number(pid) + ' ' + host + " 0\n");
+        QVERIFY(fixture::writeBytes(path + QStringLiteral(".lock"),
+                                    QByteArray::number(pid) + ' ' + host + " 0\n"));
         QCOMPARE(append(path, QStringLiteral("a")).outcome, AppendOutcome::Created);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     }
@@ -241,7 +232,7 @@ private slots:
     void lockOfAnotherMachineIsTakenOverWhenStale() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
-        writeBytes(path + QStringLiteral(".lock"), "4242 other-machine 0\n");
+        QVERIFY(fixture::writeBytes(path + QStringLiteral(".lock"), "4242 other-machine 0\n"));
         qd::report::LocalFileStore store;
         store.staleMs = 200;
         // Unchanged for longer than the stale time while this client waited: taken over.
@@ -319,7 +310,7 @@ private slots:
         QCOMPARE(append(path, QStringLiteral("after")).outcome, AppendOutcome::Appended);
         reported << QStringLiteral("after");
         const QStringList got = names(path).value_or(QStringList());
-        const QString fault = resultfixture::lostOrTwice(reported, got);
+        const QString fault = fixture::lostOrTwice(reported, got);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
@@ -352,7 +343,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         QVERIFY(append(path, QStringLiteral("a")).ok());
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = fixture::readBytes(path);
         qd::report::LocalFileStore store;
         store.onStep = [&](const char *step) {
             if (std::strcmp(step, "commit") != 0)
@@ -387,7 +378,8 @@ private slots:
         for (const char *n : {"a", "b", "c"})
             QVERIFY(append(path, QString::fromLatin1(n)).ok());
         QVERIFY(QFile::rename(path, dir.filePath(QStringLiteral(".result.rst.tmp-123-abcdef01"))));
-        writeBytes(dir.filePath(QStringLiteral("result.rst.k3j2.tmp")), "cut short");
+        QVERIFY(
+            fixture::writeBytes(dir.filePath(QStringLiteral("result.rst.k3j2.tmp")), "cut short"));
         QCOMPARE(append(path, QStringLiteral("d")).outcome, AppendOutcome::Appended);
         QCOMPARE(names(path).value_or(QStringList()), (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -422,15 +414,17 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         const QString lock = path + QStringLiteral(".lock");
         const QString precious = dir.filePath(QStringLiteral("precious"));
-        writeBytes(precious, "keep me");
+        QVERIFY(fixture::writeBytes(precious, "keep me"));
         if (kind == u"folder")
             QDir().mkdir(lock);
         else if (kind == u"link")
             QFile::link(precious, lock);
         else if (kind == u"hard link")
             ::link(QFile::encodeName(precious).constData(), QFile::encodeName(lock).constData());
-        else
-            writeBytes(lock, {}), chmod(QFile::encodeName(lock).constData(), 0600);
+        else {
+            QVERIFY(fixture::writeBytes(lock, {}));
+            chmod(QFile::encodeName(lock).constData(), 0600);
+        }
         QElapsedTimer t;
         t.start();
         const int code = inChild([&] {
@@ -442,7 +436,7 @@ private slots:
         });
         QVERIFY(code == int(AppendOutcome::Foreign) || code == int(AppendOutcome::Unavailable));
         QVERIFY(t.elapsed() < 3000);
-        QCOMPARE(fileBytes(precious), QByteArray("keep me"));
+        QCOMPARE(fixture::readBytes(precious), QByteArray("keep me"));
         QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -453,7 +447,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("result.rst"));
         for (int i = 0; i < 20; ++i)
             QVERIFY(append(path, QStringLiteral("attempt %1").arg(i)).ok());
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = fixture::readBytes(path);
         QProcess shell;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QD_PEER_ONCE"), QStringLiteral("1"));
@@ -467,7 +461,7 @@ private slots:
         QCOMPARE(shell.exitCode(), 4);
         QVERIFY(shell.readAllStandardOutput().startsWith(
             "failed " + QByteArray::number(int(AppendOutcome::WriteFailed))));
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -560,7 +554,7 @@ private slots:
                  0);
         QCOMPARE(as(65534, QStringLiteral("through the lock")), int(AppendOutcome::Foreign));
         QCOMPARE(as(65534, QStringLiteral("through the file"), other), int(AppendOutcome::Foreign));
-        QCOMPARE(fileBytes(precious), QByteArray("mine"));
+        QCOMPARE(fixture::readBytes(precious), QByteArray("mine"));
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(names(path).value_or(QStringList()), expected);
     }
@@ -583,7 +577,7 @@ private slots:
 
     void sideFileThatCannotBeWrittenSaysWhy() {
         QTemporaryDir dir;
-        writeBytes(dir.filePath(QStringLiteral("plain")), "x");
+        QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("plain")), "x"));
         QString error;
         const QString side = qd::report::writeSideFile(dir.filePath(QStringLiteral("plain")),
                                                        attempt(QStringLiteral("a")),

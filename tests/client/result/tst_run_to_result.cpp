@@ -1,8 +1,8 @@
 // A run handed over to the result page: the test window finishes, the page shows the sheet and
 // stores the attempt, goes back to the answers in review and comes forward again at its end.
-#include "result_fixture.h"
+#include "support/result_xml.h"
 #include "support/scripted_prompter.h"
-#include "taking/taking_fixture.h"
+#include "support/test_xml.h"
 
 #include "client/result/frmReport.h"
 #include "client/result/result_handover.h"
@@ -71,7 +71,7 @@ private slots:
         QSignalSpy saved(page, &client::frmReport::saveFinished);
         QVERIFY(saved.wait(20000));
         const QString file = home.filePath(QStringLiteral("result.rst"));
-        QCOMPARE(resultfixture::names(file).value_or(QStringList()), QStringList{"Sidorov"});
+        QCOMPARE(fixture::names(file).value_or(QStringList()), QStringList{"Sidorov"});
 
         // Back to the answers, and forward again when the review ends.
         page->cmdBackToTest->click();
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(client::ResultPage(), page);
         QVERIFY(page->isVisible());
         // Nothing is stored twice.
-        QCOMPARE(resultfixture::names(file).value_or(QStringList()).size(), 1);
+        QCOMPARE(fixture::names(file).value_or(QStringList()).size(), 1);
         page->cmdExit->click();
         QVERIFY(page->isHidden());
         qd::setRng(nullptr);

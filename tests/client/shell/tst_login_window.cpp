@@ -1,4 +1,6 @@
-#include "shell_fixture.h"
+#include "support/files.h"
+#include "support/test_xml.h"
+#include "support/windows.h"
 
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
@@ -22,8 +24,8 @@
 
 #include <utility>
 
-using shelltest::ProgramFolder;
-using shelltest::TestShape;
+using fixture::ProgramFolder;
+using fixture::TestShape;
 
 namespace {
 
@@ -117,7 +119,7 @@ void TestLoginWindow::init() {
 }
 
 void TestLoginWindow::cleanup() {
-    shelltest::closeTopLevelWindows();
+    fixture::closeTopLevelWindows();
     m_prompter.reset();
     m_folder.reset();
 }
@@ -188,7 +190,7 @@ void TestLoginWindow::testChoice() {
     else if (kind == u"damaged")
         QVERIFY(m_folder->addRaw("t.tst", QByteArray("\x01\x02garbage\xff", 10)));
     else if (kind == u"wrongpass")
-        QVERIFY(shelltest::writeTestFile(file, shelltest::testXml({}), "not the password"));
+        QVERIFY(fixture::writeTestFile(file, fixture::choiceTestXml({}), "not the password"));
     else if (kind == u"v4")
         QVERIFY(m_folder->addTest("t.tst", {5, {{"version", "4"}}}));
     else if (kind == u"empty")
@@ -337,7 +339,7 @@ void TestLoginWindow::commandLine() {
     QVERIFY(m_folder->addTest("alpha.tst", {6, {}}));
     QVERIFY(m_folder->addTest("fixed.tst", {6, {{"fixedcountquest", "2"}}}));
     QVERIFY(m_folder->addRaw("damaged.tst", "not a test"));
-    QVERIFY(m_folder->addTest("nokey.tst", {6, {{"fixedcountquest", shelltest::kAbsent}}}));
+    QVERIFY(m_folder->addTest("nokey.tst", {6, {{"fixedcountquest", fixture::kAbsent}}}));
     QVERIFY(QDir(m_folder->path()).mkdir("sub"));
     QVERIFY(m_folder->addTest("sub/inner.tst", {6, {}}));
 
@@ -372,8 +374,8 @@ void TestLoginWindow::commandLine() {
 void TestLoginWindow::testElsewhereLocksTheList() {
     QVERIFY(m_folder->addTest("here.tst"));
     QTemporaryDir other;
-    QVERIFY(shelltest::writeTestFile(other.filePath("first.tst"), shelltest::testXml({4, {}})));
-    QVERIFY(shelltest::writeTestFile(other.filePath("my test.tst"), shelltest::testXml({4, {}})));
+    QVERIFY(fixture::writeTestFile(other.filePath("first.tst"), fixture::choiceTestXml({4, {}})));
+    QVERIFY(fixture::writeTestFile(other.filePath("my test.tst"), fixture::choiceTestXml({4, {}})));
     // argv as the shell hands it over: the path with a blank is one argument.
     client::mdlCommonFunction::g_CommandLine =
         qd::cmdline::joinArguments({"/t", other.filePath("my test.tst")});
@@ -464,8 +466,8 @@ void TestLoginWindow::startShowsDescriptionFirst() {
 void TestLoginWindow::browseListsAnyCase() {
     QVERIFY(m_folder->addTest("alpha.tst"));
     QTemporaryDir other;
-    QVERIFY(shelltest::writeTestFile(other.filePath("BIG.TST"), shelltest::testXml({7, {}})));
-    QVERIFY(shelltest::writeTestFile(other.filePath("small.tst"), shelltest::testXml({2, {}})));
+    QVERIFY(fixture::writeTestFile(other.filePath("BIG.TST"), fixture::choiceTestXml({7, {}})));
+    QVERIFY(fixture::writeTestFile(other.filePath("small.tst"), fixture::choiceTestXml({2, {}})));
     QString initDir;
     m_prompter->onFile = [&](const qd::FileRequest &r) {
         initDir = r.initDir;
@@ -648,13 +650,13 @@ void TestLoginWindow::aboutBoxStaysAndBringsBackTheSameLogin() {
     const int shown = std::exchange(frmSplashScreen::displayMilliseconds, 100);
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
     frmSplashScreen::displayMilliseconds = shown;
-    QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
+    QCOMPARE(fixture::windowsOf<frmSplashScreen>().size(), 1);
     QTest::qWait(300); // longer than a splash screen lives
-    QCOMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 1);
-    QWidget *about = shelltest::windowsOf<frmSplashScreen>().value(0);
+    QCOMPARE(fixture::windowsOf<frmSplashScreen>().size(), 1);
+    QWidget *about = fixture::windowsOf<frmSplashScreen>().value(0);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(shelltest::windowsOf<frmSplashScreen>().size(), 0);
-    QCOMPARE(shelltest::windowsOf<client::frmLogin>().size(), 1);
+    QTRY_COMPARE(fixture::windowsOf<frmSplashScreen>().size(), 0);
+    QCOMPARE(fixture::windowsOf<client::frmLogin>().size(), 1);
     QVERIFY(login->isVisible());
 }
 
@@ -664,12 +666,12 @@ void TestLoginWindow::aboutBoxOutlivesTheLogin() {
     QPointer<client::frmLogin> login = new client::frmLogin;
     login->show();
     QTest::mouseClick(login->lblVersion, Qt::LeftButton);
-    QPointer<QWidget> about = shelltest::windowsOf<frmSplashScreen>().value(0);
+    QPointer<QWidget> about = fixture::windowsOf<frmSplashScreen>().value(0);
     QVERIFY(about);
     delete login.data();
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(about.isNull());
-    QVERIFY(shelltest::windowsOf<client::frmLogin>().isEmpty());
+    QVERIFY(fixture::windowsOf<client::frmLogin>().isEmpty());
 }
 
 // Return in the name or the group box starts as Start does; the name is judged and stored trimmed

@@ -2,9 +2,10 @@
 // own): each window opens centred, and a window shown again (the test window for the review, the
 // result page after it) comes back to its place instead of where the window manager would put a
 // new window. Runs offscreen, and skips, only when no X server can be started.
-#include "../taking/taking_fixture.h"
-#include "shell_fixture.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
+#include "support/test_xml.h"
+#include "support/windows.h"
 #include "support/x11_session.h"
 
 #include "client/result/frmReport.h"
@@ -67,7 +68,7 @@ void waitPlaced(QWidget *w) {
 
 class TestPlaceX11 : public QObject {
     Q_OBJECT
-    std::unique_ptr<shelltest::ProgramFolder> m_folder;
+    std::unique_ptr<fixture::ProgramFolder> m_folder;
     std::unique_ptr<qd::ScriptedPrompter> m_prompter;
 
 private slots:
@@ -75,13 +76,13 @@ private slots:
         if (x11session::display().isEmpty())
             QSKIP("no X server could be started (Xvfb or openbox missing or failing)");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        shelltest::usePrivateRuntimeDir();
+        fixture::usePrivateRuntimeDir();
         qd::settings::saveSetting("Language", "Language", "Russian");
         mdlLanguage::InitLanguage();
         client::installResultPage();
     }
     void init() {
-        m_folder = std::make_unique<shelltest::ProgramFolder>();
+        m_folder = std::make_unique<fixture::ProgramFolder>();
         m_prompter = std::make_unique<qd::ScriptedPrompter>();
         static qd::LcgRandomSource fixed(3);
         fixed.seed(3);
@@ -89,7 +90,7 @@ private slots:
     }
     void cleanup() {
         qd::setRng(nullptr);
-        shelltest::closeTopLevelWindows();
+        fixture::closeTopLevelWindows();
         m_prompter.reset();
         m_folder.reset();
     }

@@ -1,6 +1,6 @@
 // Real clients only: the first one runs, a second one ends at once, and after the first dies
 // (killed, no clean-up) a new one runs again.
-#include "shell_fixture.h"
+#include "support/files.h"
 
 #include "platform/settings/settings.h"
 #include "platform/winmsg/winmsg.h"
@@ -27,14 +27,14 @@ void startClient(QProcess &p, bool exitWhenShown) {
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { shelltest::usePrivateRuntimeDir(); }
+    void initTestCase() { fixture::usePrivateRuntimeDir(); }
     void secondClientEndsAndTheLockDiesWithTheFirst();
     void secondClientEndsWhileTheFirstShowsItsSplash();
     void threeStartedAtOnceLeaveOne();
 };
 
 void TestSingleInstance::secondClientEndsAndTheLockDiesWithTheFirst() {
-    shelltest::ProgramFolder folder;
+    fixture::ProgramFolder folder;
     QVERIFY(folder.addTest("alpha.tst"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");
@@ -71,7 +71,7 @@ void TestSingleInstance::secondClientEndsAndTheLockDiesWithTheFirst() {
 
 // The splash has a caption of its own; the second start must end all the same.
 void TestSingleInstance::secondClientEndsWhileTheFirstShowsItsSplash() {
-    shelltest::ProgramFolder folder;
+    fixture::ProgramFolder folder;
     QVERIFY(folder.addTest("alpha.tst"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     qd::settings::saveSetting("Client", "DontShowSplashScreen", "0");
@@ -95,7 +95,7 @@ void TestSingleInstance::secondClientEndsWhileTheFirstShowsItsSplash() {
 
 // A double click that starts the client several times over leaves exactly one running.
 void TestSingleInstance::threeStartedAtOnceLeaveOne() {
-    shelltest::ProgramFolder folder;
+    fixture::ProgramFolder folder;
     QVERIFY(folder.addTest("alpha.tst"));
     qd::settings::saveSetting("Language", "Language", "Russian");
     qd::settings::saveSetting("Client", "DontShowSplashScreen", "1");

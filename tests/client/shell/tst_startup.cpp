@@ -1,4 +1,6 @@
-#include "shell_fixture.h"
+#include "support/files.h"
+#include "support/test_xml.h"
+#include "support/windows.h"
 
 #include "client/shell/command_line.h"
 #include "client/shell/frmLogin.h"
@@ -17,8 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
-using shelltest::ProgramFolder;
-using shelltest::windowsOf;
+using fixture::ProgramFolder;
+using fixture::windowsOf;
 
 namespace {
 
@@ -59,7 +61,7 @@ private:
 };
 
 void TestStartup::initTestCase() {
-    shelltest::usePrivateRuntimeDir();
+    fixture::usePrivateRuntimeDir();
     qd::settings::saveSetting("Language", "Language", "Russian");
 }
 
@@ -73,14 +75,14 @@ void TestStartup::init() {
 }
 
 void TestStartup::cleanup() {
-    shelltest::closeTopLevelWindows();
+    fixture::closeTopLevelWindows();
     m_prompter.reset();
     m_folder.reset();
 }
 
 void TestStartup::reviewRoadEndsWhenTheViewerIsGone() {
     const QString path = m_folder->file("review me.tst");
-    QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
+    QVERIFY(fixture::writeTestFile(path, fixture::choiceTestXml({})));
     // The viewer that started this review is gone: the wait window gives up without a word.
     QProcess gone;
     gone.start(QStringLiteral("true"));
@@ -103,7 +105,7 @@ void TestStartup::reviewRoadEndsWhenTheViewerIsGone() {
 
 void TestStartup::reviewRoadHandsOver() {
     const QString path = m_folder->file("r.tst");
-    QVERIFY(shelltest::writeTestFile(path, shelltest::testXml({})));
+    QVERIFY(fixture::writeTestFile(path, fixture::choiceTestXml({})));
     int calls = 0, mode = -1;
     client::setReviewRoad(std::make_unique<FakeReviewRoad>(&calls, &mode));
     client::mdlCommonFunction::g_CommandLine =

@@ -10,7 +10,7 @@
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -564,7 +564,9 @@ private slots:
         w.show();
         QCOMPARE(static_cast<int>(w.optAnswer.size()), 300);
         QVERIFY(w.VScroll1->isEnabled());
-        QCOMPARE(w.VScroll1->maximum(), 300 * 480 + 120 - qd::pixelsToTwips(w.pctAnswer->height()));
+        // 300 rows of 480 twips and a margin of 120, less the column's 311 pixels.
+        QCOMPARE(w.pctAnswer->height(), 311);
+        QCOMPARE(w.VScroll1->maximum(), 139455);
         w.VScroll1->setValue(w.VScroll1->maximum());
         // The last row has come into the column.
         QVERIFY(w.optAnswer[299]->geometry().bottom() <= w.pctAnswer->height());

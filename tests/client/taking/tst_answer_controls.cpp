@@ -18,15 +18,16 @@ private slots:
     void itemLayout_data() {
         QTest::addColumn<int>("side");
         QTest::addColumn<bool>("buttons");
+        // The text box's place, one pixel inside the item's text area for its border.
         QTest::addColumn<int>("textLeft");
         QTest::addColumn<int>("textWidth");
         QTest::addColumn<int>("buttonLeft");
         QTest::addColumn<int>("numberLeft");
-        QTest::newRow("handle right, buttons") << 3 << true << 0 << 178 << 182 << 220;
-        QTest::newRow("handle right") << 3 << false << 0 << 210 << -1 << 220;
-        QTest::newRow("handle left, buttons") << 4 << true << 63 << 178 << 27 << 11;
-        QTest::newRow("handle left") << 4 << false << 32 << 209 << -1 << 11;
-        QTest::newRow("ordering item") << 0 << false << 32 << 209 << -1 << 11;
+        QTest::newRow("handle right, buttons") << 3 << true << 1 << 176 << 182 << 220;
+        QTest::newRow("handle right") << 3 << false << 1 << 208 << -1 << 220;
+        QTest::newRow("handle left, buttons") << 4 << true << 64 << 176 << 27 << 11;
+        QTest::newRow("handle left") << 4 << false << 33 << 207 << -1 << 11;
+        QTest::newRow("ordering item") << 0 << false << 33 << 207 << -1 << 11;
     }
     void itemLayout() {
         QFETCH(int, side);
@@ -40,9 +41,8 @@ private slots:
         item.show();
         item.setSide(side);
         item.setBtnUpDown(buttons);
-        // The text box sits one pixel inside its place, for its border.
-        QCOMPARE(item.rtbS->geometry().left(), textLeft + 1);
-        QCOMPARE(item.rtbS->width(), textWidth - 2);
+        QCOMPARE(item.rtbS->geometry().left(), textLeft);
+        QCOMPARE(item.rtbS->width(), textWidth);
         QCOMPARE(item.lblNum->x(), numberLeft);
         QCOMPARE(!item.btnUp->isHidden(), buttons);
         if (buttons)

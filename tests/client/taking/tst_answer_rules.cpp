@@ -111,34 +111,34 @@ private slots:
         in.type = static_cast<qd::QuestionType>(0);
         in.choiceRows = 4;
         const qd::TestLayout l = qd::layoutTestWindow(in);
-        QCOMPARE(l.tabStrip, QRect(0, 480, 12000, 9000 - 2520 + 390));
-        QCOMPARE(l.page.height(), 9000 - 2520);
-        QCOMPARE(l.page.top(), 480 + 390);
-        QCOMPARE(l.rtbQ, QRect(0, 30, 12000 - 1980, l.tabStrip.height() - 450));
-        QCOMPARE(l.rtbTip, QRect(0, 30, 12000, l.page.height() - 60));
-        QCOMPARE(l.rtbTeoriya, l.rtbTip);
-        QCOMPARE(l.progress, QRect(0, 9000 - 1530, 12000, 375));
-        QCOMPARE(l.answerColumn.left(), 12000 - 1755);
+        QCOMPARE(l.tabStrip, QRect(0, 480, 12000, 6870));
+        QCOMPARE(l.page.height(), 6480);
+        QCOMPARE(l.page.top(), 870);
+        QCOMPARE(l.rtbQ, QRect(0, 30, 10020, 6420));
+        QCOMPARE(l.rtbTip, QRect(0, 30, 12000, 6420));
+        QCOMPARE(l.rtbTeoriya, QRect(0, 30, 12000, 6420));
+        QCOMPARE(l.progress, QRect(0, 7470, 12000, 375));
+        QCOMPARE(l.answerColumn.left(), 10245);
         QCOMPARE(l.answerColumn.top(), 1200);
-        QCOMPARE(l.scrollBar.left(), 12000 - 315);
-        QCOMPARE(l.label1.left(), 12000 - in.label1Width - 120);
-        QCOMPARE(l.blink.left(), 12000 - in.blinkWidth);
+        QCOMPARE(l.scrollBar.left(), 11685);
+        QCOMPARE(l.label1.left(), 10185); // a hint 1695 wide
+        QCOMPARE(l.blink.left(), 10710);  // a blinking label 1290 wide
         const int lefts[5] = {360, 4320, 4680, 8280, 10920};
         const int widths[5] = {2535, 375, 2535, 2655, 375};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(l.buttons[i], QRect(lefts[i], 9000 - 1050, widths[i], 615));
-        // The purchase panel centred in the tip page.
-        QCOMPARE(l.tipPanel.left(), (12000 - in.tipPanelWidth) / 2);
-        QCOMPARE(l.tipPanel.top(), (l.page.height() - in.tipPanelHeight) / 2);
+            QCOMPARE(l.buttons[i], QRect(lefts[i], 7950, widths[i], 615));
+        // The purchase panel (5400 by 3000) centred in the tip page.
+        QCOMPARE(l.tipPanel.left(), 3300);
+        QCOMPARE(l.tipPanel.top(), 1740);
     }
 
     void layoutByType_data() {
         QTest::addColumn<int>("type");
-        QTest::addColumn<int>("questionHeight"); // from the tab strip's height
-        QTest::newRow("choice") << 0 << -450;
-        QTest::newRow("single choice") << 1 << -450;
-        QTest::newRow("typed reply") << 2 << -2460;
-        QTest::newRow("other code") << 9 << -450;
+        QTest::addColumn<int>("questionHeight"); // the tab strip is 6870 high
+        QTest::newRow("choice") << 0 << 6420;
+        QTest::newRow("single choice") << 1 << 6420;
+        QTest::newRow("typed reply") << 2 << 4410;
+        QTest::newRow("other code") << 9 << 6420;
     }
     void layoutByType() {
         QFETCH(int, type);
@@ -148,11 +148,12 @@ private slots:
         in.height = 9000;
         in.type = static_cast<qd::QuestionType>(type);
         const qd::TestLayout l = qd::layoutTestWindow(in);
-        QCOMPARE(l.rtbQ.height(), l.tabStrip.height() + questionHeight);
+        QCOMPARE(l.rtbQ.height(), questionHeight);
         if (type == 2) {
-            QCOMPARE(l.inputBlock, QRect(0, 30 + l.rtbQ.height(), l.rtbQ.width(), 2025));
-            QCOMPARE(l.textBlock.left(), l.rtbQ.width() / 2 - 5655 / 2);
-            QCOMPARE(l.replyMark.left(), l.textBlock.left() + 5655);
+            // Below the question, as wide; the reply box (5655 wide) centred in it.
+            QCOMPARE(l.inputBlock, QRect(0, 4440, 10020, 2025));
+            QCOMPARE(l.textBlock.left(), 2183);
+            QCOMPARE(l.replyMark.left(), 7838);
         }
     }
 
@@ -169,15 +170,16 @@ private slots:
         QCOMPARE(l.rtbQ.height(), 1500);
         QCOMPARE(l.itemBlock, QRect(0, 1530, 12000 - 1980, 2880));
         const int tops[4] = {1440, 240, 2040, 840};
+        const int markTops[4] = {1552, 352, 2152, 952};
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(l.items[k].top(), tops[k]);
             QCOMPARE(l.items[k].height(), 600);
-            QCOMPARE(l.items[k].width(), static_cast<int>(10020 * 0.75));
-            QCOMPARE(l.items[k].left(), static_cast<int>(10020 * 0.125));
-            // The review box beside its item, the right number beside the box.
-            QCOMPARE(l.orderMarks[k].left(), l.items[k].left() - 120 - 495);
-            QCOMPARE(l.orderMarks[k].top(), tops[k] + (600 - 375) / 2);
-            QCOMPARE(l.orderNumbers[k].left(), l.orderMarks[k].left() - 375);
+            QCOMPARE(l.items[k].width(), 7515);
+            QCOMPARE(l.items[k].left(), 1252);
+            // The review box beside its item, centred on its row; the right number beside it.
+            QCOMPARE(l.orderMarks[k].left(), 637);
+            QCOMPARE(l.orderMarks[k].top(), markTops[k]);
+            QCOMPARE(l.orderNumbers[k].left(), 262);
         }
     }
 
@@ -192,15 +194,14 @@ private slots:
         in.review = true;
         in.partnerRows = {4, 2, 0, 1};
         const qd::TestLayout l = qd::layoutTestWindow(in);
-        const int w = static_cast<int>(10020 / 2.5);
-        QCOMPARE(l.items[0], QRect(480, 240, w, 600));
-        QCOMPARE(l.items2[0], QRect(10020 - w - 480, 840, w, 600));
+        QCOMPARE(l.items[0], QRect(480, 240, 4008, 600));
+        QCOMPARE(l.items2[0], QRect(5532, 840, 4008, 600));
         QCOMPARE(static_cast<int>(l.matchLines.size()), 4);
         // Row 1 runs to the middle of row 4; row 2 to its own row.
-        QCOMPARE(l.matchLines[0], QLine(480 + w, 240 + 300, 10020 - w - 480, 3 * 600 + 240 + 300));
-        QCOMPARE(l.matchLines[1].y1(), l.matchLines[1].y2());
-        QCOMPARE(l.helpTip.left(), l.answerColumn.left() - 120);
-        QCOMPARE(l.helpTip.width(), 1455 + 240);
+        QCOMPARE(l.matchLines[0], QLine(4488, 540, 5532, 2340));
+        QCOMPARE(l.matchLines[1], QLine(4488, 1140, 5532, 1140));
+        QCOMPARE(l.helpTip.left(), 10125);
+        QCOMPARE(l.helpTip.width(), 1695);
     }
 
     void noAnswersDividesByNothing() {
@@ -219,16 +220,18 @@ private slots:
         QTest::addColumn<int>("windowHeight");
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("after");
-        // room = (height - 2520) - 1200 - 30
-        QTest::newRow("short window") << 6750 << 4455 << 3000;
-        QTest::newRow("grows to the room") << 9750 << 3000 << 6000;
-        QTest::newRow("then keeps its height") << 11750 << 6000 << 6000;
-        QTest::newRow("shrinks with the window") << 7750 << 6000 << 4000;
+        QTest::addColumn<int>("scrollMax"); // 30 rows of 480 below a margin of 120; -1: unchecked
+        // The room below the column's top: the window's height less 3750.
+        QTest::newRow("short window") << 6750 << 4455 << 3000 << 11520;
+        QTest::newRow("grows to the room") << 9750 << 3000 << 6000 << 8520;
+        QTest::newRow("then keeps its height") << 11750 << 6000 << 6000 << -1;
+        QTest::newRow("shrinks with the window") << 7750 << 6000 << 4000 << 10520;
     }
     void answerColumnHeight() {
         QFETCH(int, windowHeight);
         QFETCH(int, before);
         QFETCH(int, after);
+        QFETCH(int, scrollMax);
         qd::TestLayoutInput in;
         in.width = 12000;
         in.height = windowHeight;
@@ -238,8 +241,8 @@ private slots:
         const qd::TestLayout l = qd::layoutTestWindow(in);
         QCOMPARE(l.answerColumn.height(), after);
         QCOMPARE(l.scrollBar.height(), after);
-        if (before != after || after < 4456)
-            QCOMPARE(l.scrollMax, 30 * 480 + 120 - after);
+        if (scrollMax >= 0)
+            QCOMPARE(l.scrollMax, scrollMax);
     }
 
     // Hundreds of rows: the scroll range is not cut to 16 bits.
@@ -250,7 +253,8 @@ private slots:
         in.type = static_cast<qd::QuestionType>(1);
         in.choiceRows = 500;
         const qd::TestLayout l = qd::layoutTestWindow(in);
-        QCOMPARE(l.scrollMax, 500 * 480 + 120 - l.answerColumn.height());
+        QCOMPARE(l.answerColumn.height(), 3250);
+        QCOMPARE(l.scrollMax, 236870);
         QVERIFY(l.scrollMax > 32767);
     }
 

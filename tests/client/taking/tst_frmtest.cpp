@@ -11,7 +11,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/rtf/rtf.h"
 #include "support/scripted_prompter.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,13 +29,9 @@
 
 using namespace client::mdlCommonFunction;
 using fixture::Question;
+using fixture::rtfOf;
 
 namespace {
-const QString kHeader =
-    QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}");
-QString rtfOf(const QString &body) {
-    return kHeader + body + u'}';
-}
 const QString kPage = rtfOf(QStringLiteral("?01?\\par Answers:\\par ?02?\\par"));
 const QString kAnswer = rtfOf(QStringLiteral("No ?01?\\par ?02?\\par"));
 

@@ -7,18 +7,16 @@
 #include "client/taking/kiosk.h"
 #include "client/taking/mdlCommonFunction.h"
 #include "client/taking/random_source.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
+#include "support/x11_session.h"
 
 #include <QApplication>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace client::mdlCommonFunction;
@@ -27,86 +25,13 @@ namespace {
 
 // Every wait on the X server, the window manager or the kiosk's regrab: a loaded machine (the
 // whole suite in parallel, a sanitizer build) can take seconds for what is instant when idle.
-constexpr int kXWait = 60000; // ms
-
-pid_t g_server = 0;
-pid_t g_windowManager = 0;
-QByteArray g_display; // ":N" when our server runs
-
-pid_t spawn(const char *const argv[], int keepFd = -1) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (int fd = 3; fd < 256; ++fd) {
-            if (fd != keepFd)
-                close(fd);
-        }
-        execvp(argv[0], const_cast<char *const *>(argv));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Starts Xvfb on a free display; false when there is none to start.
-bool startServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const QByteArray fd = QByteArray::number(fds[1]);
-    const char *argv[] = {"Xvfb",        "-displayfd", fd.constData(), "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp",          nullptr};
-    g_server = spawn(argv, fds[1]);
-    close(fds[1]);
-    if (g_server < 0) {
-        close(fds[0]);
-        return false;
-    }
-    // The server writes its display number once it accepts clients.
-    QByteArray number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, kXWait) > 0) {
-        char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.isEmpty())
-        return false;
-    g_display = ':' + number;
-    return true;
-}
-
-// The window manager is up once it names its check window on the root.
-bool windowManagerRunning(xcb_connection_t *c) {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!atom)
-        return false;
-    xcb_get_property_reply_t *prop = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool running = prop && xcb_get_property_value_length(prop) == 4;
-    free(prop);
-    free(atom);
-    return running;
-}
-
-void stopChildren() {
-    for (pid_t *pid : {&g_windowManager, &g_server}) {
-        if (*pid > 0) {
-            kill(*pid, SIGTERM);
-            waitpid(*pid, nullptr, 0);
-            *pid = 0;
-        }
-    }
-}
+constexpr int kXWait = x11session::kWait;
 
 // Another X client: tries to take the keyboard as a desktop shortcut daemon or another program
 // would, and asks the window manager to minimise a window as a taskbar does.
 class OtherClient {
 public:
-    OtherClient() : m_c(xcb_connect(g_display.constData(), nullptr)) {
+    OtherClient() : m_c(xcb_connect(x11session::display().constData(), nullptr)) {
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
     }
     ~OtherClient() { xcb_disconnect(m_c); }
@@ -219,16 +144,13 @@ protected:
     }
 };
 
-const QString kHeader =
-    QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}");
-
 } // namespace
 
 class TestKioskX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        if (g_display.isEmpty())
+        if (x11session::display().isEmpty())
             QSKIP("no X server could be started (Xvfb missing or failing)");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
@@ -237,8 +159,8 @@ private slots:
         static qd::LcgRandomSource fixed(7);
         fixed.seed(7);
         qd::setRng(&fixed);
-        const QString page = kHeader + QStringLiteral("?01?\\par ?02?\\par}");
-        const QString answer = kHeader + QStringLiteral("?01? ?02?\\par}");
+        const QString page = fixture::rtfOf(QStringLiteral("?01?\\par ?02?\\par"));
+        const QString answer = fixture::rtfOf(QStringLiteral("?01? ?02?\\par"));
         std::vector<fixture::Question> questions = fixture::questionsOfPoints({"1", "1"});
         QVERIFY(OpenTestText(fixture::testXml(
             questions, {"fullscreen", "1", "randomquest", "0", "randomansw", "0", "time_limit", "0",
@@ -330,37 +252,17 @@ private:
 };
 
 int main(int argc, char **argv) {
-    if (startServer()) {
-        qputenv("DISPLAY", g_display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        const char *wm[] = {"openbox", "--sm-disable", nullptr};
-        g_windowManager = spawn(wm);
-        // A grab and a minimise need a window manager that has taken over the screen.
-        xcb_connection_t *c = xcb_connect(g_display.constData(), nullptr);
-        bool up = false;
-        for (int i = 0; i < kXWait / 50 && !up && !xcb_connection_has_error(c); ++i) {
-            up = windowManagerRunning(c);
-            if (!up)
-                usleep(50000);
-        }
-        xcb_disconnect(c);
-        if (!up) {
-            std::fprintf(stderr, "the window manager (openbox) did not start on %s\n",
-                         g_display.constData());
-            stopChildren();
-            return 1;
-        }
-    } else {
-        stopChildren();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // A grab and a minimise need a window manager that has taken over the screen: a server
+    // without one fails the test rather than skipping it.
+    if (!x11session::start() && x11session::windowManagerMissing())
+        return 1;
     int rc = 0;
     {
         QApplication app(argc, argv);
         TestKioskX11 test;
         rc = QTest::qExec(&test, argc, argv);
     }
-    stopChildren();
+    x11session::stop();
     return rc;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The run flags read from a test's options, by mode: one row per rule that can go wrong.
 #include "client/taking/run_options.h"
 #include "common/mdlLanguage.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "common/date_text.h"
 #include "common/passwords.h"
 #include "support/scripted_prompter.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QCryptographicHash>
 #include <QFile>

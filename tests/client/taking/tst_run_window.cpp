@@ -9,7 +9,7 @@
 #include "client/taking/random_source.h"
 #include "common/mdlLanguage.h"
 #include "support/scripted_prompter.h"
-#include "taking_fixture.h"
+#include "support/test_xml.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // and values put in never searched again.
 #include "common/template_filler.h"
 #include "platform/rtf/rtf.h"
-#include "platform/rtf/rtf_fixture.h"
+#include "support/rtf_documents.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/xml/xml.h"
+#include "support/files.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,15 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 QString pangram() {
     return QStringLiteral(
                "Съешь же ещё этих мягких французских булок, да выпей чаю. №1 «кавычки» — "
@@ -105,7 +97,7 @@ private slots:
         QCOMPARE(CryptAPI().DecryptFile(path, "goto end").value_or(QString()), pangram());
         // A shorter text over a longer file leaves nothing of the old bytes.
         QVERIFY(CryptAPI().EncryptFile("<a/>", path, "goto end"));
-        QCOMPARE(readAll(path), QByteArray::fromHex("27242e62"));
+        QCOMPARE(fixture::readBytes(path), QByteArray::fromHex("27242e62"));
         QCOMPARE(CryptAPI().DecryptFile(path, "goto end").value_or(QString()), QString("<a/>"));
     }
 
@@ -120,7 +112,7 @@ private slots:
     void unreadableFiles() {
         QFETCH(QString, name);
         QTemporaryDir dir;
-        writeAll(dir.filePath("empty.tst"), {});
+        QVERIFY(fixture::writeBytes(dir.filePath("empty.tst"), {}));
         QDir(dir.path()).mkdir("folder.tst");
         {
             QFile huge(dir.filePath("huge.tst")); // sparse: no disk, but refused by its size
@@ -138,7 +130,7 @@ private slots:
     void failedWriteKeepsOldFile() {
         QTemporaryDir dir;
         // The parent is a regular file: nothing can be created there, even as root.
-        writeAll(dir.filePath("plain"), "x");
+        QVERIFY(fixture::writeBytes(dir.filePath("plain"), "x"));
         QString error;
         QVERIFY(!CryptAPI().EncryptFile("<a/>", dir.filePath("plain/t.tst"), "goto end", &error));
         QVERIFY(!error.isEmpty());
@@ -146,7 +138,7 @@ private slots:
         // A full disk, made real for any user by a file-size limit.
         const QString path = dir.filePath("t.tst");
         QVERIFY(CryptAPI().EncryptFile("<old/>", path, "goto end"));
-        const QByteArray old = readAll(path);
+        const QByteArray old = fixture::readBytes(path);
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -159,7 +151,7 @@ private slots:
         QVERIFY(!written);
         // The system's reason, though the system took part of the data before it said no.
         QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(fixture::readBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
     }
 

@@ -4,6 +4,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
@@ -22,21 +23,18 @@ QString builtin(int id) {
     return qd::strings::builtin(id).value_or(QString());
 }
 
-QString fixture(const char *name) {
+QString languageFile(const char *name) {
     return QStringLiteral(QD_TEST_DATA "/language/") + name;
 }
 
 // A program folder of our own, with language files copied in under the names asked for.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    ProgramFolder() {
-        qputenv("QUADRELL_HOME", dir.path().toUtf8());
-        QDir(dir.path()).mkdir("language");
-    }
-    ~ProgramFolder() { qunsetenv("QUADRELL_HOME"); }
+struct LanguageFolder {
+    fixture::ProgramFolder folder;
+    LanguageFolder() { QDir(folder.path()).mkdir("language"); }
+    QString path() const { return folder.path(); }
     QString add(const char *fixtureName, const QString &as) const {
-        const QString to = dir.path() + "/language/" + as;
-        QFile::copy(fixture(fixtureName), to);
+        const QString to = folder.path() + "/language/" + as;
+        QFile::copy(languageFile(fixtureName), to);
         return to;
     }
 };
@@ -211,7 +209,7 @@ void TestLanguage::languageChoice() {
     QFETCH(bool, loaded);
     QFETCH(bool, message);
 
-    ProgramFolder folder;
+    LanguageFolder folder;
     for (const QString &f : files)
         folder.add(f.section('=', 0, 0).toUtf8().constData(), f.section('=', 1));
     setLocaleEnv(locale);
@@ -221,7 +219,7 @@ void TestLanguage::languageChoice() {
     mdlLanguage::InitLanguage();
 
     QCOMPARE(mdlLanguage::g_Language, language);
-    QCOMPARE(mdlLanguage::g_LangFile, folder.dir.path() + "/language/" + fileName);
+    QCOMPARE(mdlLanguage::g_LangFile, folder.path() + "/language/" + fileName);
     QCOMPARE(mdlLanguage::g_hLangDll != 0, loaded);
     QCOMPARE(mdlLanguage::GetLangString(101), loaded ? QString("Admin panel") : builtin(101));
     QCOMPARE(prompter.messages.size(), message ? 1 : 0);
@@ -235,7 +233,7 @@ void TestLanguage::languageChoice() {
 }
 
 void TestLanguage::switchingLanguages() {
-    ProgramFolder folder;
+    LanguageFolder folder;
     folder.add("English.dll", "English.dll");
     setLocaleEnv("ru_RU.UTF-8");
     qd::ScriptedPrompter prompter;
@@ -260,7 +258,7 @@ void TestLanguage::switchingLanguages() {
 
 void TestLanguage::lookupWithPartialLibrary() {
     QVERIFY(!builtin(102).isEmpty());
-    mdlLanguage::LoadLanguageDll(fixture("English.dll"));
+    mdlLanguage::LoadLanguageDll(languageFile("English.dll"));
     QVERIFY(mdlLanguage::g_hLangDll != 0);
     QCOMPARE(mdlLanguage::GetLangString(204), "Result |1 of |2");
     QCOMPARE(mdlLanguage::GetLangString(102), builtin(102));   // same block, not in library
@@ -312,7 +310,7 @@ void TestLanguage::formatValues() {
     QLocale::setDefault(QLocale(QLocale::Russian));
     QCOMPARE(mdlLanguage::GetLangStringFormat(204, "|1", 2.5, "|2", 1234567.0),
              QString::fromUtf8("Результат 2,5 из 1234567"));
-    mdlLanguage::LoadLanguageDll(fixture("English.dll"));
+    mdlLanguage::LoadLanguageDll(languageFile("English.dll"));
     QCOMPARE(mdlLanguage::GetLangStringFormat(204, "|1", 3, "|2", 10), "Result 3 of 10");
 }
 

@@ -4,6 +4,7 @@
 #include "common/passwords.h"
 #include "common/resultfile.h"
 #include "platform/xml/splice.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,12 +22,6 @@ namespace {
 QByteArray enciphered(QByteArray plain, const QString &password = qd::resultFilePassword()) {
     CryptAPI().EncryptByte(plain, password);
     return plain;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QByteArray serialised(const QString &xml) {
@@ -63,7 +58,7 @@ private slots:
         QFETCH(int, attempts);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.rst"));
-        writeBytes(path, content);
+        QVERIFY(fixture::writeBytes(path, content));
         const qd::ResultFileRead read = qd::readResultFile(path);
         QCOMPARE(int(read.status.error), error);
         QCOMPARE(read.status.ok(), error == int(ResultFileError::None));
@@ -84,7 +79,7 @@ private slots:
     void sizeLimit() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("huge.rst"));
-        writeBytes(path, {});
+        QVERIFY(fixture::writeBytes(path, {}));
         QVERIFY(::truncate(QFile::encodeName(path).constData(), qd::kMaxResultFileSize + 1) == 0);
         QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::TooLarge);
     }
@@ -145,10 +140,10 @@ private slots:
             enciphered(serialised("<results><result><info><username>a</username></info></result>"
                                   "</results>"));
         const qsizetype at = before.size() - 12;
-        writeBytes(path, before.first(at) + QByteArray("half written"));
+        QVERIFY(fixture::writeBytes(path, before.first(at) + QByteArray("half written")));
         QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::NotAResultFile);
         const QByteArray journal = qd::resultJournalBytes({before.size(), at, before.sliced(at)});
-        writeBytes(qd::resultJournalPath(path), journal.chopped(1));
+        QVERIFY(fixture::writeBytes(qd::resultJournalPath(path), journal.chopped(1)));
         QCOMPARE(qd::readResultFile(path).status.error, ResultFileError::NotAResultFile);
         // Read in pieces while there is no journal, one appears: what was read is not the file.
         qd::ResultFilePieces pieces;
@@ -156,7 +151,7 @@ private slots:
         QVERIFY(!pieces.whole());
         QByteArray piece(qsizetype(pieces.size()), '\0');
         QCOMPARE(pieces.read(piece.data(), piece.size()), piece.size());
-        writeBytes(qd::resultJournalPath(path), journal);
+        QVERIFY(fixture::writeBytes(qd::resultJournalPath(path), journal));
         QVERIFY(!pieces.complete());
         // With the journal there, the file is to be read whole.
         QVERIFY(pieces.open(path).ok());
@@ -182,7 +177,7 @@ private slots:
             serialised("<results><result><info><username>a</username></info></result>"
                        "<result><info><username>b</username></info></result></results>");
         const QByteArray after = enciphered(plain);
-        writeBytes(path, after.first(after.size() - 20));
+        QVERIFY(fixture::writeBytes(path, after.first(after.size() - 20)));
         std::thread writer([&] {
             QThread::msleep(20);
             QFile f(path);

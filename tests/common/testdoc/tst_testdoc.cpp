@@ -6,6 +6,7 @@
 #include "common/testdoc.h"
 #include "common/testfile.h"
 #include "platform/codepage/codepage.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QFile>
@@ -23,15 +24,6 @@ using qd::xml::Node;
 namespace opt = qd::testoptions;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeEnciphered(const QString &path, const QString &text, const QString &password) {
-    QVERIFY(CryptAPI().EncryptFile(text, path, password));
-}
 
 // Answers the save dialog of `prompter` with a fixed name (empty: Cancel).
 class SaveDialog {
@@ -118,7 +110,8 @@ private slots:
     // that editing a template does not touch this file).
     void newTestGolden() {
         BuildNewTest(edited.doc);
-        QString golden = QString::fromUtf8(readAll(QD_TEST_DATA "/xml/new_test_document.xml"));
+        QString golden =
+            QString::fromUtf8(fixture::readBytes(QD_TEST_DATA "/xml/new_test_document.xml"));
         golden.replace(u'\n', QStringLiteral("\r\n"));
         for (int id : {51, 55, 56}) {
             QVERIFY(!mdlLanguage::GetLangStringLong(id).isEmpty());
@@ -309,10 +302,11 @@ private slots:
         QFETCH(bool, opens);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.tst");
-        writeEnciphered(path,
-                        "<?xml version=\"1.0\"?><test><questions/><options><pass>" + pass +
-                            "</pass><tip_pass>the hint</tip_pass></options></test>",
-                        "goto end");
+        QVERIFY(fixture::writeEnciphered(
+            path,
+            "<?xml version=\"1.0\"?><test><questions/><options><pass>" + pass +
+                "</pass><tip_pass>the hint</tip_pass></options></test>",
+            "goto end"));
         qd::ScriptedPrompter prompter;
         prompter.inputs << entry;
         Document doc;
@@ -368,7 +362,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const QByteArray before = readAll(path);
+        const QByteArray before = fixture::readBytes(path);
         const qd::TestFileRead read = qd::readTestFile(path);
         QCOMPARE(int(read.status.error), error);
         QVERIFY(!read.status.detail.isEmpty());
@@ -376,7 +370,7 @@ private slots:
         Document doc;
         QVERIFY(!OpenTestFile(doc, path));
         QCOMPARE(prompter.inputRequests.size(), 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(QFileInfo::exists(path), error != int(qd::TestFileError::Missing));
     }
 
@@ -414,7 +408,7 @@ private slots:
             QCOMPARE(r.status, mdlLanguage::GetLangString(198).replace("|1", edited.path));
             QVERIFY(r.enableFileCommands);
         }
-        const QByteArray first = readAll(edited.path);
+        const QByteArray first = fixture::readBytes(edited.path);
         const Document saved = edited.doc;
 
         Document opened;
@@ -446,7 +440,7 @@ private slots:
             QCOMPARE(int(save().outcome), int(SaveResult::Outcome::Saved));
             QCOMPARE(prompter.messages.size() + prompter.inputRequests.size(), 0);
         }
-        QCOMPARE(readAll(edited.path), first);
+        QCOMPARE(fixture::readBytes(edited.path), first);
         QCOMPARE(opt::value(edited.doc, u"soft_hash_q"), opt::value(saved, u"soft_hash_q"));
         QCOMPARE(opt::value(edited.doc, u"soft_hash_c"), opt::value(saved, u"soft_hash_c"));
     }
@@ -521,7 +515,7 @@ private slots:
             QCOMPARE(prompter.messages.size(), 0);
         }
         QCOMPARE(opt::value(edited.doc, u"version"), QString("2"));
-        const QByteArray v2 = readAll(path);
+        const QByteArray v2 = fixture::readBytes(path);
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::No;
@@ -535,7 +529,7 @@ private slots:
             QVERIFY(prompter.messages.first().text.startsWith(mdlLanguage::GetLangString(205)));
             QVERIFY(!prompter.messages.first().text.contains(u"|1"));
         }
-        QCOMPARE(readAll(path), v2);
+        QCOMPARE(fixture::readBytes(path), v2);
         {
             qd::ScriptedPrompter prompter;
             prompter.answers << qd::MsgResult::Yes;
@@ -634,7 +628,7 @@ private slots:
         }
 
         const QString path = savedTest(dir, "kept");
-        const QByteArray old = readAll(path);
+        const QByteArray old = fixture::readBytes(path);
         // Make the test large, then save under a file-size limit (a full disk for any user).
         edited.doc.selectSingleNode(u"test/questions/quest/question")
             .setText(QString(100000, u'x'));
@@ -653,7 +647,7 @@ private slots:
         std::signal(SIGXFSZ, previous);
         QCOMPARE(int(r.outcome), int(SaveResult::Outcome::WriteFailed));
         QCOMPARE(edited.path, path);
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(fixture::readBytes(path), old);
         qd::ScriptedPrompter prompter;
         prompter.inputs << QString("pw");
         Document reopened;
@@ -665,7 +659,7 @@ private slots:
     // cipher, the code page and the serialiser agree with it.
     void fileFromAnotherWriter() {
         const QString path = QD_TEST_DATA "/testdoc/cyrillic.tst";
-        const QByteArray before = readAll(path);
+        const QByteArray before = fixture::readBytes(path);
         const qd::TestFileRead read = qd::readTestFile(path);
         QVERIFY2(read.status.ok(), qPrintable(read.status.detail));
         const Document &doc = read.document;
@@ -682,7 +676,7 @@ private slots:
         Document reopened;
         QVERIFY(OpenTestFile(reopened, path));
         QCOMPARE(prompter.inputRequests.size(), 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fixture::readBytes(path), before);
     }
 
     // What the client and the viewer read: the digest of the loaded test.

@@ -4,6 +4,7 @@
 #include "editor/exchange/mdlImport_CSV.h"
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/rtf.h"
+#include "support/test_outline.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,22 +21,6 @@ QString shape(const QStringList &cells, int columns, int rows) {
     for (int r = 0; r < rows; ++r)
         out << QStringList(cells.mid(qsizetype(r) * columns, columns)).join(u'|');
     return out.join(u'/');
-}
-
-QString plain(const qd::xml::Node &n) {
-    return qd::rtf::plainTextOf(n.text());
-}
-
-QStringList outline(const qd::xml::Document &doc) {
-    QStringList out;
-    for (const qd::xml::Node &q : doc.selectNodes(u"test/questions/quest")) {
-        QStringList parts{plain(q.child(u"question"))};
-        for (const qd::xml::Node &a : q.children(u"answer"))
-            parts << plain(a.child(u"text")) +
-                         (a.child(u"is_right").text() == u"1" ? u"*"_qs : QString());
-        out << parts.join(u'|');
-    }
-    return out;
 }
 
 } // namespace
@@ -234,7 +219,7 @@ private slots:
         for (int x : roles)
             r << ColumnRole(x);
         const qd::xml::Document doc = qd::exchange::buildCsvTest(g, r, marker);
-        QCOMPARE(::outline(doc), outline);
+        QCOMPARE(fixture::outline(doc), outline);
         QCOMPARE(doc.selectSingleNode(u"test/options/version").text(), u"1"_qs);
         QCOMPARE(doc.selectSingleNode(u"test/options/pass").text(), QString());
         for (const qd::xml::Node &q : doc.selectNodes(u"test/questions/quest"))

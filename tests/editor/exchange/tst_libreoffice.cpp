@@ -10,6 +10,7 @@
 #include "editor/exchange/mdlImport_CSV.h"
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/rtf.h"
+#include "support/files.h"
 #include "support/scripted_prompter.h"
 
 #include <QBuffer>
@@ -116,11 +117,6 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // An attempt at every question of a saved test: `right` ticks exactly the right answers, else
 // only the wrong ones. Scored by the client's rule.
 qd::report::Score take(const qd::xml::Document &test, bool right) {
@@ -225,7 +221,7 @@ private slots:
         QString why;
         QVERIFY2(convert({name + u".fods"_qs}, filter, why), qPrintable(why));
         const QString csvPath = m_dir.filePath(u"out/"_qs + name + u".csv"_qs);
-        const QByteArray bytes = readFile(csvPath);
+        const QByteArray bytes = fixture::readBytes(csvPath);
         QVERIFY2(!bytes.isEmpty(), qPrintable(why));
         // What LibreOffice wrote: rows ending in LF alone, the encoding asked for.
         QVERIFY(bytes.endsWith('\n'));

@@ -1,6 +1,7 @@
 // The older program's test files: every tagged value, the version-1 test made of them, and the
 // files that are refused (each message names the file; the document passed in stays as it was).
 #include "old_file_builder.h"
+#include "support/test_outline.h"
 
 #include "common/mdlLanguage.h"
 #include "editor/exchange/old_format.h"
@@ -19,24 +20,6 @@ namespace {
 
 QByteArray cp(const QString &text) {
     return qd::codepage::fromUnicode(text, 1251);
-}
-
-QString plain(const qd::xml::Node &n) {
-    return qd::rtf::plainTextOf(n.text());
-}
-
-// The questions of an imported test as "question|answer*|answer|...|point" (* marks right ones).
-QStringList outline(const qd::xml::Document &doc) {
-    QStringList out;
-    for (const qd::xml::Node &q : doc.selectNodes(u"test/questions/quest")) {
-        QStringList parts{plain(q.child(u"question"))};
-        for (const qd::xml::Node &a : q.children(u"answer"))
-            parts << plain(a.child(u"text")) +
-                         (a.child(u"is_right").text() == u"1" ? u"*"_qs : QString());
-        parts << q.child(u"point").text();
-        out << parts.join(u'|');
-    }
-    return out;
 }
 
 } // namespace
@@ -117,7 +100,8 @@ private slots:
         qd::exchange::ImportError error;
         QVERIFY(qd::exchange::importOldTest(qdtest::oldTest("", {q}).bytes(), u"big.dat"_qs, doc,
                                             error));
-        QCOMPARE(plain(doc.selectSingleNode(u"test/questions/quest/question")).size(), 40000);
+        QCOMPARE(fixture::plain(doc.selectSingleNode(u"test/questions/quest/question")).size(),
+                 40000);
     }
 
     void roundHalfEven_data() {
@@ -147,7 +131,7 @@ private slots:
         QVERIFY(qd::exchange::importOldTest(
             qdtest::oldTest(cp(u"Подсказка"_qs), qs, "secret").bytes(), u"t.dat"_qs, doc, error));
         QVERIFY(error.isNull());
-        QCOMPARE(outline(doc),
+        QCOMPARE(fixture::outline(doc, true),
                  QStringList({u"Столица России?|Москва*|Paris|1"_qs, u"2+2|3|4*|5|1"_qs}));
         const QString xml = doc.xml();
         QVERIFY(xml.startsWith(u"<?xml version=\"1.0\"?>\r\n<test>\r\n\t<questions>"_qs));
@@ -310,7 +294,7 @@ private slots:
         qd::exchange::ImportError error;
         QVERIFY2(qd::exchange::importOldTest(file, u"t.dat"_qs, doc, error),
                  qPrintable(error.message));
-        QCOMPARE(::outline(doc), outline);
+        QCOMPARE(fixture::outline(doc, true), outline);
         QCOMPARE(doc.selectSingleNode(u"test/options/tip").text(), tip);
         QVERIFY(doc.selectSingleNode(u"test/questions"));
     }

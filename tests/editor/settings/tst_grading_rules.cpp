@@ -9,6 +9,7 @@
 #include "editor/settings/question_count.h"
 #include "editor/settings/test_check.h"
 #include "platform/rtf/rtf.h"
+#include "support/test_xml.h"
 
 #include <QImage>
 #include <QTest>
@@ -61,17 +62,6 @@ QString namesOf(const Node &category) {
     for (const Node &cat : category.children(u"cat"))
         out += cat.child(u"name").text();
     return out;
-}
-
-Document testWith(int questions) {
-    Document doc;
-    cf::BuildNewTest(doc);
-    Node q = doc.documentElement().child(u"questions");
-    while (cf::GetQuestionCount(doc) < questions)
-        cf::AddQuestion(q, qd::QuestionType::MultipleChoice);
-    for (int i = 1; i <= questions; ++i)
-        qd::questNode(doc, i).child(u"question").setText(QString::number(i));
-    return doc;
 }
 
 QStringList texts(const QList<tc::LogLine> &lines) {
@@ -361,7 +351,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, fixedAfter);
         QFETCH(bool, switchedOff);
-        Document doc = testWith(have);
+        Document doc = fixture::numberedTest(have);
         Node options = doc.documentElement().child(u"options");
         options.child(u"fixedcountquest").setText(QString::number(fixed));
         const QByteArray before = doc.xmlAnsi();

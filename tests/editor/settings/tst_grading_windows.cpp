@@ -1,6 +1,6 @@
 // The grade editor, the grade dialog, the question-count dialog and the test check as windows,
 // alone and from the main window's toolbar.
-#include "../editor_fixture.h"
+#include "support/editor_window.h"
 
 #include "common/CryptAPI.h"
 #include "common/TextScr.h"

@@ -14,9 +14,13 @@ private slots:
         QTest::addColumn<int>("firstTop");
         QTest::addColumn<int>("lastTop");
         QTest::addColumn<int>("extra");
-        QTest::newRow("one row") << 360 << 360 << 0;
-        QTest::newRow("two rows") << 690 << 360 << 330;
-        QTest::newRow("three rows") << 1020 << 360 << 660;
+        QTest::addColumn<int>("frameTop");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("buttonTop");
+        QTest::addColumn<int>("stripHeight");
+        QTest::newRow("one row") << 360 << 360 << 0 << 360 << 7395 << 6405 << 6315;
+        QTest::newRow("two rows") << 690 << 360 << 330 << 690 << 7725 << 6735 << 6645;
+        QTest::newRow("three rows") << 1020 << 360 << 660 << 1020 << 8055 << 7065 << 6975;
     }
     void layout() {
         QFETCH(int, firstTop);
@@ -25,15 +29,16 @@ private slots:
         const OptionsLayout l = optionsLayout(firstTop, lastTop);
         QCOMPARE(l.extra, extra);
         QCOMPARE(l.frameLeft, 120);
-        QCOMPARE(l.frameTop, 360 + extra);
+        QTEST(l.frameTop, "frameTop");
         QCOMPARE(l.frameHeight, 5895);
         QCOMPARE(l.windowWidth, 7320);
-        QCOMPARE(l.windowHeight, 7395 + extra);
-        QCOMPARE(l.buttonTop, kOptionsButtonTop + extra);
-        QCOMPARE(l.stripHeight, kOptionsStripHeight + extra);
-        // The buttons stay below the frames and inside the window.
+        QTEST(l.windowHeight, "windowHeight");
+        QTEST(l.buttonTop, "buttonTop");
+        QTEST(l.stripHeight, "stripHeight");
+        // The buttons (375 high) stay below the frames and inside the window's client area (the
+        // title bar and borders take 510 of its height).
         QVERIFY(l.buttonTop >= l.frameTop + l.frameHeight);
-        QVERIFY(l.buttonTop + kOptionsButtonHeight <= l.windowHeight - kOptionsNonClient);
+        QVERIFY(l.buttonTop + 375 <= l.windowHeight - 510);
     }
 
     void rows_data() {

@@ -1,4 +1,5 @@
 #include "platform/files/files.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,17 +54,6 @@ extern "C" int rename(const char *from, const char *to) {
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QString reason(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -109,8 +99,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
-        writeAll(dir.filePath("a.txt"), QByteArray("abc\0def", 7));
-        writeAll(dir.filePath("empty"), {});
+        QVERIFY(fixture::writeBytes(dir.filePath("a.txt"), QByteArray("abc\0def", 7)));
+        QVERIFY(fixture::writeBytes(dir.filePath("empty"), {}));
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
         {
@@ -143,7 +133,7 @@ private slots:
     void piecesOfAFileThatChanges() {
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
-        writeAll(path, "0123456789");
+        QVERIFY(fixture::writeBytes(path, "0123456789"));
         files::PieceReader grows;
         QVERIFY(grows.open(path).ok());
         char buf[16];
@@ -170,13 +160,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("r.rst");
         QVERIFY(files::writeFile(path, "first, and longer"));
-        QCOMPARE(readAll(path), QByteArray("first, and longer"));
+        QCOMPARE(fixture::readBytes(path), QByteArray("first, and longer"));
         const QByteArray native = QFile::encodeName(path);
         QCOMPARE(::chmod(native.constData(), 0604), 0);
         QString error = "stale";
         QVERIFY(files::writeFile(path, "second", &error));
         QVERIFY(error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("second"));
+        QCOMPARE(fixture::readBytes(path), QByteArray("second"));
         struct stat st {};
         QCOMPARE(::stat(native.constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0604);
@@ -187,12 +177,12 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("kept/Quadrell.ini");
         QVERIFY(QDir().mkpath(dir.filePath("kept")));
-        writeAll(target, "old");
+        QVERIFY(fixture::writeBytes(target, "old"));
         const QString link = dir.filePath("Quadrell.ini");
         QVERIFY(QFile::link(target, link));
         QVERIFY(files::writeFile(link, "new"));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(fixture::readBytes(target), QByteArray("new"));
         QCOMPARE(QDir(dir.filePath("kept")).entryList(QDir::Files), QStringList{"Quadrell.ini"});
     }
 
@@ -221,13 +211,13 @@ private slots:
         QVERIFY(!files::writeFile(path, "new", &error));
         g_recording = false;
         QCOMPARE(error, reason(EIO));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(fixture::readBytes(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.tst"});
     }
 
     void failedWrites() {
         QTemporaryDir dir;
-        writeAll(dir.filePath("plain"), "x");
+        QVERIFY(fixture::writeBytes(dir.filePath("plain"), "x"));
         QString error;
         // The parent is a regular file: nothing can be created there, even as root.
         QVERIFY(!files::writeFile(dir.filePath("plain/t.tst"), "x", &error));
@@ -248,7 +238,7 @@ private slots:
         std::signal(SIGXFSZ, previous);
         QVERIFY(!written);
         QCOMPARE(error, reason(EFBIG));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(fixture::readBytes(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"plain", "t.tst"}));
     }
 };

@@ -1,4 +1,4 @@
-#include "rtf_fixture.h"
+#include "support/rtf_documents.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/picture.h"

@@ -1,7 +1,8 @@
 // Damaged and hostile RTF: every input gives a document in bounded time and never crashes.
 // Inputs: the files of tests/data/rtf/corpus, generated extremes, and mutations of the seed
 // documents with a fixed seed, so a failure can be replayed.
-#include "rtf_fixture.h"
+#include "support/files.h"
+#include "support/rtf_documents.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/rtf/picture.h"
@@ -49,13 +50,6 @@ Outcome exercise(const QByteArray &input) {
     return o;
 }
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 // Plain text in the form of the expectation files: LF for a paragraph or line break, "[picture]"
 // for a picture.
 QString expectationForm(QString text) {
@@ -84,7 +78,7 @@ private slots:
     // Each file's text is compared with the one read by hand beside it (README.md there).
     void files() {
         QFETCH(QString, path);
-        const QByteArray input = readFile(path);
+        const QByteArray input = fixture::readBytes(path);
         QVERIFY(!input.isEmpty());
         QString expectedPath = path;
         expectedPath.replace(QStringLiteral(".rtf"), QStringLiteral(".txt"));
@@ -97,11 +91,13 @@ private slots:
     }
 
     void seedsReadAsExpected() {
-        const Outcome editor = exercise(readFile(kCorpus + QStringLiteral("/seed-editor.rtf")));
+        const Outcome editor =
+            exercise(fixture::readBytes(kCorpus + QStringLiteral("/seed-editor.rtf")));
         QCOMPARE(editor.text, QStringLiteral("Вопрос первый ?01?\r\nВарианты ответа:\r\n"
                                              "\tItalic € \u2713marked\r\n\uFFFC\r\n"));
         QCOMPARE(editor.pictures, 1);
-        const Outcome wp = exercise(readFile(kCorpus + QStringLiteral("/seed-wordprocessor.rtf")));
+        const Outcome wp =
+            exercise(fixture::readBytes(kCorpus + QStringLiteral("/seed-wordprocessor.rtf")));
         QCOMPARE(wp.text, QStringLiteral("Привет, мир! italic underlined\r\n•\tFirst item\r\n"
                                          "•\tSecond item\r\nCell A\r\nячейка B\r\nexample\r\n"
                                          "\uFFFC\r\n"));
@@ -260,7 +256,7 @@ private slots:
         QList<QByteArray> seeds;
         for (const QString &n :
              QDir(kCorpus).entryList({QStringLiteral("seed-*.rtf")}, QDir::Files))
-            seeds << readFile(kCorpus + QLatin1Char('/') + n);
+            seeds << fixture::readBytes(kCorpus + QLatin1Char('/') + n);
         QVERIFY(seeds.size() >= 2);
         static const char special[] = "{}\\'*;0123456789- \r\nabfu";
         std::mt19937 rng(4242);

@@ -2,6 +2,7 @@
 // read to the plain text LibreOffice itself extracts from the same files. The fixtures and the
 // command that made each are in tests/data/rtf/real/ (make.sh).
 #include "platform/rtf/rtf.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,14 +14,7 @@
 
 namespace {
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-QString fixture(const QString &name) {
+QString realFile(const QString &name) {
     return QStringLiteral(QD_TEST_DATA "/rtf/real/") + name;
 }
 
@@ -51,7 +45,7 @@ QString withoutPictures(QString text) {
 }
 
 QString oracle(const QString &name) {
-    QString text = QString::fromUtf8(readFile(fixture(name + QStringLiteral(".txt"))));
+    QString text = QString::fromUtf8(fixture::readBytes(realFile(name + QStringLiteral(".txt"))));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return normalised(text);
@@ -123,7 +117,7 @@ private slots:
     }
     void plainTextAsLibreOfficeExtractsIt() {
         QFETCH(QString, name);
-        const QByteArray rtf = readFile(fixture(name + QStringLiteral(".rtf")));
+        const QByteArray rtf = fixture::readBytes(realFile(name + QStringLiteral(".rtf")));
         QVERIFY(qd::rtf::isRtf(rtf));
         const QString want = oracle(name);
         QVERIFY(!want.isEmpty());
@@ -190,7 +184,8 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, attribute);
         QTextDocument doc;
-        qd::rtf::read(doc, QByteArrayView(readFile(fixture(name + QStringLiteral(".rtf")))));
+        qd::rtf::read(doc,
+                      QByteArrayView(fixture::readBytes(realFile(name + QStringLiteral(".rtf")))));
         const QTextCharFormat f = formatOf(doc, word);
         QVERIFY2(f.isValid(), "word not found");
         if (attribute == u"bold") {
@@ -219,7 +214,7 @@ private slots:
     }
     void picturesOfRealDocuments() {
         QFETCH(QString, name);
-        const QByteArray source = readFile(fixture(name + QStringLiteral(".rtf")));
+        const QByteArray source = fixture::readBytes(realFile(name + QStringLiteral(".rtf")));
         QTextDocument doc;
         qd::rtf::read(doc, QByteArrayView(source));
         QCOMPARE(qd::rtf::storyText(doc).count(QChar::ObjectReplacementCharacter), 1);

@@ -1,4 +1,5 @@
 #include "platform/settings/settings.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@
 namespace settings = qd::settings;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Child mode: write `count` values "<prefix>_<i>" into section Race, each its own write.
 int runWriter(const char *prefix, int count) {
@@ -161,9 +150,9 @@ void TestSettings::roundTrip() {
     QCOMPARE(settings::getSetting("Other", "After"), "2");
     QCOMPARE(settings::sections().size(), 2);
     // Saving the same value again finds it: the file stays as it was.
-    const QByteArray before = readAll(settings::filePath());
+    const QByteArray before = fixture::readBytes(settings::filePath());
     QVERIFY(settings::saveSetting(section, key, value));
-    QCOMPARE(readAll(settings::filePath()), before);
+    QCOMPARE(fixture::readBytes(settings::filePath()), before);
 }
 
 void TestSettings::absentAndEmptyDiffer() {
@@ -182,26 +171,26 @@ void TestSettings::namesIgnoreCase() {
     QCOMPARE(settings::getSetting("admin", "autoupdate"), "1");
     QVERIFY(settings::saveSetting("ADMIN", "AUTOUPDATE", "0"));
     QCOMPARE(settings::getSetting("Admin", "AutoUpdate"), "0");
-    QCOMPARE(readAll(settings::filePath()).count("="), 1); // replaced, not added
+    QCOMPARE(fixture::readBytes(settings::filePath()).count("="), 1); // replaced, not added
     QCOMPARE(settings::getSetting("Админ", "x", "-"), "-");
     QVERIFY(settings::saveSetting("Язык", "Ключ", "v"));
     QCOMPARE(settings::getSetting("ЯЗЫК", "ключ"), "v");
 }
 
 void TestSettings::handWrittenFile() {
-    writeAll(settings::filePath(), "; made by hand\r\n"
-                                   "[Admin]\r\n"
-                                   "  autoupdate = 1  \r\n"
-                                   "DontShowSplashScreen=1\r\n"
-                                   "autoupdate=second\r\n"
-                                   "\r\n"
-                                   "[Client]\r\n"
-                                   "x=y\r\n");
+    QVERIFY(fixture::writeBytes(settings::filePath(), "; made by hand\r\n"
+                                                      "[Admin]\r\n"
+                                                      "  autoupdate = 1  \r\n"
+                                                      "DontShowSplashScreen=1\r\n"
+                                                      "autoupdate=second\r\n"
+                                                      "\r\n"
+                                                      "[Client]\r\n"
+                                                      "x=y\r\n"));
     QCOMPARE(settings::getSetting("Admin", "AutoUpdate"), "1"); // the first one counts
     QCOMPARE(settings::getSetting("Client", "X"), "y");
     QVERIFY(settings::saveSetting("Admin", "New", "n"));
     QVERIFY(settings::saveSetting("Admin", "AUTOUPDATE", "0"));
-    const QByteArray after = readAll(settings::filePath());
+    const QByteArray after = fixture::readBytes(settings::filePath());
     QVERIFY(after.startsWith("; made by hand\r\n[Admin]\r\n"));
     QCOMPARE(after.count("utoupdate"), 1); // the duplicate went with the update
     QCOMPARE(settings::getSetting("Admin", "autoupdate"), "0");
@@ -231,13 +220,13 @@ void TestSettings::garbageFileIsKept() {
     for (int i = 0; i < 512; ++i)
         garbage += char((i * 37 + 11) & 0xff);
     garbage += "\n\xff\xfe[Admin\n=novalue\n";
-    writeAll(settings::filePath(), garbage);
+    QVERIFY(fixture::writeBytes(settings::filePath(), garbage));
     QCOMPARE(settings::value("Admin", "x"), std::nullopt);
     (void)settings::sections();
-    QCOMPARE(readAll(settings::filePath()), garbage); // reads never touch it
+    QCOMPARE(fixture::readBytes(settings::filePath()), garbage); // reads never touch it
     QVERIFY(settings::saveSetting("Admin", "x", "1"));
     QCOMPARE(settings::getSetting("Admin", "x"), "1");
-    QVERIFY(readAll(settings::filePath()).startsWith(garbage)); // not thrown away either
+    QVERIFY(fixture::readBytes(settings::filePath()).startsWith(garbage)); // not thrown away either
 }
 
 void TestSettings::unreadableFileIsNotReplaced() {

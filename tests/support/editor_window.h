@@ -1,5 +1,6 @@
 #pragma once
-// A main window of the editor with its boxes and dialogs answered by the test.
+// A main window of the editor with its boxes and dialogs answered by the test (header-only:
+// the test links the editor).
 #include "common/testdoc.h"
 #include "editor/main/answer_tab_bar.h"
 #include "editor/main/frmmain.h"
