@@ -3,7 +3,7 @@
 // OpenSSL's RC4: reading, deciphering, enciphering and writing the whole file, and one pass of the
 // cipher plus the copy.
 //   bench_result_append [attempts]
-#include "client/result/smb_server.h"
+#include "support/smb_server.h"
 
 #include "client/result/result_store.h"
 #include "client/result/share_store.h"

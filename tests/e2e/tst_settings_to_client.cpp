@@ -6,7 +6,7 @@
 // template with its variables filled.
 #include "client/result/frmReport.h"
 #include "client/result/result_handover.h"
-#include "client/result/smb_server.h"
+#include "support/smb_server.h"
 #include "client/shell/login_rules.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
