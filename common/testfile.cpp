@@ -5,6 +5,8 @@
 #include "common/passwords.h"
 #include "platform/files/files.h"
 
+#include <optional>
+
 namespace qd {
 
 bool isTestDocument(const qd::xml::Document &doc) {
@@ -16,8 +18,18 @@ bool isTestDocument(const qd::xml::Document &doc) {
 TestFileStatus loadTestFile(qd::xml::Document &doc, const QString &path) {
     TestFileStatus status;
     // Opened before anything is asked of it: a file being replaced is read, not taken for
-    // missing, and a huge one is refused before it is read.
-    files::ReadResult read = files::readFile(path, files::kMaxDocumentSize);
+    // missing, and a huge one is refused before it is read. Each piece is deciphered and
+    // converted for the parser as it is read, so that the file is held once, and passed over
+    // once while it is in the cache.
+    CryptAPI::Stream cipher = CryptAPI::StreamFor(testFilePassword());
+    std::optional<qd::xml::AnsiText> text;
+    files::Pieces to;
+    to.opened = [&text](qint64 size) { text.emplace(qsizetype(size)); };
+    to.prepare = [&cipher](char *data, qsizetype size) { cipher.apply(data, size); };
+    to.piece = [&text](const char *data, qsizetype size) {
+        text->append(QByteArrayView(data, size));
+    };
+    const files::ReadResult read = files::readFilePieces(path, files::kMaxDocumentSize, to);
     if (read.status == files::ReadStatus::Missing) {
         status.error = TestFileError::Missing;
         status.detail = QStringLiteral("The file does not exist.");
@@ -28,16 +40,12 @@ TestFileStatus loadTestFile(qd::xml::Document &doc, const QString &path) {
         status.detail = read.error;
         return status;
     }
-    if (!read.ok() || read.bytes.isEmpty()) {
+    if (!read.ok() || text->size() == 0) {
         status.error = TestFileError::Unreadable;
         status.detail = read.ok() ? QStringLiteral("The file is empty.") : read.error;
         return status;
     }
-    std::optional<QByteArray> bytes = std::move(read.bytes);
-    CryptAPI().DecryptByte(*bytes, testFilePassword());
-    const bool parsed = doc.loadAnsi(*bytes);
-    bytes.reset(); // the parser holds its own copy; do not keep two
-    if (!parsed) {
+    if (!doc.loadAnsi(std::move(*text))) {
         status.error = TestFileError::NotATest;
         status.detail = doc.parseError().reason;
     } else if (!isTestDocument(doc)) {

@@ -146,8 +146,6 @@ void ctrCompliance::layoutControl() {
         return;
     }
     Label1->hide();
-    btnUp->hide();
-    btnDown->hide();
     const bool right = m_side == 3;
     const int withButtons = px(945);
     int textLeft = 0;
@@ -172,9 +170,11 @@ void ctrCompliance::layoutControl() {
         const int top = (h - 2 * bh) / 2;
         btnUp->setGeometry(left, top, bw, bh);
         btnDown->setGeometry(left, top + bh, bw, bh);
-        btnUp->show();
-        btnDown->show();
     }
+    // Changed only when it changes: each show or hide in a shown window costs a round trip to
+    // the X server and a later paint.
+    btnUp->setVisible(m_upDown);
+    btnDown->setVisible(m_upDown);
     update();
 }
 

@@ -230,7 +230,9 @@ private:
     // Stops what a run keeps going: the clock, the wheel zoom and the kiosk.
     void endRun();
     void TabStrip1_Click(int index);
-    void clearAnswerArea();
+    // Drops the rows of the question on screen; `keep` (a column whose items the next question
+    // takes where they are, and the hint beside it) stays shown.
+    void clearAnswerArea(QWidget *keep = nullptr);
     void buildChoiceRows(qd::QuestionType type, int n);
     void buildItems(qd::QuestionType type, int QNum);
     // Tab order of the page: the question text, the answer controls in their screen order, then
@@ -239,7 +241,8 @@ private:
     // Items of an ordering or matching column: which array, and the field it writes.
     enum class Column { Order, Left, Right };
     std::vector<ctrCompliance *> &columnItems(Column column);
-    void connectItem(ctrCompliance *item, Column column, int index);
+    // Connects a new item once: its events go to the row it holds at the time.
+    void connectItem(ctrCompliance *item, Column column);
     bool dragAllowed(Column column) const;
     void itemMouseDown(Column column, int index);
     void itemDragMoved(Column column, int index, QPoint global);

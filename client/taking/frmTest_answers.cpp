@@ -52,25 +52,24 @@ template <typename T> void dropAll(std::vector<T *> &widgets) {
 
 } // namespace
 
-void frmTest::clearAnswerArea() {
+void frmTest::clearAnswerArea(QWidget *keep) {
     cancelDrag();
     dropAll(chkAnswer);
     dropAll(optAnswer);
     dropAll(pA);
-    // Kept items stay shown inside their hidden column: the next question takes them as they
-    // are and hides only those it does not need.
-    auto keep = [this](std::vector<ctrCompliance *> &items, std::vector<ctrCompliance *> &spare) {
-        for (ctrCompliance *item : items) {
-            QObject::disconnect(item, nullptr, this, nullptr);
-            item->setStateChange(false);
-            spare.push_back(item);
+    // Kept items stay shown inside their column: the next question takes them as they are, in
+    // the same order, and hides only those it does not need.
+    auto spare = [](std::vector<ctrCompliance *> &items, std::vector<ctrCompliance *> &spares) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            (*it)->setStateChange(false);
+            spares.push_back(*it);
         }
         items.clear();
     };
     m_shownTexts.clear();
-    keep(sideA, m_spareLeft);
-    keep(sideB, m_spareRight);
-    keep(OrdeR, m_spareOrder);
+    spare(sideA, m_spareLeft);
+    spare(sideB, m_spareRight);
+    spare(OrdeR, m_spareOrder);
     dropAll(pctOrderRes);
     dropAll(lblOrderNum);
     frmCompliance->setLines({});
@@ -78,7 +77,8 @@ void frmTest::clearAnswerArea() {
     for (QWidget *w : {static_cast<QWidget *>(frmHelpTip), static_cast<QWidget *>(frmManual),
                        static_cast<QWidget *>(frmCompliance), static_cast<QWidget *>(frmOrder),
                        static_cast<QWidget *>(frmInputText)})
-        w->hide();
+        if (!keep || (w != keep && w != frmHelpTip))
+            w->hide();
     Text1->setPalette(QPalette());
     lstTXTanswer->clear();
     // The accepted replies belong to review only.
@@ -95,11 +95,21 @@ void frmTest::LoadListAnswer(int QNum) {
     const bool review = g_Mode == ModeReview;
     // Rows are dropped and built while their containers are hidden, and each container is shown
     // once at the end: showing or hiding a widget inside a visible window costs a round trip to
-    // the X server (the enter and leave events ask where the pointer is), one per row otherwise.
+    // the X server (the enter and leave events ask where the pointer is), one per row otherwise,
+    // and a shown widget is painted again later. A column of items on screen that the question
+    // fills with as many items stays shown: they take the new texts where they are.
+    QWidget *inPlace = nullptr;
+    if (!review && type == qd::QuestionType::Matching && frmCompliance->isVisible() &&
+        sideA.size() == rows.size())
+        inPlace = frmCompliance;
+    else if (!review && type == qd::QuestionType::Ordering && frmOrder->isVisible() &&
+             OrdeR.size() == rows.size())
+        inPlace = frmOrder;
     for (QWidget *w : {pctAnswer, static_cast<QWidget *>(frmCompliance),
                        static_cast<QWidget *>(frmOrder), static_cast<QWidget *>(frmInputText)})
-        w->hide();
-    clearAnswerArea();
+        if (w != inPlace)
+            w->hide();
+    clearAnswerArea(inPlace);
     m_textRecord = 0;
     VScroll1->setEnabled(false);
 

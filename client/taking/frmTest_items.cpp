@@ -13,8 +13,10 @@
 #include "platform/richtext/richtext.h"
 
 #include <QApplication>
+
 #include <QFrame>
 #include <QLabel>
+#include <algorithm>
 
 using mdlLanguage::GetLangString;
 
@@ -73,8 +75,10 @@ ctrCompliance *frmTest::takeItem(Column column) {
         spare.pop_back();
         return item;
     }
-    return new ctrCompliance(column == Column::Order ? static_cast<QWidget *>(frmOrder)
-                                                     : frmCompliance);
+    auto *item = new ctrCompliance(column == Column::Order ? static_cast<QWidget *>(frmOrder)
+                                                           : frmCompliance);
+    connectItem(item, column);
+    return item;
 }
 
 std::shared_ptr<QTextDocument> frmTest::itemText(int QNum, int answer, bool second,
@@ -117,8 +121,6 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
                                         answerAt(answers, rows[i].pos).child(u"text").text()));
             b->setTextDocument(
                 itemText(QNum, partner, true, answerAt(answers, partner).child(u"text2").text()));
-            connectItem(a, Column::Left, i);
-            connectItem(b, Column::Right, i);
             sideA.push_back(a);
             sideB.push_back(b);
             a->show();
@@ -137,7 +139,6 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
             const int p = rows[i].pos;
             item->setTextDocument(
                 itemText(QNum, p, false, answerAt(answers, p).child(u"text").text()));
-            connectItem(item, Column::Order, i);
             OrdeR.push_back(item);
             item->show();
             if (review) {
@@ -167,19 +168,33 @@ void frmTest::buildItems(qd::QuestionType type, int QNum) {
         frmHelpTip->show();
 }
 
-void frmTest::connectItem(ctrCompliance *item, Column column, int index) {
-    connect(item, &ctrCompliance::MouseDown, this,
-            [this, column, index] { itemMouseDown(column, index); });
-    connect(item, &ctrCompliance::dragMoved, this,
-            [this, column, index](QPoint p) { itemDragMoved(column, index, p); });
-    connect(item, &ctrCompliance::dragReleased, this,
-            [this, column, index](QPoint p) { itemDragReleased(column, index, p); });
-    connect(item, &ctrCompliance::UpDown, this,
-            [this, column, index](bool up) { itemUpDown(column, index, up); });
+void frmTest::connectItem(ctrCompliance *item, Column column) {
+    // The row is looked up when the event comes: an item serves other rows in later questions,
+    // and connecting hundreds of items anew for every question is slow.
+    auto row = [this, column, item] {
+        const auto &items = columnItems(column);
+        const auto at = std::find(items.begin(), items.end(), item);
+        return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+    };
+    connect(item, &ctrCompliance::MouseDown, this, [this, column, row] {
+        if (const int index = row(); index >= 0)
+            itemMouseDown(column, index);
+    });
+    connect(item, &ctrCompliance::dragMoved, this, [this, column, row](QPoint p) {
+        if (const int index = row(); index >= 0)
+            itemDragMoved(column, index, p);
+    });
+    connect(item, &ctrCompliance::dragReleased, this, [this, column, row](QPoint p) {
+        if (const int index = row(); index >= 0)
+            itemDragReleased(column, index, p);
+    });
     // The keys move an item as a drag onto its neighbour would, whether the test offers drags or
     // only the buttons.
-    connect(item, &ctrCompliance::keyMove, this,
-            [this, column, index](bool up) { itemUpDown(column, index, up); });
+    for (auto signal : {&ctrCompliance::UpDown, &ctrCompliance::keyMove})
+        connect(item, signal, this, [this, column, row](bool up) {
+            if (const int index = row(); index >= 0)
+                itemUpDown(column, index, up);
+        });
 }
 
 bool frmTest::dragAllowed(Column column) const {

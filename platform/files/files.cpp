@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qd::files {
@@ -232,6 +237,189 @@ bool PieceReader::more() {
         n = ::read(m_fd, &c, 1);
     } while (n < 0 && errno == EINTR);
     return n != 0;
+}
+
+namespace {
+
+ReadResult &tooLarge(ReadResult &out, qint64 maxSize) {
+    out.status = ReadStatus::TooLarge;
+    out.bytes.clear();
+    out.error = tr("The file is too large: more than %1 MB.")
+                    .arg(QString::number(double(maxSize) / (1024.0 * 1024.0), 'g', 4));
+    return out;
+}
+
+// Fills `buf` from the file as far as it goes; the bytes read, or -1 with the errno in `err`.
+qsizetype readPiece(int fd, char *buf, qsizetype room, int &err) {
+    qsizetype have = 0;
+    while (have < room) {
+        const ssize_t n = ::read(fd, buf + have, size_t(room - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    return have;
+}
+
+enum class PieceEnd { Reading, End, Error, TooLarge };
+
+// The pieces of a large file read and prepared on a second thread while the caller's thread
+// takes the ones before: reading and deciphering overlap what is made of the text. A few
+// buffers go round between the two, so the memory stays small whatever the file's size.
+class PieceRing {
+public:
+    PieceRing(int fd, qint64 limit, const Pieces &to) : m_fd(fd), m_limit(limit), m_to(to) {
+        for (int i = 0; i < kSlots; ++i) {
+            m_slots[i].data.reset(new char[size_t(kPieceSize)]);
+            m_free.push_back(i);
+        }
+    }
+
+    // Hands every piece to the caller's `piece`; how the reading ended, and its errno.
+    PieceEnd run(int &err) {
+        std::thread reader([this] { read(); });
+        for (;;) {
+            int slot;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock,
+                               [this] { return !m_ready.empty() || m_end != PieceEnd::Reading; });
+                if (m_ready.empty())
+                    break;
+                slot = m_ready.front();
+                m_ready.pop_front();
+            }
+            m_to.piece(m_slots[slot].data.get(), m_slots[slot].size);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_free.push_back(slot);
+            }
+            m_changed.notify_all();
+        }
+        reader.join();
+        err = m_err;
+        return m_end;
+    }
+
+private:
+    static constexpr int kSlots = 4;
+    struct Slot {
+        std::unique_ptr<char[]> data;
+        qsizetype size = 0;
+    };
+
+    void finish(PieceEnd end, int err = 0) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_end = end;
+            m_err = err;
+        }
+        m_changed.notify_all();
+    }
+
+    void read() {
+        qint64 total = 0;
+        for (;;) {
+            int slot;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_free.empty(); });
+                slot = m_free.front();
+                m_free.pop_front();
+            }
+            int err = 0;
+            const qsizetype n = readPiece(m_fd, m_slots[slot].data.get(), kPieceSize, err);
+            if (n < 0)
+                return finish(PieceEnd::Error, err);
+            total += n;
+            if (total > m_limit) // the file grew past the limit while it was read
+                return finish(PieceEnd::TooLarge);
+            if (n > 0) {
+                if (m_to.prepare)
+                    m_to.prepare(m_slots[slot].data.get(), n);
+                m_slots[slot].size = n;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_ready.push_back(slot);
+                }
+                m_changed.notify_all();
+            }
+            if (n < kPieceSize)
+                return finish(PieceEnd::End);
+        }
+    }
+
+    const int m_fd;
+    const qint64 m_limit;
+    const Pieces &m_to;
+    Slot m_slots[kSlots];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<int> m_free, m_ready;
+    PieceEnd m_end = PieceEnd::Reading;
+    int m_err = 0;
+};
+
+} // namespace
+
+ReadResult readFilePieces(const QString &path, qint64 maxSize, const Pieces &to) {
+    ReadResult out;
+    Fd fd;
+    struct stat st {};
+    openForReading(path, maxSize, fd, st, out);
+    if (!out.ok())
+        return out;
+    out.status = ReadStatus::Unreadable;
+    const qint64 size = st.st_size;
+    if (to.opened)
+        to.opened(size);
+    const qint64 limit = maxSize >= 0 ? maxSize : qint64(std::numeric_limits<qsizetype>::max() / 2);
+    int err = 0;
+    PieceEnd end = PieceEnd::End;
+    if (size >= 2 * kPieceSize) {
+        end = PieceRing(fd.get(), limit, to).run(err);
+    } else {
+        // A small file (or one that grows: it is read to its end) on the caller's thread alone.
+        const std::unique_ptr<char[]> buf(new char[size_t(kPieceSize)]);
+        qint64 total = 0;
+        for (;;) {
+            const qsizetype n = readPiece(fd.get(), buf.get(), kPieceSize, err);
+            if (n < 0) {
+                end = PieceEnd::Error;
+                break;
+            }
+            total += n;
+            if (total > limit) {
+                end = PieceEnd::TooLarge;
+                break;
+            }
+            if (n > 0) {
+                if (to.prepare)
+                    to.prepare(buf.get(), n);
+                to.piece(buf.get(), n);
+            }
+            if (n < kPieceSize)
+                break;
+        }
+    }
+    switch (end) {
+    case PieceEnd::Error:
+        out.error = errnoText(err);
+        return out;
+    case PieceEnd::TooLarge:
+        return tooLarge(out, maxSize);
+    case PieceEnd::Reading:
+    case PieceEnd::End:
+        break;
+    }
+    out.status = ReadStatus::Ok;
+    return out;
 }
 
 bool writeFile(const QString &path, QByteArrayView bytes, QString *error) {

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace qd::files {
 
 // The largest test file that is read (result files have their own, higher limit). Real ones
@@ -63,6 +65,20 @@ private:
     qint64 m_done = 0;
     QString m_error;
 };
+
+// The same file handed over in pieces of at most kPieceSize bytes, in order, instead of held
+// whole: for a file that is turned into something else as it is read (deciphered and converted),
+// so that it is never in memory twice. `prepare` may change each piece in place; for a large file
+// it runs on a reading thread, ahead of `piece` on the caller's thread. The result holds no
+// bytes. A file that grows past the limit while it is read, or a read error, ends the read after
+// some pieces were handed over: the caller drops them.
+inline constexpr qsizetype kPieceSize = 256 * 1024;
+struct Pieces {
+    std::function<void(qint64 size)> opened;                 // its size when it was opened
+    std::function<void(char *data, qsizetype size)> prepare; // may be empty
+    std::function<void(const char *data, qsizetype size)> piece;
+};
+ReadResult readFilePieces(const QString &path, qint64 maxSize, const Pieces &to);
 
 // Writes `bytes` as the whole file at `path`, keeping the permissions of a file it replaces. On
 // failure the old file stays untouched, no temporary file is left, and `error` (when given) holds

@@ -151,9 +151,14 @@ QColor RichTextView::BackColor() const {
 void RichTextView::setBackColor(const QColor &color) {
     QPalette p = viewport()->palette();
     const QColor c = color.isValid() ? color : QPalette().color(QPalette::Base);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // Items of a question take their colour again on every switch: unchanged, nothing is done.
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        same = same && p.isBrushSet(group, QPalette::Base) && p.color(group, QPalette::Base) == c;
         p.setColor(group, QPalette::Base, c);
-    viewport()->setPalette(p);
+    }
+    if (!same)
+        viewport()->setPalette(p);
 }
 
 QSizeF RichTextView::contentSize() const {

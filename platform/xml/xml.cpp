@@ -1,6 +1,7 @@
 #include "xml.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/xml/markup_depth.h"
 
 #include <pugixml.hpp>
 
@@ -56,14 +57,19 @@ const unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | p
 // indentation the serialiser writes.
 constexpr int kMaxDepth = 256;
 
-int maxDepth(pugi::xml_node top) {
+// The deepest level of elements below `top` (its children are level 1), measured on the tree:
+// for the texts whose nesting the loader could not count as they passed.
+int elementDepth(pugi::xml_node top) {
     int depth = 0, deepest = 0;
     pugi::xml_node n = top.first_child();
     while (n) {
-        if (n.first_child()) {
-            n = n.first_child();
-            deepest = std::max(deepest, ++depth);
-            continue;
+        if (n.type() == pugi::node_element) {
+            deepest = std::max(deepest, depth + 1);
+            if (pugi::xml_node c = n.first_child()) {
+                n = c;
+                ++depth;
+                continue;
+            }
         }
         while (n && n != top && !n.next_sibling()) {
             n = n.parent();
@@ -178,21 +184,25 @@ template <class W> void writeReference(W &w, char32_t cp) {
     w.ascii(tmp, size_t(n));
 }
 
-// Output in ANSI bytes, handed to a sink in pieces when one is given.
+// Output in ANSI bytes, handed to a sink in pieces when one is given. Bytes go into the buffer
+// through a pointer: a serialisation makes millions of small writes.
 class AnsiWriter {
 public:
     AnsiWriter(const CodePageTables &t, const ByteSink *sink) : m_t(t), m_sink(sink) {
         if (m_sink)
-            m_buf.reserve(kChunk + 64);
+            grow(kChunk);
     }
     void ascii(const char *s, size_t n) {
-        m_buf.append(s, qsizetype(n));
-        maybeFlush();
+        if (n == 0 || (qsizetype(n) > m_end - m_at && !makeRoom(s, qsizetype(n))))
+            return;
+        std::memcpy(m_at, s, n);
+        m_at += n;
     }
     void ascii(const char *s) { ascii(s, std::strlen(s)); }
     void ascii(char c) {
-        m_buf.append(c);
-        maybeFlush();
+        if (m_at == m_end && !makeRoom(&c, 1))
+            return;
+        *m_at++ = c;
     }
     void codePoint(char32_t cp) {
         const int b = m_t.byteOf(cp);
@@ -202,24 +212,47 @@ public:
             writeReference(*this, cp);
     }
     void finish() {
-        if (m_sink && !m_buf.isEmpty()) {
-            (*m_sink)(m_buf.constData(), m_buf.size());
-            m_buf.clear();
-        }
+        if (m_sink)
+            flush();
     }
-    QByteArray take() { return std::move(m_buf); }
+    QByteArray take() {
+        m_buf.truncate(m_at - m_buf.constData());
+        m_at = m_end = nullptr;
+        return std::move(m_buf);
+    }
 
 private:
     static constexpr qsizetype kChunk = 1 << 16;
-    void maybeFlush() {
-        if (m_sink && m_buf.size() >= kChunk) {
-            (*m_sink)(m_buf.constData(), m_buf.size());
-            m_buf.clear();
+    void flush() {
+        const char *begin = m_buf.constData();
+        if (m_at != begin)
+            (*m_sink)(begin, m_at - begin);
+        m_at = m_buf.data();
+    }
+    void grow(qsizetype room) {
+        const qsizetype used = m_at ? m_at - m_buf.constData() : 0;
+        m_buf.resize(std::max(used + room, 2 * m_buf.size()));
+        m_at = m_buf.data() + used;
+        m_end = m_buf.data() + m_buf.size();
+    }
+    // Makes room for n more bytes; false when they went to the sink directly (more than a
+    // piece).
+    bool makeRoom(const char *s, qsizetype n) {
+        if (!m_sink) {
+            grow(n);
+            return true;
         }
+        flush();
+        if (n <= m_end - m_at)
+            return true;
+        (*m_sink)(s, n);
+        return false;
     }
     const CodePageTables &m_t;
     const ByteSink *m_sink;
-    QByteArray m_buf;
+    QByteArray m_buf; // its size is the room; [data, m_at) is written
+    char *m_at = nullptr;
+    char *m_end = nullptr;
 };
 
 class Utf16Writer {
@@ -1082,8 +1115,9 @@ QString describe(pugi::xml_parse_status status) {
 }
 
 // Parses `utf8` (taken over) into a new storage; the document switches to it, or to an empty one
-// when the text does not parse.
+// when the text does not parse. `depth`: the nesting counted while the text was made.
 bool loadInto(DocState &state, const std::shared_ptr<DocState> &self, QByteArray utf8,
+              const detail::MarkupDepth &depth,
               const std::function<qsizetype(qsizetype)> &mapOffset) {
     auto storage = std::make_shared<Storage>();
     storage->source = std::move(utf8);
@@ -1112,7 +1146,7 @@ bool loadInto(DocState &state, const std::shared_ptr<DocState> &self, QByteArray
             error.ok = false;
             error.reason = elements == 0 ? describe(pugi::status_no_document_element)
                                          : QStringLiteral("Only one top level element is allowed.");
-        } else if (maxDepth(storage->doc) > kMaxDepth) {
+        } else if ((depth.sure() ? depth.deepest() : elementDepth(storage->doc)) > kMaxDepth) {
             error.ok = false;
             error.reason = QStringLiteral("Elements are nested too deeply.");
         }
@@ -1130,10 +1164,139 @@ bool loadInto(DocState &state, const std::shared_ptr<DocState> &self, QByteArray
     return state.error.ok;
 }
 
+// Input is converted in blocks of this many bytes; where each block's text starts is kept, to
+// map a parse error back to the input.
+constexpr qsizetype kAnsiBlock = 4096;
+
 } // namespace
+
+namespace detail {
+
+struct AnsiState {
+    const CodePageTables *tables = nullptr;
+    QByteArray utf8; // its size is the room made; `used` bytes of it are text
+    qsizetype used = 0;
+    qsizetype ansiSize = 0;
+    std::vector<qsizetype> blockStarts; // where the text of each input block starts in utf8
+    MarkupDepth depth;
+
+    // Appends the text of `n` bytes that lie within one block.
+    void convert(const char *in, qsizetype n) {
+        if (ansiSize % kAnsiBlock == 0)
+            blockStarts.push_back(used);
+        const CodePageTables &t = *tables;
+        // Up to three bytes of text per byte (the code page's characters are all in the BMP);
+        // when the room left may not do, the block's own size says.
+        if (utf8.size() - used < 3 * n) {
+            qsizetype need = 0;
+            for (qsizetype i = 0; i < n; ++i)
+                need += t.utf8Len[static_cast<unsigned char>(in[i])];
+            if (utf8.size() - used < need)
+                utf8.resize(std::max(used + need, utf8.size() + utf8.size() / 2));
+        }
+        char *out = utf8.data() + used;
+        // Eight bytes at a time while they are all ASCII (most of a test: RTF, pictures as
+        // hex), which stay as they are.
+        qsizetype i = 0;
+        while (i < n) {
+            std::uint64_t word;
+            if (i + 8 <= n) {
+                std::memcpy(&word, in + i, sizeof word);
+                if ((word & 0x8080808080808080ULL) == 0) {
+                    std::memcpy(out, &word, sizeof word);
+                    out += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char b = static_cast<unsigned char>(in[i++]);
+            if (b < 0x80) {
+                *out++ = char(b);
+            } else {
+                const auto &seq = t.utf8[b];
+                for (int k = 0; k < t.utf8Len[b]; ++k)
+                    *out++ = seq[size_t(k)];
+            }
+        }
+        used = out - utf8.constData();
+        ansiSize += n;
+    }
+
+    void append(QByteArrayView piece) {
+        depth.scan(piece.data(), piece.size());
+        const char *p = piece.data();
+        qsizetype left = piece.size();
+        while (left > 0) {
+            const qsizetype n = std::min(left, kAnsiBlock - ansiSize % kAnsiBlock);
+            convert(p, n);
+            p += n;
+            left -= n;
+        }
+    }
+
+    // The block of input whose text holds byte `at` of the text.
+    qsizetype blockOf(qsizetype at) const {
+        const auto it = std::upper_bound(blockStarts.begin(), blockStarts.end(), at);
+        return it == blockStarts.begin() ? 0 : qsizetype(it - blockStarts.begin()) - 1;
+    }
+    qsizetype blockTextSize(qsizetype block) const {
+        const qsizetype next =
+            block + 1 < qsizetype(blockStarts.size()) ? blockStarts[size_t(block + 1)] : used;
+        return next - blockStarts[size_t(block)];
+    }
+
+    // The input offset of text byte `at`: exact when the input is at hand or the block was all
+    // ASCII, else the block's start.
+    qsizetype inputOffset(qsizetype at, QByteArrayView input) const {
+        if (blockStarts.empty())
+            return 0;
+        const qsizetype block = blockOf(at);
+        const qsizetype start = block * kAnsiBlock;
+        const qsizetype length = std::min(kAnsiBlock, ansiSize - start);
+        const qsizetype into = at - blockStarts[size_t(block)];
+        if (blockTextSize(block) == length)
+            return start + std::min(into, length);
+        if (input.size() != ansiSize)
+            return start;
+        qsizetype n = 0;
+        for (qsizetype i = start; i < start + length; ++i) {
+            n += tables->utf8Len[static_cast<unsigned char>(input[i])];
+            if (n > into)
+                return i;
+        }
+        return start + length;
+    }
+};
+
+} // namespace detail
+
+using detail::AnsiState;
+
+AnsiText::AnsiText(qsizetype expected) : m_state(std::make_unique<AnsiState>()) {
+    m_state->tables = &tablesFor(codepage::current());
+    if (expected > 0)
+        m_state->utf8.resize(expected);
+    m_state->blockStarts.reserve(size_t(expected / kAnsiBlock + 1));
+}
+
+AnsiText::~AnsiText() = default;
+AnsiText::AnsiText(AnsiText &&other) noexcept = default;
+AnsiText &AnsiText::operator=(AnsiText &&other) noexcept = default;
+
+void AnsiText::append(QByteArrayView piece) {
+    if (!m_state) // moved from: starts again
+        *this = AnsiText();
+    m_state->append(piece);
+}
+
+qsizetype AnsiText::size() const {
+    return m_state ? m_state->ansiSize : 0;
+}
 
 bool Document::loadXml(QStringView text) {
     QByteArray utf8 = text.toUtf8();
+    detail::MarkupDepth depth;
+    depth.scan(utf8.constData(), utf8.size());
     auto mapOffset = [text](qsizetype byteOffset) {
         qsizetype bytes = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -1144,57 +1307,36 @@ bool Document::loadXml(QStringView text) {
         }
         return text.size();
     };
-    return loadInto(*m_state, m_state, std::move(utf8), mapOffset);
+    return loadInto(*m_state, m_state, std::move(utf8), depth, mapOffset);
 }
 
+namespace {
+
+bool loadAnsiText(DocState &state, const std::shared_ptr<DocState> &self, AnsiState &text,
+                  QByteArrayView input) {
+    QByteArray utf8 = std::move(text.utf8);
+    utf8.truncate(text.used);
+    // Room made for text that did not come (a file shorter than announced, wider characters
+    // than feared) is given back before the parser keeps the buffer for the document's life.
+    if (utf8.capacity() - utf8.size() > utf8.size() / 8 + 16 * kAnsiBlock)
+        utf8.squeeze();
+    auto mapOffset = [&text, input](qsizetype at) { return text.inputOffset(at, input); };
+    return loadInto(state, self, std::move(utf8), text.depth, mapOffset);
+}
+
+} // namespace
+
 bool Document::loadAnsi(QByteArrayView bytes) {
-    const CodePageTables &t = tablesFor(codepage::current());
-    // Eight bytes at a time while they are all ASCII (most of a test: RTF, pictures as hex),
-    // which stay as they are.
-    const char *const begin = bytes.data();
-    const qsizetype n = bytes.size();
-    auto asciiWord = [begin](qsizetype at) {
-        std::uint64_t word;
-        std::memcpy(&word, begin + at, sizeof word);
-        return (word & 0x8080808080808080ULL) == 0;
-    };
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < n;) {
-        if (i + 8 <= n && asciiWord(i)) {
-            size += 8;
-            i += 8;
-        } else {
-            size += t.utf8Len[static_cast<unsigned char>(begin[i++])];
-        }
-    }
-    QByteArray utf8(size, Qt::Uninitialized);
-    char *out = utf8.data();
-    for (qsizetype i = 0; i < n;) {
-        if (i + 8 <= n && asciiWord(i)) {
-            std::memcpy(out, begin + i, 8);
-            out += 8;
-            i += 8;
-            continue;
-        }
-        const unsigned char b = static_cast<unsigned char>(begin[i++]);
-        if (b < 0x80) {
-            *out++ = char(b);
-        } else {
-            const auto &seq = t.utf8[b];
-            for (int k = 0; k < t.utf8Len[b]; ++k)
-                *out++ = seq[size_t(k)];
-        }
-    }
-    auto mapOffset = [bytes, &t](qsizetype byteOffset) {
-        qsizetype n = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            n += t.utf8Len[static_cast<unsigned char>(bytes[i])];
-            if (n > byteOffset)
-                return i;
-        }
-        return bytes.size();
-    };
-    return loadInto(*m_state, m_state, std::move(utf8), mapOffset);
+    AnsiText text(bytes.size());
+    text.append(bytes);
+    return loadAnsiText(*m_state, m_state, *text.m_state, bytes);
+}
+
+bool Document::loadAnsi(AnsiText &&text) {
+    AnsiText taken(std::move(text));
+    if (!taken.m_state)
+        taken = AnsiText();
+    return loadAnsiText(*m_state, m_state, *taken.m_state, {});
 }
 
 const ParseError &Document::parseError() const {

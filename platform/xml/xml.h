@@ -33,6 +33,7 @@ namespace qd::xml {
 namespace detail {
 struct Storage;
 struct DocState;
+struct AnsiState;
 } // namespace detail
 
 class Document;
@@ -51,8 +52,31 @@ enum class TextLineEnd { Kept, Dropped };
 
 struct ParseError {
     bool ok = true;
-    QString reason;       // empty when ok
-    qsizetype offset = 0; // character offset (bytes for loadAnsi) where parsing stopped
+    QString reason; // empty when ok
+    // Where parsing stopped: characters of the text, bytes for ANSI input. For an AnsiText that
+    // came in pieces, the start of the 4 KB block of input it stopped in, unless that block was
+    // all ASCII.
+    qsizetype offset = 0;
+};
+
+// Text in the ANSI code page made ready for Document::loadAnsi while it arrives in pieces (a file
+// read and deciphered piece by piece): each piece is converted as it comes and not kept, so that
+// a large file is held once, in the form the parser reads. The code page is the one current when
+// the text is made. Loading takes the text; one moved from is empty.
+class AnsiText {
+public:
+    // `expected`: the number of bytes that will come, when known (room is made for them at once).
+    explicit AnsiText(qsizetype expected = 0);
+    ~AnsiText();
+    AnsiText(AnsiText &&other) noexcept;
+    AnsiText &operator=(AnsiText &&other) noexcept;
+
+    void append(QByteArrayView piece);
+    qsizetype size() const; // bytes appended so far
+
+private:
+    friend class Document;
+    std::unique_ptr<detail::AnsiState> m_state;
 };
 
 class Node {
@@ -154,6 +178,7 @@ public:
     bool loadXml(QStringView text);
     // The same from bytes in the ANSI code page.
     bool loadAnsi(QByteArrayView bytes);
+    bool loadAnsi(AnsiText &&text);
     const ParseError &parseError() const;
 
     // The document node (type Document): top-level children, appendChild of the declaration, ...

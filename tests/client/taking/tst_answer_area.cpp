@@ -517,6 +517,46 @@ private slots:
         w.closeByProgram();
     }
 
+    // The next question of the type and size on screen takes the items where they stand: they
+    // show its texts, and their buttons and drags write its record, not the one before.
+    void itemsServeTheNextQuestion_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("matching") << 3;
+        QTest::newRow("ordering") << 4;
+    }
+    void itemsServeTheNextQuestion() {
+        QFETCH(int, type);
+        Question second = questionOf(type, 3);
+        for (int i = 0; i < 3; ++i) {
+            second.answers[i] = rtfOf(QStringLiteral("Second %1").arg(i + 1));
+            second.partners[i] = rtfOf(QStringLiteral("Second partner %1").arg(i + 1));
+        }
+        openTest({questionOf(type, 3), second});
+        client::frmTest w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto items = [&w, type] { return type == 3 ? w.sideB : w.OrdeR; };
+        const char16_t *field = type == 3 ? u"val2" : u"val1";
+        QTest::mouseClick(items()[0]->btnDown, Qt::LeftButton);
+        const QStringList first = column(1, field);
+        QCOMPARE(first, (QStringList{"2", "1", "3"}));
+        g_CurIndex = 2;
+        w.LoadQuestion(g_QuestOrder[1]);
+        for (const client::ctrCompliance *item : items())
+            QVERIFY(item->rtbS->document()->toPlainText().startsWith(u"Second"));
+        QTest::mouseClick(items()[0]->btnDown, Qt::LeftButton);
+        QCOMPARE(column(2, field), (QStringList{"2", "1", "3"}));
+        dragItem(items()[2], items()[0]);
+        QCOMPARE(column(2, field), (QStringList{"3", "1", "2"}));
+        QCOMPARE(column(1, field), first);
+        // Back to the first question: its answer is shown again.
+        g_CurIndex = 1;
+        w.LoadQuestion(g_QuestOrder[0]);
+        QCOMPARE(items()[0]->Position(), 2);
+        QVERIFY(items()[1]->y() < items()[0]->y());
+        w.closeByProgram();
+    }
+
     void testsAnEditorWouldNotWrite() {
         Question empty = questionOf(0, 0);
         Question notANumber = questionOf(1, 2);

@@ -108,11 +108,21 @@ private slots:
             QVERIFY(huge.open(QIODevice::WriteOnly));
             QVERIFY(huge.resize(qint64(1) << 30));
         }
-        const files::ReadResult read =
-            files::readFile(name.isEmpty() ? QString() : dir.filePath(name), limit);
+        const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+        const files::ReadResult read = files::readFile(path, limit);
         QCOMPARE(int(read.status), status);
         QCOMPARE(read.bytes, bytes);
         QCOMPARE(read.error.isEmpty(), read.ok());
+        // Handed over in pieces: the same answer, and the same bytes.
+        QByteArray handed;
+        files::Pieces to;
+        to.piece = [&handed](const char *data, qsizetype size) { handed.append(data, size); };
+        const files::ReadResult inPieces = files::readFilePieces(path, limit, to);
+        QCOMPARE(int(inPieces.status), status);
+        QCOMPARE(inPieces.error, read.error);
+        QVERIFY(inPieces.bytes.isEmpty());
+        if (read.ok())
+            QCOMPARE(handed, bytes);
 
         // In pieces: the same checks, then the same bytes.
         files::PieceReader pieces;
@@ -127,6 +137,73 @@ private slots:
             QVERIFY(n > 0);
         QCOMPARE(got, bytes);
         QVERIFY(!pieces.more());
+    }
+
+    // Every byte once and in order, prepared (here: each byte changed) before it is handed over,
+    // whether the file is read on the caller's thread (small) or ahead on a second one (large).
+    void readingInPieces_data() {
+        QTest::addColumn<qint64>("size");
+        const qint64 piece = files::kPieceSize;
+        for (qint64 size :
+             {qint64(1), piece - 1, piece, 2 * piece - 1, 2 * piece, 2 * piece + 1, 9 * piece + 7})
+            QTest::addRow("%lld bytes", size) << size;
+    }
+    void readingInPieces() {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + i / 251);
+        QVERIFY(fixture::writeBytes(dir.filePath("f"), bytes));
+        qint64 announced = -1;
+        QByteArray got;
+        int pieces = 0;
+        files::Pieces to;
+        to.opened = [&announced](qint64 n) { announced = n; };
+        to.prepare = [](char *data, qsizetype n) {
+            for (qsizetype i = 0; i < n; ++i)
+                data[i] = char(~data[i]);
+        };
+        to.piece = [&](const char *data, qsizetype n) {
+            QVERIFY(n > 0 && n <= files::kPieceSize);
+            got.append(data, n);
+            ++pieces;
+        };
+        const files::ReadResult read = files::readFilePieces(dir.filePath("f"), size, to);
+        QVERIFY(read.ok());
+        QCOMPARE(announced, size);
+        QCOMPARE(pieces, int((size + files::kPieceSize - 1) / files::kPieceSize));
+        for (char &c : bytes)
+            c = char(~c);
+        QVERIFY(got == bytes);
+    }
+
+    // A file that grows past the limit while it is read is refused, on either road.
+    void piecesOfAGrowingFile_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("small") << qint64(files::kPieceSize + 1000);
+        QTest::newRow("large") << qint64(3 * files::kPieceSize);
+    }
+    void piecesOfAGrowingFile() {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f");
+        QVERIFY(fixture::writeBytes(path, QByteArray(size, 'x')));
+        bool grown = false;
+        files::Pieces to;
+        to.prepare = [&](char *, qsizetype) {
+            if (grown)
+                return;
+            grown = true;
+            QFile f(path);
+            if (f.open(QIODevice::Append))
+                f.write(QByteArray(4 * files::kPieceSize, 'y'));
+        };
+        to.piece = [](const char *, qsizetype) {};
+        const files::ReadResult read = files::readFilePieces(path, size + 10, to);
+        QVERIFY(grown);
+        QCOMPARE(int(read.status), int(files::ReadStatus::TooLarge));
+        QVERIFY(!read.error.isEmpty());
     }
 
     // A file read in pieces that grows says so afterwards; one that shrinks cannot be read on.

@@ -352,6 +352,101 @@ private slots:
         QVERIFY(d.parseError().offset >= 7 && d.parseError().offset <= bad.size());
     }
 
+    // Nesting is counted as the text passes: only real tags count, and the limit is exact.
+    void nestingLimit_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("loads");
+        auto nested = [](int levels, const QString &open, const QString &inner = QString()) {
+            return open.repeated(levels) + inner + QString("</e>").repeated(levels);
+        };
+        QTest::newRow("at the limit") << nested(256, "<e>", "x") << true;
+        QTest::newRow("one level more") << nested(257, "<e>") << false;
+        QTest::newRow("empty tags do not nest")
+            << "<a>" + QString("<e/><e k=\"1\"/>").repeated(300) + "</a>" << true;
+        QTest::newRow("quoted > and / in attributes") << nested(257, "<e k=\"/>\" j='/'>") << false;
+        QTest::newRow("quoted, at the limit") << nested(256, "<e k=\"/>\" j='>'>") << true;
+        QTest::newRow("no tags in comments, CDATA, instructions or text")
+            << "<a>" +
+                   QString("<!--<e>--><!-- - -><e> --><![CDATA[<e>]]]><?pi <e>?><?q ?? ><e>?>a > b")
+                       .repeated(300) +
+                   "</a>"
+            << true;
+        QTest::newRow("declaration and comment before the root")
+            << "<?xml version=\"1.0\"?><!--<e>-->" + nested(256, "<e>") << true;
+        // The parser stops at a NUL byte: what follows is not counted either.
+        QTest::newRow("tags after a NUL byte")
+            << "<a>x</a>" + QString(QChar(0)) + QString("<e>").repeated(300) << true;
+        QTest::newRow("document type, at the limit")
+            << "<!DOCTYPE e [<!ELEMENT e ANY><!-- > -->]>" + nested(256, "<e>", "x") << true;
+        QTest::newRow("document type, one level more")
+            << "<!DOCTYPE e [<!ELEMENT e ANY>]>" + nested(257, "<e>") << false;
+    }
+    void nestingLimit() {
+        QFETCH(QString, input);
+        QFETCH(bool, loads);
+        Document d;
+        QCOMPARE(d.loadXml(input), loads);
+        if (!loads)
+            QCOMPARE(d.parseError().reason, QString("Elements are nested too deeply."));
+        // The same from ANSI bytes, whole and in pieces of every small size: a piece may end
+        // anywhere in a tag, a comment or a quoted value.
+        codepage::setCurrent(1251);
+        const QByteArray ansi = codepage::fromUnicode(input);
+        Document whole;
+        QCOMPARE(whole.loadAnsi(ansi), loads);
+        QCOMPARE(whole.xml(), d.xml());
+        for (int size : {1, 2, 3, 7, 4096}) {
+            AnsiText text;
+            for (qsizetype at = 0; at < ansi.size(); at += size)
+                text.append(
+                    QByteArrayView(ansi).sliced(at, std::min<qsizetype>(size, ansi.size() - at)));
+            QCOMPARE(text.size(), ansi.size());
+            Document pieces;
+            QCOMPARE(pieces.loadAnsi(std::move(text)), loads);
+            QCOMPARE(pieces.xml(), d.xml());
+        }
+    }
+
+    // Text handed in pieces is converted as the whole is, and a parse error points into the
+    // input: exactly where the text was plain ASCII, else at the start of its 4 KB block.
+    void ansiPieces_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("well-formed, Cyrillic across pieces")
+            << QByteArray("<a k=\"\xC6\xB8\">") +
+                   QByteArray("\xF2\xE5\xEA\xF1\xF2 ").repeated(2000) + "</a>"
+            << true;
+        QTest::newRow("error after plain text")
+            << QByteArray("<a>") + QByteArray("x").repeated(9000) + "</b>" << true;
+        QTest::newRow("error after Cyrillic text")
+            << QByteArray("<a>") + QByteArray("\xF2").repeated(9000) + "</b>" << false;
+    }
+    void ansiPieces() {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, exact);
+        codepage::setCurrent(1251);
+        Document whole;
+        const bool ok = whole.loadAnsi(input);
+        AnsiText text(input.size());
+        for (qsizetype at = 0; at < input.size(); at += 1000)
+            text.append(
+                QByteArrayView(input).sliced(at, std::min<qsizetype>(1000, input.size() - at)));
+        Document pieces;
+        QCOMPARE(pieces.loadAnsi(std::move(text)), ok);
+        if (ok) {
+            QCOMPARE(pieces.xmlAnsi(), input + "\r\n");
+            QCOMPARE(pieces.xml(), whole.xml());
+            return;
+        }
+        const qsizetype at = whole.parseError().offset;
+        QVERIFY(at > 9000 && at <= input.size());
+        QCOMPARE(pieces.parseError().reason, whole.parseError().reason);
+        if (exact)
+            QCOMPARE(pieces.parseError().offset, at);
+        else
+            QCOMPARE(pieces.parseError().offset, at / 4096 * 4096);
+    }
+
     // Deep nesting must not exhaust the stack in parse, text, serialise, copy or teardown.
     void deepNesting() {
         // Far beyond the nesting limit: refused, quickly and without a crash.
