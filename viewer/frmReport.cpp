@@ -328,8 +328,8 @@ void frmReport::AfterAddItem() {
     // One entry more than rows, keeping the colours already given.
     mdlListView::g_RowColour.resize(
         qMax<qsizetype>(mdlListView::g_RowColour.size(), m_model->rowCount() + 1));
-    if (m_model->rowCount() < 1)
-        return;
+    if (m_model->rowCount() < 1 || !lvR->isHidden())
+        return; // the window looks as it did; the table shows the new rows itself
     lvR->show();
     for (int i = 1; i < 4; ++i) {
         Label1[i]->show();

@@ -433,19 +433,20 @@ bool readWhole(StoreFile &f, QByteArray &out, qint64 limit, QString *error) {
 }
 
 // Clears a journal: removed, or (another user's, in a sticky folder) emptied, which reads as none.
-bool clearJournal(FileStore &store, const QString &path, StoreFile *open, QString *error) {
+// Our own open of it is closed first: on a share an open file cannot be removed.
+bool clearJournal(FileStore &store, const QString &path, std::unique_ptr<StoreFile> open,
+                  QString *error) {
+    if (open)
+        open->close(nullptr);
+    open.reset();
     if (store.remove(journalPath(path), nullptr)) {
         store.syncFolder(folderOf(path));
         return true;
     }
-    std::unique_ptr<StoreFile> own;
-    if (!open) {
-        FileStore::OpenStatus st;
-        own = store.open(journalPath(path), false, st, error);
-        open = own.get();
-        if (!open)
-            return st == FileStore::OpenStatus::Missing;
-    }
+    FileStore::OpenStatus st;
+    open = store.open(journalPath(path), false, st, error);
+    if (!open)
+        return st == FileStore::OpenStatus::Missing;
     return open->truncate(0, error) && open->sync(error);
 }
 
@@ -468,39 +469,68 @@ Step failed(AppendOutcome outcome, const QString &error) {
     return {outcome, error, false};
 }
 
-// Undoes the append a journal describes (a writer died after the journal was synced).
-Step rollBack(FileStore &store, const QString &path) {
+Step openFailed(FileStore::OpenStatus st, const QString &why, AppendOutcome otherwise) {
+    return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
+                  : st == FileStore::OpenStatus::Busy  ? AppendOutcome::Busy
+                                                       : otherwise,
+                  why);
+}
+
+// The file opened for a change (see FileStore::openForChange); while another client holds it so
+// (it is in the middle of its own change), waits up to waitMs.
+std::unique_ptr<StoreFile> openForChange(FileStore &store, const QString &path, int waitMs,
+                                         FileStore::OpenStatus &st, QString *why) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        std::unique_ptr<StoreFile> f = store.openForChange(path, st, why);
+        if (f || st != FileStore::OpenStatus::Busy)
+            return f;
+        if (waited.elapsed() >= waitMs) {
+            if (why)
+                *why = mdlLanguage::GetLangStringFormat(5004, "|1", path);
+            return nullptr;
+        }
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
+    }
+}
+
+// Undoes the append a journal describes (a writer died after the journal was synced). The
+// journal is read again once the file is held for the change: only a writer that held it so
+// writes a journal, so one found then was left by a writer that is gone.
+Step rollBack(FileStore &store, const QString &path, int waitMs) {
     FileStore::OpenStatus st;
     QString why;
-    std::unique_ptr<StoreFile> j = store.open(journalPath(path), false, st, &why);
+    if (!store.exists(journalPath(path)))
+        return {};
+    std::unique_ptr<StoreFile> f = openForChange(store, path, waitMs, st, &why);
+    if (!f && st != FileStore::OpenStatus::Missing)
+        return openFailed(st, why, AppendOutcome::Unavailable);
+    std::unique_ptr<StoreFile> j = store.openRead(journalPath(path), st, &why);
     if (!j) {
         if (st == FileStore::OpenStatus::Missing)
             return {};
-        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
-                                                           : AppendOutcome::Unavailable,
-                      why);
+        return openFailed(st, why, AppendOutcome::Unavailable);
     }
     QByteArray bytes;
     if (!readWhole(*j, bytes, 64LL * 1024 * 1024, &why))
         return failed(AppendOutcome::Unavailable, why);
     const std::optional<Journal> journal = qd::parseResultJournal(bytes);
+    if (journal && !f) {
+        // The file went away with an append unfinished: what remains cannot make it whole,
+        // and a new file would hide that. The journal stays for whoever looks.
+        return failed(AppendOutcome::Unavailable,
+                      mdlLanguage::GetLangStringFormat(5403, "|1", journalPath(path)));
+    }
     if (journal) {
-        std::unique_ptr<StoreFile> f = store.open(path, false, st, &why);
-        if (!f) {
-            // The file went away with an append unfinished: what remains cannot make it whole,
-            // and a new file would hide that. The journal stays for whoever looks.
-            return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
-                                                               : AppendOutcome::Unavailable,
-                          st == FileStore::OpenStatus::Missing
-                              ? mdlLanguage::GetLangStringFormat(5403, "|1", journalPath(path))
-                              : why);
-        }
         step(store, "rollback");
         if (!f->writeAt(journal->offset, journal->old.constData(), journal->old.size(), &why) ||
-            !f->truncate(journal->size, &why) || !f->sync(&why) || !f->close(&why))
+            !f->truncate(journal->size, &why) || !f->sync(&why))
             return failed(AppendOutcome::WriteFailed, why);
     }
-    if (!clearJournal(store, path, j.get(), &why))
+    if (!clearJournal(store, path, std::move(j), &why))
+        return failed(AppendOutcome::WriteFailed, why);
+    if (f && !f->close(&why))
         return failed(AppendOutcome::WriteFailed, why);
     return {};
 }
@@ -509,7 +539,7 @@ Step rollBack(FileStore &store, const QString &path) {
 // as a whole result file.
 std::optional<QList<QByteArray>> leftoverAttempts(FileStore &store, const QString &path) {
     FileStore::OpenStatus st;
-    std::unique_ptr<StoreFile> f = store.open(path, false, st, nullptr);
+    std::unique_ptr<StoreFile> f = store.openRead(path, st, nullptr);
     if (!f)
         return std::nullopt;
     QByteArray bytes;
@@ -526,11 +556,18 @@ std::optional<QList<QByteArray>> leftoverAttempts(FileStore &store, const QStrin
 }
 
 Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
-                 const QString &password, StoreLock &held, bool remember);
+                 const QString &password, int waitMs, bool remember);
+
+bool isEmptyFile(FileStore &store, const QString &path) {
+    FileStore::OpenStatus st;
+    const std::unique_ptr<StoreFile> f = store.openRead(path, st, nullptr);
+    qint64 size = -1;
+    return f && f->size(size, nullptr) && size == 0;
+}
 
 // Cleans what killed writers left beside the file. A missing file is put back from the fullest
 // complete copy; attempts a copy holds that the file lacks are added to it.
-Step useLeftovers(FileStore &store, const QString &path, const QString &password, StoreLock &held) {
+Step useLeftovers(FileStore &store, const QString &path, const QString &password, int waitMs) {
     const QString file = nameOf(path);
     QStringList names;
     for (const QString &name : store.list(folderOf(path), QString()))
@@ -566,7 +603,9 @@ Step useLeftovers(FileStore &store, const QString &path, const QString &password
     }
     if (first == copies.size())
         return {};
-    const std::optional<QList<QByteArray>> present = leftoverAttempts(store, path);
+    // An empty file is one whose making was cut short: it holds none of the attempts.
+    const std::optional<QList<QByteArray>> present =
+        isEmptyFile(store, path) ? QList<QByteArray>() : leftoverAttempts(store, path);
     if (!present)
         return {}; // the file itself does not read: the copies stay for whoever looks
     QSet<QByteArray> have(present->begin(), present->end());
@@ -578,7 +617,7 @@ Step useLeftovers(FileStore &store, const QString &path, const QString &password
                 missing += a;
             }
     if (!missing.isEmpty()) {
-        const Step added = appendLines(store, path, missing, password, held, false);
+        const Step added = appendLines(store, path, missing, password, waitMs, false);
         if (!added.ok)
             return added;
     }
@@ -595,7 +634,7 @@ bool pendingReached(FileStore &store, const QString &path, const QByteArray &lin
     const FileStore::Pending p = it->second;
     store.pending.erase(it);
     FileStore::OpenStatus st;
-    std::unique_ptr<StoreFile> f = store.open(path, false, st, nullptr);
+    std::unique_ptr<StoreFile> f = store.openRead(path, st, nullptr);
     QByteArray there(p.kept.size(), '\0');
     return f && f->readAt(p.offset, there.data(), there.size(), nullptr) && there == p.kept;
 }
@@ -630,76 +669,75 @@ Step createFile(FileStore &store, const QString &path, const AttemptText &attemp
 
 // Adds `lines` before the root's closing tag, through the journal.
 Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
-                 const QString &password, StoreLock &held, bool remember) {
+                 const QString &password, int waitMs, bool remember) {
     FileStore::OpenStatus st;
     QString why;
-    std::unique_ptr<StoreFile> f = store.open(path, false, st, &why);
-    if (!f) {
-        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
-                                                           : AppendOutcome::Unavailable,
-                      why);
-    }
     qint64 size = 0;
-    if (!f->size(size, &why))
-        return failed(AppendOutcome::Unavailable, why);
-    // The file stays one the viewer reads: beyond the limit the attempt goes elsewhere.
-    if (size + lines.size() + 64 > qd::kMaxResultFileSize)
-        return failed(AppendOutcome::WriteFailed,
-                      mdlLanguage::GetLangStringFormat(
-                          5014, "|1", QString::number(qd::kMaxResultFileSize / (1024 * 1024))));
     qd::ResultAppendPlan plan;
-    if (size == 0) {
-        // An empty file holds no attempt (a creation cut short elsewhere): it gets the document.
-        QByteArray whole = "<?xml version=\"1.0\"?>\r\n<results>\r\n" + lines + "</results>\r\n";
-        plan.offset = 0;
-        plan.kept = whole.lastIndexOf("</");
-        CryptAPI().EncryptByte(whole, password);
-        plan.enciphered = std::move(whole);
-    } else {
-        const qint64 headSize = std::min<qint64>(size, qd::kResultHeadSize);
-        const qint64 tailFrom = std::max<qint64>(0, size - qd::kResultTailSize);
-        QByteArray head(qsizetype(headSize), '\0'), tail(qsizetype(size - tailFrom), '\0');
-        if (!f->readAt(0, head.data(), head.size(), &why) ||
-            !f->readAt(tailFrom, tail.data(), tail.size(), &why))
+    Journal journal;
+    {
+        const std::unique_ptr<StoreFile> f = store.openRead(path, st, &why);
+        if (!f)
+            return openFailed(st, why, AppendOutcome::Unavailable);
+        if (!f->size(size, &why))
             return failed(AppendOutcome::Unavailable, why);
-        plan = qd::planResultAppend(head, tail, tailFrom, size, lines, password);
-        if (!plan.ok())
-            return failed(AppendOutcome::NotAResultFile, mdlLanguage::GetLangString(5005));
+        // The file stays one the viewer reads: beyond the limit the attempt goes elsewhere.
+        if (size + lines.size() + 64 > qd::kMaxResultFileSize)
+            return failed(AppendOutcome::WriteFailed,
+                          mdlLanguage::GetLangStringFormat(
+                              5014, "|1", QString::number(qd::kMaxResultFileSize / (1024 * 1024))));
+        if (size == 0) {
+            // An empty file holds no attempt (a creation cut short elsewhere): it gets the
+            // document.
+            QByteArray whole =
+                "<?xml version=\"1.0\"?>\r\n<results>\r\n" + lines + "</results>\r\n";
+            plan.offset = 0;
+            plan.kept = whole.lastIndexOf("</");
+            CryptAPI().EncryptByte(whole, password);
+            plan.enciphered = std::move(whole);
+        } else {
+            const qint64 headSize = std::min<qint64>(size, qd::kResultHeadSize);
+            const qint64 tailFrom = std::max<qint64>(0, size - qd::kResultTailSize);
+            QByteArray head(qsizetype(headSize), '\0'), tail(qsizetype(size - tailFrom), '\0');
+            if (!f->readAt(0, head.data(), head.size(), &why) ||
+                !f->readAt(tailFrom, tail.data(), tail.size(), &why))
+                return failed(AppendOutcome::Unavailable, why);
+            plan = qd::planResultAppend(head, tail, tailFrom, size, lines, password);
+            if (!plan.ok())
+                return failed(AppendOutcome::NotAResultFile, mdlLanguage::GetLangString(5005));
+        }
+        journal = {size, plan.offset, QByteArray(qsizetype(size - plan.offset), '\0')};
+        if (!f->readAt(plan.offset, journal.old.data(), journal.old.size(), &why))
+            return failed(AppendOutcome::Unavailable, why);
     }
-    Journal journal{size, plan.offset, QByteArray(qsizetype(size - plan.offset), '\0')};
-    if (!f->readAt(plan.offset, journal.old.data(), journal.old.size(), &why))
-        return failed(AppendOutcome::Unavailable, why);
 
-    step(store, "journal");
-    if (!held.stillHeld())
+    // Only over what was read, and with no other writer between the check and the write: a
+    // holder that was stopped while others took its lock over and appended finds the file
+    // changed and appends again.
+    step(store, "check");
+    const std::unique_ptr<StoreFile> f = openForChange(store, path, waitMs, st, &why);
+    if (!f)
+        return st == FileStore::OpenStatus::Missing
+                   ? redo()
+                   : openFailed(st, why, AppendOutcome::Unavailable);
+    qint64 now = -1;
+    QByteArray end(journal.old.size(), '\0');
+    if (!f->size(now, &why) || now != size ||
+        !f->readAt(plan.offset, end.data(), end.size(), &why) || end != journal.old)
         return redo();
+
     std::unique_ptr<StoreFile> j = store.open(journalPath(path), true, st, &why);
-    if (!j) {
-        return failed(st == FileStore::OpenStatus::Foreign ? AppendOutcome::Foreign
-                                                           : AppendOutcome::WriteFailed,
-                      why);
-    }
+    if (!j)
+        return openFailed(st, why, AppendOutcome::WriteFailed);
     const QByteArray jbytes = qd::resultJournalBytes(journal);
     if (!j->truncate(0, &why) || !j->writeAt(0, jbytes.constData(), jbytes.size(), &why) ||
         !j->sync(&why)) {
-        clearJournal(store, path, j.get(), nullptr);
+        clearJournal(store, path, std::move(j), nullptr);
         return failed(AppendOutcome::WriteFailed, why);
     }
     store.syncFolder(folderOf(path));
+    step(store, "journal");
 
-    // Only over what was read: a holder whose lock was taken over meanwhile finds the file
-    // changed and appends again instead.
-    step(store, "check");
-    qint64 now = -1;
-    QByteArray end(journal.old.size(), '\0');
-    // A holder that lost its lock leaves the journal alone: by now it may be the new holder's.
-    if (!held.stillHeld())
-        return redo();
-    if (!f->size(now, &why) || now != size ||
-        !f->readAt(plan.offset, end.data(), end.size(), &why) || end != journal.old) {
-        clearJournal(store, path, j.get(), nullptr);
-        return redo();
-    }
     if (remember)
         store.pending[path] = {lines, plan.offset, plan.enciphered.first(plan.kept)};
     if (!f->writeAt(plan.offset, plan.enciphered.constData(), plan.enciphered.size(), &why) ||
@@ -715,22 +753,14 @@ Step appendLines(FileStore &store, const QString &path, const QByteArray &lines,
         if (untouched ||
             (f->writeAt(journal.offset, journal.old.constData(), journal.old.size(), &ignored) &&
              f->truncate(journal.size, &ignored) && f->sync(&ignored)))
-            clearJournal(store, path, j.get(), nullptr);
+            clearJournal(store, path, std::move(j), nullptr);
         if (remember)
             store.pending.erase(path);
         return failed(AppendOutcome::WriteFailed, why);
     }
-    if (!f->close(&why))
-        return failed(AppendOutcome::WriteFailed, why);
     step(store, "commit");
-    // A holder stopped this long may have been rolled back by the one that took its lock over;
-    // that one's journal is not ours to clear.
-    if (!held.stillHeld()) {
-        if (remember)
-            store.pending.erase(path);
-        return redo();
-    }
-    if (!clearJournal(store, path, j.get(), &why))
+    // The journal goes while the file is still held: no one rolls back a finished append.
+    if (!clearJournal(store, path, std::move(j), &why) || !f->close(&why))
         return failed(AppendOutcome::WriteFailed, why);
     if (remember)
         store.pending.erase(path);
@@ -765,9 +795,9 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
             return result;
         }
         step(store, "locked");
-        Step done = rollBack(store, path);
+        Step done = rollBack(store, path, lockWaitMs);
         if (done.ok)
-            done = useLeftovers(store, path, password, *held);
+            done = useLeftovers(store, path, password, lockWaitMs);
         if (!done.ok) {
             result.outcome = done.outcome;
             result.error = done.error;
@@ -783,7 +813,7 @@ AppendResult appendAttempt(FileStore &store, const QString &path, const AttemptT
             if (!done.ok && store.exists(path))
                 continue; // made by someone else meanwhile: appended to instead
         } else {
-            done = appendLines(store, path, *lines, password, *held, true);
+            done = appendLines(store, path, *lines, password, lockWaitMs, true);
         }
         if (done.redo)
             continue;

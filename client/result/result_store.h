@@ -9,13 +9,21 @@
 //      own leftovers are cleaned or, when the file is missing, the file is recovered from them;
 //   3. the file's first and last bytes are checked (root `results` at the start, its closing
 //      tag at the end) and the new end is enciphered;
-//   4. the old end and its offset go to the journal, which is synced;
-//   5. the file is checked to be the one that was read (size and end), the new end is written in
+//   4. the file is opened for the change (on a share no one else may write it until it is
+//      closed) and checked to be the one that was read (size and end);
+//   5. the old end and its offset go to the journal, which is synced; the new end is written in
 //      place and synced;
-//   6. the journal is cleared, and only then is the attempt reported stored.
+//   6. the journal is cleared, the file closed, and only then is the attempt reported stored.
 // At every moment the file reads whole and holds the attempts before the append or after it;
 // nothing is ever deleted or renamed over it. A missing file is made whole under a temporary
 // name and put in place only where no file is.
+//
+// On a share the lock is advice: a holder stopped (a suspended laptop) is taken over once its
+// lock stayed unchanged for the stale time. What keeps attempts whole is step 4: the check and
+// the write happen under the one open the server lets write the file, so a holder that resumes
+// after others appended finds the file changed and appends again. A holder stopped between
+// steps 4 and 6 (a few round trips) keeps that open, and the others wait until it resumes or its
+// connection ends.
 //
 // Everything here works on bytes and documents of its own, so an append may run on a worker
 // thread while the result page stays responsive.
@@ -34,9 +42,6 @@ namespace qd::report {
 class StoreLock {
 public:
     virtual ~StoreLock() = default;
-    // Whether no one can have taken the lock over since it was taken (a holder that was stopped
-    // for longer than the stale time may have lost it).
-    virtual bool stillHeld() { return true; }
 };
 
 // A file opened by a store: reads and writes at offsets.
@@ -64,10 +69,24 @@ public:
         Missing, // no such file
         Foreign, // not a plain file of its own (a link another user planted, a folder, ...)
         Failed,  // cannot be opened (rights, the share refuses us)
+        Busy,    // another client has it open for a change
     };
     // Opens an existing file for reading and writing (`create`: made when missing).
     virtual std::unique_ptr<StoreFile> open(const QString &path, bool create, OpenStatus &status,
                                             QString *error) = 0;
+    // Opens an existing file for reading only (on a share, an open for writing would keep others
+    // from changing it).
+    virtual std::unique_ptr<StoreFile> openRead(const QString &path, OpenStatus &status,
+                                                QString *error) {
+        return open(path, false, status, error);
+    }
+    // Opens an existing file for a change no one else makes at the same time: on a share, no
+    // other open may write it until this one is closed (Busy while another has it so). Locally
+    // the lock already keeps writers apart.
+    virtual std::unique_ptr<StoreFile> openForChange(const QString &path, OpenStatus &status,
+                                                     QString *error) {
+        return open(path, false, status, error);
+    }
     // Makes a new file where none is (fails when one is).
     virtual std::unique_ptr<StoreFile> createNew(const QString &path, QString *error) = 0;
     // Puts the complete file `from` at `to`, only where no file is: never replaces one.

@@ -118,42 +118,66 @@ private:
     SMBCFILE *m_file;
 };
 
+// Opens with the share mode that lets no one else write the file while it is open (others may
+// read it): the one change of the server that is all or nothing between clients.
+SMBCFILE *openSharing(SMBCCTX *ctx, const QByteArray &url, int flags, bool exclusive) {
+    if (exclusive)
+        smbc_setOptionOpenShareMode(ctx, SMBC_SHAREMODE_DENY_WRITE);
+    SMBCFILE *f = smbc_getFunctionOpen(ctx)(ctx, url.constData(), flags, 0666);
+    const int err = errno;
+    if (exclusive)
+        smbc_setOptionOpenShareMode(ctx, SMBC_SHAREMODE_DENY_NONE);
+    errno = err;
+    return f;
+}
+
+// The lock file's content, read under an exclusive open, replaced by `to` only while it says
+// `from`: two clients taking one stale lock over never both get it, and a holder that still
+// reads its lock (or a waiter stopped while it reads one) does not keep it from being taken.
+enum class Swap { Done, Changed, Busy };
+Swap swapLock(SMBCCTX *ctx, const QByteArray &url, const QByteArray &from, const QByteArray &to) {
+    SMBCFILE *f = openSharing(ctx, url, O_RDWR, true);
+    if (!f)
+        return errno == EBUSY ? Swap::Busy : Swap::Changed;
+    ShareFile file(ctx, f);
+    qint64 size = 0;
+    if (!file.size(size, nullptr) || size != from.size())
+        return Swap::Changed;
+    QByteArray now(qsizetype(size), '\0');
+    if (size > 0 && !file.readAt(0, now.data(), size, nullptr))
+        return Swap::Changed;
+    if (now != from || !file.truncate(0, nullptr) ||
+        (!to.isEmpty() && !file.writeAt(0, to.constData(), to.size(), nullptr)))
+        return Swap::Changed;
+    return file.close(nullptr) ? Swap::Done : Swap::Changed;
+}
+
 class ShareLock : public StoreLock {
 public:
-    ShareLock(SMBCCTX *ctx, QByteArray url, QByteArray content, int staleMs)
-        : m_ctx(ctx), m_url(std::move(url)), m_content(std::move(content)), m_staleMs(staleMs) {
-        m_since.start();
-    }
+    ShareLock(SMBCCTX *ctx, QByteArray url, QByteArray content)
+        : m_ctx(ctx), m_url(std::move(url)), m_content(std::move(content)) {}
     ~ShareLock() override {
-        // Only our own: a lock taken over (we were stopped too long) belongs to its new holder.
-        if (!ours())
-            return;
-        // A waiter that reads the lock at this moment keeps it from being removed: try again.
-        for (int i = 0; i < 100; ++i) {
-            if (smbc_getFunctionUnlink(m_ctx)(m_ctx, m_url.constData()) == 0 || errno == ENOENT)
+        // Emptied only while it is ours (a lock taken over belongs to its new holder); an empty
+        // lock is a free one. Then removed, unless someone reads it at this moment.
+        for (int i = 0;; ++i) {
+            const Swap done = swapLock(m_ctx, m_url, m_content, QByteArray());
+            if (done == Swap::Done)
+                break;
+            if (done == Swap::Changed || i == 50)
                 return;
-            QThread::msleep(20);
+            QThread::msleep(10);
+        }
+        for (int i = 0; i < 5; ++i) {
+            if (smbc_getFunctionUnlink(m_ctx)(m_ctx, m_url.constData()) == 0 || errno != EBUSY)
+                return;
+            QThread::msleep(10);
         }
     }
-    // Others take a lock over once it stayed unchanged for the stale time while they waited: a
-    // holder near that age, or whose lock file says someone else, may have lost it.
-    bool stillHeld() override { return m_since.elapsed() < m_staleMs / 2 && ours(); }
 
 private:
-    bool ours() {
-        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, m_url.constData(), O_RDONLY, 0);
-        if (!f)
-            return false;
-        char buf[512];
-        const ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, f, buf, sizeof buf);
-        smbc_getFunctionClose(m_ctx)(m_ctx, f);
-        return n > 0 && QByteArray(buf, n) == m_content;
-    }
     SMBCCTX *m_ctx;
     QByteArray m_url;
     QByteArray m_content;
-    int m_staleMs;
-    QElapsedTimer m_since;
 };
 
 class ShareStore : public FileStore {
@@ -182,13 +206,14 @@ public:
     bool valid() const { return m_ctx != nullptr; }
 
     std::unique_ptr<StoreFile> openFlags(const QString &path, int flags, OpenStatus &status,
-                                         QString *error) {
+                                         QString *error, bool exclusive = false) {
         const QByteArray url = path.toUtf8();
-        SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), flags, 0666);
+        SMBCFILE *f = openSharing(m_ctx, url, flags, exclusive);
         if (!f) {
             const int err = errno;
             status = err == ENOENT   ? OpenStatus::Missing
                      : err == EISDIR ? OpenStatus::Foreign
+                     : err == EBUSY  ? OpenStatus::Busy
                                      : OpenStatus::Failed;
             if (error)
                 *error = err == EISDIR ? mdlLanguage::GetLangString(5012) : errnoText(err);
@@ -203,25 +228,49 @@ public:
         return openFlags(path, O_RDWR | (create ? O_CREAT : 0), status, error);
     }
 
+    std::unique_ptr<StoreFile> openRead(const QString &path, OpenStatus &status,
+                                        QString *error) override {
+        return openFlags(path, O_RDONLY, status, error);
+    }
+
+    std::unique_ptr<StoreFile> openForChange(const QString &path, OpenStatus &status,
+                                             QString *error) override {
+        return openFlags(path, O_RDWR, status, error, true);
+    }
+
     std::unique_ptr<StoreFile> createNew(const QString &path, QString *error) override {
         OpenStatus status;
         return openFlags(path, O_RDWR | O_CREAT | O_EXCL, status, error);
     }
 
     bool placeNew(const QString &from, const QString &to, QString *error) override {
-        // The client library replaces a file that is there by deleting it first: only where
-        // there is none.
-        if (exists(to)) {
-            if (error)
-                *error = errnoText(EEXIST);
+        // Not by renaming: where the name is taken the client library deletes the file there
+        // first, and a writer stopped after looking would delete one made meanwhile. The new
+        // file is made where none is, held for the change while the copy is written into it.
+        OpenStatus status;
+        std::unique_ptr<StoreFile> source = openRead(from, status, error);
+        if (!source)
+            return false;
+        QByteArray bytes;
+        qint64 size = 0;
+        if (!source->size(size, error))
+            return false;
+        bytes.resize(qsizetype(size));
+        if (!source->readAt(0, bytes.data(), size, error))
+            return false;
+        source.reset();
+        std::unique_ptr<StoreFile> target =
+            openFlags(to, O_RDWR | O_CREAT | O_EXCL, status, error, true);
+        if (!target)
+            return false;
+        if (!target->writeAt(0, bytes.constData(), bytes.size(), error) || !target->close(error)) {
+            // Left empty, which the next writer fills; the copy stays beside it.
+            target->truncate(0, nullptr);
             return false;
         }
-        const QByteArray a = from.toUtf8(), b = to.toUtf8();
-        if (smbc_getFunctionRename(m_ctx)(m_ctx, a.constData(), m_ctx, b.constData()) == 0)
-            return true;
-        if (error)
-            *error = errnoText(errno);
-        return false;
+        target.reset();
+        remove(from, nullptr);
+        return true;
     }
 
     bool remove(const QString &path, QString *error) override {
@@ -248,7 +297,10 @@ public:
         while (struct smbc_dirent *e = smbc_getFunctionReaddir(m_ctx)(m_ctx, dir)) {
             if (e->smbc_type != SMBC_FILE)
                 continue;
-            const QString name = QString::fromUtf8(e->name);
+            // The entry's name is a trailing array declared with one element: read it up to its
+            // end, not as an array of that size.
+            const char *entry = e->name;
+            const QString name = QString::fromUtf8(entry, qsizetype(std::strlen(entry)));
             if (name.startsWith(prefix))
                 out << name;
         }
@@ -259,8 +311,10 @@ public:
     bool writeFile(const QByteArray &url, const QByteArray &bytes, int flags, QString *error) {
         SMBCFILE *f = smbc_getFunctionOpen(m_ctx)(m_ctx, url.constData(), flags, 0666);
         if (!f) {
+            const int err = errno;
             if (error)
-                *error = errnoText(errno);
+                *error = errnoText(err);
+            errno = err;
             return false;
         }
         ShareFile file(m_ctx, f);
@@ -312,7 +366,7 @@ public:
             QString why;
             if (writeFile(url, mine, O_WRONLY | O_CREAT | O_EXCL, &why)) {
                 m_seen.erase(lockPath);
-                return std::make_unique<ShareLock>(m_ctx, url, mine, staleMs);
+                return std::make_unique<ShareLock>(m_ctx, url, mine);
             }
             if (errno != EEXIST) {
                 // Not there or not allowed: the share itself refuses us.
@@ -326,17 +380,18 @@ public:
                     return nullptr;
                 }
             }
-            // Reading the lock keeps its holder from removing it, so look only now and then.
+            // An empty lock is free (its holder could not remove it); a lock whose holder is
+            // gone, or that stayed the same for the stale time, is taken over.
             if (!looked.isValid() || looked.elapsed() >= 500) {
                 looked.start();
                 bool readable = false;
                 const QByteArray content = readSmall(url, &readable);
-                if (readable && (lockHolderGone(content) || staleByAge(lockPath, content))) {
-                    // Taken over only while it still says the same.
-                    bool again = false;
-                    if (readSmall(url, &again) == content && again)
-                        smbc_getFunctionUnlink(m_ctx)(m_ctx, url.constData());
-                    m_seen.erase(lockPath);
+                if (readable && (content.isEmpty() || lockHolderGone(content) ||
+                                 staleByAge(lockPath, content))) {
+                    if (swapLock(m_ctx, url, content, mine) == Swap::Done) {
+                        m_seen.erase(lockPath);
+                        return std::make_unique<ShareLock>(m_ctx, url, mine);
+                    }
                     continue;
                 }
             }

@@ -3,8 +3,9 @@
 // Appends attempts named <tag>-1 ... <tag>-<count>, retrying each until it is stored, prints
 // "stored <name>" after each and exits 0; 2 when an attempt could not be stored within a minute.
 // QD_PEER_GIVE_UP_MS changes the minute. With QD_PEER_STEPS set it also prints "step <name>" at
-// each step of an append (tests stop or kill it there); with QD_PEER_ONCE set it tries each attempt
-// once and exits 4 on a failure.
+// each step of an append (tests stop or kill it there); QD_PEER_STOP_AT=<step> makes it stop itself
+// (SIGSTOP) the first time it reaches that step; with QD_PEER_ONCE set it tries each attempt once
+// and exits 4 on a failure.
 #include "result_fixture.h"
 
 #include "client/result/share_store.h"
@@ -14,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv) {
     qd::files::writeErrorsForSizeLimits();
@@ -32,10 +35,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 3;
     }
-    if (qEnvironmentVariableIsSet("QD_PEER_STEPS"))
-        store->onStep = [](const char *step) {
+    const QByteArray stopAt = qgetenv("QD_PEER_STOP_AT");
+    if (qEnvironmentVariableIsSet("QD_PEER_STEPS") || !stopAt.isEmpty())
+        store->onStep = [stopAt, stopped = false](const char *step) mutable {
             std::printf("step %s\n", step);
             std::fflush(stdout);
+            if (!stopped && stopAt == step) {
+                stopped = true;
+                raise(SIGSTOP);
+            }
         };
     const bool once = qEnvironmentVariableIsSet("QD_PEER_ONCE");
     const qint64 giveUpMs = qEnvironmentVariableIntValue("QD_PEER_GIVE_UP_MS") > 0

@@ -6,6 +6,7 @@
 #include "platform/xml/xml.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,11 @@ inline void signalTo(QProcess &process, int sig) {
 // A result_append_peer process: the attempts it reported stored, and the steps it reached.
 class Peer {
 public:
-    Peer(const QStringList &args, bool steps = false, bool once = false, int giveUpMs = 0) {
+    Peer(const QStringList &args, bool steps = false, bool once = false, int giveUpMs = 0,
+         const QString &stopAt = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!stopAt.isEmpty())
+            env.insert(QStringLiteral("QD_PEER_STOP_AT"), stopAt);
         if (giveUpMs > 0)
             env.insert(QStringLiteral("QD_PEER_GIVE_UP_MS"), QString::number(giveUpMs));
         if (steps)
@@ -66,6 +70,22 @@ public:
                 return false;
             process.waitForReadyRead(std::max<qint64>(1, std::min<qint64>(50, ms - t.elapsed())));
         }
+    }
+    // Whether it has stopped itself (waits up to ms).
+    bool waitStopped(int ms) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+            if (stat.open(QIODevice::ReadOnly)) {
+                const QByteArray line = stat.readAll();
+                const qsizetype close = line.lastIndexOf(')');
+                if (close > 0 && line.mid(close + 2, 1) == "T")
+                    return true;
+            }
+            read(QStringLiteral("\x01"), 20);
+        } while (t.elapsed() < ms);
+        return false;
     }
     void finish(int ms = 300000) {
         process.waitForFinished(ms);

@@ -58,6 +58,21 @@ private slots:
         QCOMPARE(names(local).value_or(QStringList()).size(), 3);
     }
 
+    // A copy a killed writer left on the share (the file itself gone): the file is put back from
+    // it, never made anew, and the copy is removed.
+    void missingFileIsRecoveredFromALeftCopy() {
+        const QString unc = server.uncPath(QStringLiteral("left/results.rst"));
+        QCOMPARE(append(unc, QStringLiteral("a")).outcome, AppendOutcome::Created);
+        QCOMPARE(append(unc, QStringLiteral("b")).outcome, AppendOutcome::Appended);
+        const QString folder = server.sharePath() + QStringLiteral("/left");
+        QVERIFY(QFile::rename(folder + QStringLiteral("/results.rst"),
+                              folder + QStringLiteral("/.results.rst.tmp-77-0123abcd")));
+        QCOMPARE(append(unc, QStringLiteral("c")).outcome, AppendOutcome::Appended);
+        QCOMPARE(names(folder + QStringLiteral("/results.rst")).value_or(QStringList()),
+                 (QStringList{"a", "b", "c"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"results.rst"});
+    }
+
     void wrongPasswordIsRefusedAndTheAttemptKept() {
         const QString unc = server.uncPath(QStringLiteral("pw/results.rst"));
         QCOMPARE(append(unc, QStringLiteral("first")).outcome, AppendOutcome::Created);

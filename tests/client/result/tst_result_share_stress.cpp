@@ -162,6 +162,69 @@ private slots:
         QVERIFY(got.size() > 1);
     }
 
+    // A holder stopped for 35 s (a suspended laptop). Stopped after it read the file, it loses
+    // its lock to the others after the stale time; resumed, it finds the file changed and appends
+    // again, after theirs. Stopped while it holds the file for its write, nobody writes over it:
+    // the others wait, and store theirs once it resumed. Stopped before it put a new file in
+    // place, the others make the file from its copy; resumed, it finds its attempt there.
+    void holderStoppedFor35Seconds_data() {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<bool>("seeded");
+        QTest::addColumn<bool>("othersGoOn");
+        QTest::addColumn<int>("holderAt"); // where its attempt ends up in the file
+        QTest::newRow("after reading the file") << "check" << true << true << 9;
+        QTest::newRow("while writing the file") << "journal" << true << false << 1;
+        QTest::newRow("while making the file") << "place" << false << true << 0;
+    }
+    void holderStoppedFor35Seconds() {
+        QFETCH(QString, at);
+        QFETCH(bool, seeded);
+        QFETCH(bool, othersGoOn);
+        QFETCH(int, holderAt);
+        const QString relative = QStringLiteral("stopped-%1/results.rst").arg(at);
+        const QString unc = server.uncPath(relative);
+        QStringList reported;
+        if (seeded) {
+            QVERIFY(seed(unc));
+            reported << QStringLiteral("seed");
+        } else {
+            // A folder the share's account may write to, with no file yet.
+            const QString folder = local(relative.section(u'/', 0, 0));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        }
+        Peer holder(peerArgs(unc, 1, QStringLiteral("paused")), false, false, 0, at);
+        QVERIFY(holder.waitStopped(20000));
+        QElapsedTimer stopped;
+        stopped.start();
+        Peer others(peerArgs(unc, 8, QStringLiteral("other")), false, false, 180000);
+        if (othersGoOn) {
+            others.finish(200000);
+            QCOMPARE(others.process.exitCode(), 0);
+            QCOMPARE(others.stored.size(), 8);
+        }
+        if (stopped.elapsed() < 35000)
+            QTest::qWait(int(35000 - stopped.elapsed()));
+        if (!othersGoOn) {
+            others.read();
+            QCOMPARE(others.stored, QStringList());
+            QCOMPARE(others.process.state(), QProcess::Running);
+        }
+        resultfixture::signalTo(holder.process, SIGCONT);
+        holder.finish(120000);
+        QCOMPARE(holder.process.exitCode(), 0);
+        QCOMPARE(holder.stored, QStringList{"paused-1"});
+        others.finish(200000);
+        QCOMPARE(others.process.exitCode(), 0);
+        reported << others.stored << holder.stored;
+        const QStringList got = names(local(relative)).value_or(QStringList());
+        QCOMPARE(got.size(), reported.size());
+        const QString fault = fixture::lostOrTwice(reported, got);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Its attempt is where its turn put it: not written over the others', nor over it.
+        QCOMPARE(got.indexOf(QStringLiteral("paused-1")), holderAt);
+    }
+
     // The server restarts four times while ten clients append twenty attempts each.
     void serverRestartsDuringAppends() {
         const QString unc = server.uncPath(QStringLiteral("restart/results.rst"));

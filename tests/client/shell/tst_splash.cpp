@@ -3,12 +3,14 @@
 #include "common/mdlLanguage.h"
 #include "platform/settings/settings.h"
 #include "platform/winres/winres.h"
+#include "support/recording_desktop.h"
 
 #include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,6 +28,8 @@ private slots:
     void aboutBoxWithoutTimerStays();
     void translatorLine_data();
     void translatorLine();
+    void linksOpenThroughTheDesktop_data();
+    void linksOpenThroughTheDesktop();
     void goneBeforeTheMainWindowOpens();
 };
 
@@ -175,6 +179,43 @@ void TestSplash::translatorLine() {
         QCOMPARE(about.lblLang->text(), QStringLiteral("Translated by: "));
     }
     mdlLanguage::FreeLanguageDll();
+}
+
+// The about box's links reach the desktop: the mail address, the web site, and the translator's
+// link from the language library (a web or a mail address; anything else opens nothing).
+void TestSplash::linksOpenThroughTheDesktop_data() {
+    QTest::addColumn<QString>("link"); // text 258 of the library
+    QTest::addColumn<QUrl>("opened");  // empty: nothing
+    QTest::newRow("web") << "https://translator.example/" << QUrl("https://translator.example/");
+    QTest::newRow("mail") << "t@translator.example" << QUrl("mailto:t@translator.example");
+    QTest::newRow("a file") << "file:///etc/passwd" << QUrl();
+}
+
+void TestSplash::linksOpenThroughTheDesktop() {
+    QFETCH(QString, link);
+    QFETCH(QUrl, opened);
+    QTemporaryDir dir;
+    const auto image = qd::winres::writeStringLibrary(
+        {{256, "Translated by: "}, {257, "A. T."}, {258, link}}, 1033);
+    QVERIFY(image);
+    QFile file(dir.filePath("lang.dll"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*image) == image->size());
+    file.close();
+    mdlLanguage::LoadLanguageDll(file.fileName());
+    const auto unload = qScopeGuard([] { mdlLanguage::FreeLanguageDll(); });
+    frmSplashScreen about(frmSplashScreen::Program::Client, [] {});
+    about.Timer1->stop();
+    about.show();
+    qd::RecordingDesktop desktop;
+    QTest::mouseClick(about.Label5, Qt::LeftButton);
+    QTest::mouseClick(about.Label9, Qt::LeftButton);
+    QTest::mouseClick(about.lblTranslater, Qt::LeftButton);
+    QList<QUrl> expected{QUrl(QStringLiteral("mailto:") + about.Label5->text()),
+                         QUrl(about.Label9->text())};
+    if (!opened.isEmpty())
+        expected << opened;
+    QCOMPARE(desktop.opened, expected);
+    QVERIFY(about.isVisible()); // a link is no click that ends the box
 }
 
 // The splash is off the screen when the main window opens, so a box the main window shows while
