@@ -7,30 +7,30 @@ namespace qd::xml::detail {
 
 namespace {
 
-// The first `c` in [p, end), or end; `nul` tells whether a NUL byte comes before it.
-const char *find(const char *p, const char *end, char c, bool &nul) {
+// The first `c` in [p, end), or end.
+const char *find(const char *p, const char *end, char c) {
     const void *at = std::memchr(p, c, size_t(end - p));
-    const char *found = at ? static_cast<const char *>(at) : end;
-    nul = std::memchr(p, 0, size_t(found - p)) != nullptr;
-    return found;
+    return at ? static_cast<const char *>(at) : end;
 }
 
 } // namespace
 
 void MarkupDepth::scan(const char *data, qsizetype size) {
-    const char *p = data;
-    const char *const end = data + size;
-    bool nul = false;
+    if (m_state == State::Unsure || m_state == State::Ended)
+        return;
+    // The parser takes a NUL byte for the end of the text: nothing after it counts.
+    const void *nul = std::memchr(data, 0, size_t(size));
+    scanTo(data, nul ? static_cast<const char *>(nul) : data + size);
+    if (nul && m_state != State::Unsure)
+        m_state = State::Ended;
+}
+
+void MarkupDepth::scanTo(const char *p, const char *const end) {
     while (p < end) {
-        // The parser takes a NUL byte for the end of the text: nothing after it counts.
-        if (*p == 0 && m_state != State::Unsure)
-            m_state = State::Ended;
         switch (m_state) {
         case State::Text:
-            p = find(p, end, '<', nul);
-            if (nul) {
-                m_state = State::Ended;
-            } else if (p < end) {
+            p = find(p, end, '<');
+            if (p < end) {
                 ++p;
                 m_state = State::Open;
             }
@@ -78,10 +78,6 @@ void MarkupDepth::scan(const char *data, qsizetype size) {
         case State::Tag:
             for (; p < end; ++p) {
                 const char c = *p;
-                if (c == 0) {
-                    m_state = State::Ended;
-                    break;
-                }
                 if (c == '"' || c == '\'') {
                     m_quote = c;
                     m_state = State::Quote;
@@ -99,20 +95,16 @@ void MarkupDepth::scan(const char *data, qsizetype size) {
             }
             break;
         case State::Quote:
-            p = find(p, end, m_quote, nul);
-            if (nul) {
-                m_state = State::Ended;
-            } else if (p < end) {
+            p = find(p, end, m_quote);
+            if (p < end) {
                 ++p;
                 m_slash = false;
                 m_state = State::Tag;
             }
             break;
         case State::EndTag:
-            p = find(p, end, '>', nul);
-            if (nul) {
-                m_state = State::Ended;
-            } else if (p < end) {
+            p = find(p, end, '>');
+            if (p < end) {
                 ++p;
                 m_state = State::Text;
             }
@@ -122,10 +114,6 @@ void MarkupDepth::scan(const char *data, qsizetype size) {
             // Ends at "-->" or "]]>": two or more of the dash or bracket, then '>'.
             const char mark = m_state == State::Comment ? '-' : ']';
             for (; p < end; ++p) {
-                if (*p == 0) {
-                    m_state = State::Ended;
-                    break;
-                }
                 if (*p == mark) {
                     ++m_run;
                 } else if (*p == '>' && m_run >= 2) {
@@ -140,10 +128,6 @@ void MarkupDepth::scan(const char *data, qsizetype size) {
         }
         case State::Instruction:
             for (; p < end; ++p) {
-                if (*p == 0) {
-                    m_state = State::Ended;
-                    break;
-                }
                 if (*p == '>' && m_run) {
                     m_state = State::Text;
                     ++p;

@@ -19,6 +19,8 @@ public:
     bool sure() const { return m_state != State::Unsure; }
 
 private:
+    void scanTo(const char *p, const char *end);
+
     enum class State : quint8 {
         Text,        // between tags
         Open,        // after '<'

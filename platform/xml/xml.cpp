@@ -1223,11 +1223,12 @@ struct AnsiState {
     }
 
     void append(QByteArrayView piece) {
-        depth.scan(piece.data(), piece.size());
         const char *p = piece.data();
         qsizetype left = piece.size();
+        // Block by block, so that the nesting is counted while the block is in the cache.
         while (left > 0) {
             const qsizetype n = std::min(left, kAnsiBlock - ansiSize % kAnsiBlock);
+            depth.scan(p, n);
             convert(p, n);
             p += n;
             left -= n;
