@@ -191,11 +191,25 @@ std::shared_ptr<const ResultIndex> ResultIndex::read(qd::ResultFilePieces &piece
     if (pieces.size() > std::numeric_limits<qsizetype>::max() / 2)
         return {};
     QByteArray text(qsizetype(pieces.size()), Qt::Uninitialized);
-    Decipherer decipherer(
-        text.data(), text.size(), password,
-        [&pieces](char *into, qsizetype size) { return pieces.read(into, size); });
     bool failed = false;
-    auto index = ResultIndex::index(std::move(text), error, &decipherer, &failed);
+    std::shared_ptr<const ResultIndex> index;
+    // Below this a thread costs more than it saves, and on a busy machine it may wait its turn.
+    constexpr qsizetype kAlone = 256 * 1024;
+    if (text.size() < kAlone) {
+        for (qsizetype at = 0, n; at < text.size() && !failed; at += n) {
+            n = pieces.read(text.data() + at, text.size() - at);
+            failed = n <= 0;
+        }
+        if (!failed) {
+            CryptAPI::StreamFor(password).apply(text.data(), text.size());
+            index = ResultIndex::index(std::move(text), error, nullptr, nullptr);
+        }
+    } else {
+        Decipherer decipherer(
+            text.data(), text.size(), password,
+            [&pieces](char *into, qsizetype size) { return pieces.read(into, size); });
+        index = ResultIndex::index(std::move(text), error, &decipherer, &failed);
+    }
     // The bytes are the file's only when it stood still while read.
     *complete = !failed && pieces.complete();
     return *complete ? index : nullptr;

@@ -23,6 +23,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/settings/settings.h"
 #include "support/scripted_prompter.h"
+#include "support/test_xml.h"
 #include "viewer/frmReport.h"
 #include "viewer/results_model.h"
 
@@ -104,16 +105,15 @@ private slots:
         test.addQuestion(1);
         test.removeQuestions({1, 2});
         QCOMPARE(test.questionCount(), 2);
-        const auto rtf = [](const QString &t) {
-            return qd::rtf::plainTextToRtf(t, QStringLiteral("Arial"), 12);
-        };
-        test.question(1).child(u"question").setText(rtf(QStringLiteral("Capital of France?")));
+        test.question(1)
+            .child(u"question")
+            .setText(fixture::plainRtf(QStringLiteral("Capital of France?")));
         test.answer(1, 1).child(u"text").setText(QStringLiteral("Paris"));
         test.question(1).child(u"point").setText(QStringLiteral("3"));
-        test.question(2).child(u"question").setText(rtf(QStringLiteral("Pick one")));
-        test.answer(2, 1).child(u"text").setText(rtf(QStringLiteral("one")));
+        test.question(2).child(u"question").setText(fixture::plainRtf(QStringLiteral("Pick one")));
+        test.answer(2, 1).child(u"text").setText(fixture::plainRtf(QStringLiteral("one")));
         test.answer(2, 1).child(u"is_right").setText(QStringLiteral("1"));
-        test.answer(2, 2).child(u"text").setText(rtf(QStringLiteral("two")));
+        test.answer(2, 2).child(u"text").setText(fixture::plainRtf(QStringLiteral("two")));
         // The result sheet with the grade and its description.
         qd::xml::Node options = test.document().documentElement().child(u"options");
         options.child(u"template_result").setText(mdlLanguage::GetLangString(50));

@@ -24,6 +24,7 @@
 #include "common/passwords.h"
 #include "common/testdoc.h"
 #include "platform/settings/settings.h"
+#include "support/answer_items.h"
 #include "support/scripted_prompter.h"
 #include "viewer/frmReport.h"
 #include "viewer/matching.h"
@@ -147,20 +148,6 @@ bool currentIsRight() {
 bool answerIsRight(int number) {
     const qd::xml::NodeList answers = currentTestQuest().children(u"answer");
     return answers.at(number - 1).child(u"is_right").text() == u"1";
-}
-
-// Press on an item's handle, move over the target item, release there.
-void dragItem(client::ctrCompliance *source, client::ctrCompliance *target) {
-    const QPoint handle = source->Side() == 3 ? QPoint(source->width() - 3, source->height() / 2)
-                                              : QPoint(3, source->height() / 2);
-    QTest::mousePress(source, Qt::LeftButton, {}, handle);
-    const QPoint over = target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2));
-    QMouseEvent move(QEvent::MouseMove, source->mapFromGlobal(over), over, Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, source->mapFromGlobal(over), over,
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &release);
 }
 
 // Types text as key presses (QTest::keyClicks only takes Latin-1).
@@ -321,7 +308,7 @@ void TestRoad::learnerTakesTheDemoTest() {
                 }
                 QVERIFY(partner >= 0);
                 if (partner != here)
-                    dragItem(w->sideB.at(partner), w->sideB.at(here));
+                    fixture::dragItem(w->sideB.at(partner), w->sideB.at(here));
             }
             QVERIFY(currentIsRight());
             break;

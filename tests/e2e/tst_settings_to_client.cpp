@@ -6,7 +6,6 @@
 // template with its variables filled.
 #include "client/result/frmReport.h"
 #include "client/result/result_handover.h"
-#include "support/smb_server.h"
 #include "client/shell/login_rules.h"
 #include "client/taking/frmTest.h"
 #include "client/taking/mdlCommonFunction.h"
@@ -19,6 +18,7 @@
 #include "support/result_page.h"
 #include "support/result_xml.h"
 #include "support/scripted_prompter.h"
+#include "support/smb_server.h"
 
 #include <QPrinter>
 #include <QProcess>

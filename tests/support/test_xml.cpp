@@ -3,6 +3,7 @@
 #include "common/file_format.h"
 #include "common/mdlCommonFunction.h"
 #include "common/testdoc.h"
+#include "platform/rtf/rtf.h"
 #include "support/result_xml.h"
 
 namespace fixture {
@@ -58,6 +59,10 @@ QString rtfOf(const QString &body) {
     return QStringLiteral(
                "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}") +
            body + u'}';
+}
+
+QString plainRtf(const QString &text) {
+    return qd::rtf::plainTextToRtf(text, QStringLiteral("Arial"), 12);
 }
 
 Question questionOf(int type, int answers) {

@@ -35,6 +35,9 @@ std::vector<Question> questionsOfPoints(const QStringList &points);
 // A small RTF body in the code page of the test files.
 QString rtfOf(const QString &body);
 
+// Plain text as the editor stores it: RTF in Arial 12.
+QString plainRtf(const QString &text);
+
 // A question of the type with numbered answers (typed replies for text input) and partners.
 Question questionOf(int type, int answers);
 

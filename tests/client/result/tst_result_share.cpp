@@ -1,8 +1,8 @@
 // Mirror files on an SMB share, against a real Samba server: appends under the test's account,
 // a wrong password, folders made on the share, a share that goes away, and many clients at once.
 #include "result_fixture.h"
-#include "support/smb_server.h"
 #include "support/result_xml.h"
+#include "support/smb_server.h"
 
 #include "client/result/frmReport.h"
 #include "client/result/share_store.h"

@@ -3,8 +3,8 @@
 // append twenty attempts each. Each case counts the attempts reported stored against those in
 // the file: none lost, none twice.
 #include "result_fixture.h"
-#include "support/smb_server.h"
 #include "support/result_xml.h"
+#include "support/smb_server.h"
 
 #include "client/result/share_store.h"
 

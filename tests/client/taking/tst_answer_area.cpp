@@ -10,6 +10,7 @@
 #include "common/mdlLanguage.h"
 #include "platform/richtext/richtext.h"
 #include "platform/units/twips.h"
+#include "support/answer_items.h"
 #include "support/test_xml.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <set>
 
 using namespace client::mdlCommonFunction;
+using fixture::dragItem;
+using fixture::handleOf;
 using fixture::Question;
 using fixture::questionOf;
 using fixture::rtfOf;
@@ -77,27 +80,6 @@ bool isPermutation(QStringList values) {
     std::sort(values.begin(), values.end());
     std::sort(expected.begin(), expected.end());
     return values == expected;
-}
-
-// The handle area of an item: its own surface, left of the buttons and the text.
-QPoint handleOf(const client::ctrCompliance *item) {
-    return item->Side() == 3 ? QPoint(item->width() - 3, item->height() / 2)
-                             : QPoint(3, item->height() / 2);
-}
-
-// Press on the source's handle, move over the target, release there (or at `releaseAt`).
-void dragItem(client::ctrCompliance *source, QWidget *over, QPoint releaseGlobal = {}) {
-    QTest::mousePress(source, Qt::LeftButton, {}, handleOf(source));
-    const QPoint target = over->mapToGlobal(QPoint(over->width() / 2, over->height() / 2));
-    const QPoint end = releaseGlobal.isNull() ? target : releaseGlobal;
-    for (const QPoint global : {target, end}) {
-        QMouseEvent move(QEvent::MouseMove, source->mapFromGlobal(global), global, Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(source, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, source->mapFromGlobal(end), end, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &release);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The editor's account test against a real Samba server: the right password opens the share,
 // a wrong one or an unknown user is refused (never let in as guest), a stopped server or a
 // missing share is unreachable, and a local path says that an account does not apply.
-#include "support/smb_server.h"
 #include "common/mdlNtAutorise.h"
 #include "support/scripted_prompter.h"
+#include "support/smb_server.h"
 
 #include <QtTest>
 

@@ -28,10 +28,6 @@ namespace {
 const QString kFormatOnly =
     QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\b  \\par }");
 
-QString rtfOf(const QString &text) {
-    return qd::rtf::plainTextToRtf(text, QStringLiteral("Arial"), 12);
-}
-
 QString pictureOnly() {
     QTextDocument doc;
     QTextCursor cursor(&doc);
@@ -43,7 +39,8 @@ QString pictureOnly() {
 
 // A grade named `name` with condition 3 (greater or equal) and the level.
 GradeFields grade(const QString &name, int level = 0, int condition = 3) {
-    return {QString::number(level), condition, name, rtfOf(name + QStringLiteral(" text"))};
+    return {QString::number(level), condition, name,
+            fixture::plainRtf(name + QStringLiteral(" text"))};
 }
 
 // A test whose scale holds one grade per letter of `names` (level = position).
@@ -210,7 +207,8 @@ private slots:
     void lineAndFields() {
         Document test = testWithScale(QString());
         GradeScaleCopy copy(test);
-        copy.add({QStringLiteral("70"), 3, QStringLiteral(" good "), rtfOf(QStringLiteral("d"))});
+        copy.add({QStringLiteral("70"), 3, QStringLiteral(" good "),
+                  fixture::plainRtf(QStringLiteral("d"))});
         QCOMPARE(copy.lines(), QStringList{S(643) + QStringLiteral(" 70 -  good ")});
         const Node cat = copy.category().child(u"cat");
         QStringList order;
@@ -414,17 +412,17 @@ private slots:
         cf::BuildNewTest(doc);
         Node root = doc.documentElement();
         Node options = root.child(u"options");
-        options.child(u"tip").setText(rtfOf(QStringLiteral("About")));
+        options.child(u"tip").setText(fixture::plainRtf(QStringLiteral("About")));
         options.child(u"pass").setText(QStringLiteral("secret"));
         options.child(u"author").setText(QStringLiteral("Me"));
         options.child(u"show_answer").setText(QStringLiteral("1"));
-        options.child(u"template_common").setText(rtfOf(QStringLiteral("?01? only")));
-        options.child(u"template_answer").setText(rtfOf(QStringLiteral("?02?")));
+        options.child(u"template_common").setText(fixture::plainRtf(QStringLiteral("?01? only")));
+        options.child(u"template_answer").setText(fixture::plainRtf(QStringLiteral("?02?")));
         QString all;
         for (int v = 1; v <= 12; ++v)
             if (v != 7)
                 all += QStringLiteral("?%1? ").arg(v, 2, 10, QChar(u'0'));
-        options.child(u"template_result").setText(rtfOf(all));
+        options.child(u"template_result").setText(fixture::plainRtf(all));
         Node questions = root.child(u"questions");
         while (cf::GetQuestionCount(doc) < 6)
             cf::AddQuestion(questions, qd::QuestionType::MultipleChoice);
@@ -441,7 +439,7 @@ private slots:
             quest.child(u"point").setText(point);
             return quest;
         };
-        const QString ok = rtfOf(QStringLiteral("fine"));
+        const QString ok = fixture::plainRtf(QStringLiteral("fine"));
         fill(1, kFormatOnly, ok, ok, true, QStringLiteral("1"));   // empty question
         fill(2, ok, ok, kFormatOnly, true, QStringLiteral("1,5")); // empty answer 2
         fill(3, ok, ok, ok, false, QStringLiteral("2.5"));         // no right answer
@@ -449,7 +447,7 @@ private slots:
         Node q5 = fill(5, ok, ok, ok, true, QStringLiteral("1"));  // a tip cost, no tip
         cf::AddNode(q5, "tip_point", "0,5");
         Node q6 = fill(6, pictureOnly(), pictureOnly(), ok, true, QStringLiteral("2"));
-        cf::AddNode(q6, "tip", rtfOf(QStringLiteral("hint")));
+        cf::AddNode(q6, "tip", fixture::plainRtf(QStringLiteral("hint")));
         cf::AddNode(q6, "tip_point", "0.5");
         cf::AddNode(q6, "instruction", kFormatOnly); // an empty theory part
         GradeScaleCopy copy(doc);
@@ -564,8 +562,8 @@ private slots:
         QTest::addColumn<bool>("empty");
         QTest::newRow("nothing") << QString() << true;
         QTest::newRow("formatting only") << kFormatOnly << true;
-        QTest::newRow("blanks") << rtfOf(QStringLiteral("  \t ")) << true;
-        QTest::newRow("a word") << rtfOf(QStringLiteral("x")) << false;
+        QTest::newRow("blanks") << fixture::plainRtf(QStringLiteral("  \t ")) << true;
+        QTest::newRow("a word") << fixture::plainRtf(QStringLiteral("x")) << false;
         QTest::newRow("a picture") << pictureOnly() << false;
         QTest::newRow("plain text") << QStringLiteral("answer") << false;
     }

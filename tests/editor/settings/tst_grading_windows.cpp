@@ -1,6 +1,7 @@
 // The grade editor, the grade dialog, the question-count dialog and the test check as windows,
 // alone and from the main window's toolbar.
 #include "support/editor_window.h"
+#include "support/test_xml.h"
 
 #include "common/CryptAPI.h"
 #include "common/TextScr.h"
@@ -35,16 +36,13 @@ using editor::frmListCat;
 
 namespace {
 
-QString rtfOf(const QString &text) {
-    return qd::rtf::plainTextToRtf(text, QStringLiteral("Arial"), 12);
-}
-
 Document testWithScale(const QStringList &names) {
     Document doc;
     cf::BuildNewTest(doc);
     editor::GradeScaleCopy copy(doc);
     for (int i = 0; i < names.size(); ++i)
-        copy.add({QString::number(10 * (names.size() - i)), 3, names[i], rtfOf(names[i])});
+        copy.add(
+            {QString::number(10 * (names.size() - i)), 3, names[i], fixture::plainRtf(names[i])});
     copy.commitTo(doc);
     return doc;
 }

@@ -1,10 +1,10 @@
 // The account test of the settings dialog against a real Samba server: the stored password is
 // used while the placeholder shows (and never enters the box), a typed one replaces it, a local
 // path has no account, and a server that went away is reported as unreachable.
-#include "support/smb_server.h"
 #include "common/testdoc.h"
 #include "editor/settings/frmOptions.h"
 #include "support/scripted_prompter.h"
+#include "support/smb_server.h"
 
 #include <QLineEdit>
 #include <QPushButton>
