@@ -68,11 +68,25 @@ inline bool windowManagerRunning(xcb_connection_t *c) {
     return running;
 }
 
+// Asks a child to end and waits for it; one that still runs after five seconds (a window manager
+// busy with a client that is going away) is killed, so the test never hangs in its teardown.
+inline void end(pid_t pid) {
+    kill(pid, SIGTERM);
+    QDeadlineTimer deadline(5000);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        usleep(20000);
+    }
+}
+
 inline void stop() {
     for (pid_t *pid : {&windowManagerPid(), &serverPid()}) {
         if (*pid > 0) {
-            kill(*pid, SIGTERM);
-            waitpid(*pid, nullptr, 0);
+            end(*pid);
             *pid = 0;
         }
     }
