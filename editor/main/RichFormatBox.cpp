@@ -188,7 +188,7 @@ RichFormatBox::RichFormatBox(QWidget *parent) : QWidget(parent) {
         const QString text = size ? QString::number(*size) : QString();
         cboFONTSIZE->setCurrentIndex(cboFONTSIZE->findText(text));
         cboFONTSIZE->setEditText(text);
-        txtFontName->setText(rtb1->SelFontName().value_or(QString()));
+        setFontName(rtb1->SelFontName().value_or(QString()));
     });
     connect(rtb1, &qd::RichTextBox::SelChange, this, &RichFormatBox::refreshToolbar);
     connect(rtb1, &qd::RichTextBox::GotFocus, this, &RichFormatBox::refreshToolbar);
@@ -259,6 +259,12 @@ void RichFormatBox::UpdateCaptions() {
     else
         showFontName(txtFontName->text());
     m_noFontName = noFontName;
+}
+
+void RichFormatBox::setFontName(const QString &name) {
+    txtFontName->setText(name);
+    // Setting the same name again signals nothing but puts the cursor at its end.
+    txtFontName->setCursorPosition(0);
 }
 
 void RichFormatBox::showFontName(const QString &name) {
@@ -337,8 +343,7 @@ void RichFormatBox::refreshToolbar() {
         if (i >= 0 && double(std::lround(*size)) == *size)
             cboFONTSIZE->setCurrentIndex(i);
     }
-    const auto name = rtb1->SelFontName();
-    txtFontName->setText(name.value_or(QString()));
+    setFontName(rtb1->SelFontName().value_or(QString()));
 }
 
 void RichFormatBox::pickColor() {

@@ -62,6 +62,7 @@ protected:
 
 private:
     void refreshToolbar();
+    void setFontName(const QString &name);
     void showFontName(const QString &name);
     void pickColor();
     void pickFont();

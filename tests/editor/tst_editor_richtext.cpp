@@ -77,6 +77,20 @@ private slots:
         QTRY_VERIFY(box.btnAppendFormat->isVisible());
     }
 
+    // A name longer than its box shows its start, also when the same font is selected again.
+    void longFontNameShowsItsStart() {
+        editor::RichFormatBox box;
+        box.show();
+        box.setTextRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans Mono Condensed;}}"
+                                      "\\f0 one two\\par}"));
+        for (int i = 0; i < 2; ++i) {
+            box.rtb1->selectAll();
+            box.rtb1->moveCursor(QTextCursor::Start);
+            QCOMPARE(box.txtFontName->text(), QStringLiteral("DejaVu Sans Mono Condensed"));
+            QCOMPARE(box.txtFontName->cursorPosition(), 0);
+        }
+    }
+
     void loadingClearsTheChangeFlag() {
         editor::RichFormatBox box;
         box.setTextRTF(QStringLiteral("{\\rtf1 x}"));
