@@ -2,6 +2,7 @@
 // switch, long question lists, the points boxes, empty tests and labels that must fit.
 #include "common/mdlLanguage.h"
 #include "support/editor_window.h"
+#include "support/english_home.h"
 
 #include "editor/main/RichFormatBox.h"
 #include "editor/main/editor_icons.h"
@@ -285,16 +286,8 @@ private slots:
     void textsFit() {
         QFETCH(QString, language);
         QFETCH(QSize, size);
-        QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral("language")));
-        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
-                            home.filePath(QStringLiteral("language/English.dll"))));
-        qputenv("QUADRELL_HOME", home.path().toUtf8());
-        const auto restore = qScopeGuard([] {
-            mdlLanguage::FreeLanguageDll();
-            mdlLanguage::g_Language = QStringLiteral("Russian");
-            qunsetenv("QUADRELL_HOME");
-        });
+        qdtest::EnglishHome home;
+        QVERIFY(home.ready());
         Editor e;
         if (language == u"English") {
             const int english = e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1;
@@ -422,18 +415,10 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, points);
         QFETCH(QString, tip);
-        QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral("language")));
-        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
-                            home.filePath(QStringLiteral("language/English.dll"))));
-        qputenv("QUADRELL_HOME", home.path().toUtf8());
+        qdtest::EnglishHome home;
+        QVERIFY(home.ready());
         QLocale::setDefault(QLocale(locale));
-        const auto restore = qScopeGuard([] {
-            QLocale::setDefault(QLocale::c());
-            mdlLanguage::FreeLanguageDll();
-            mdlLanguage::g_Language = QStringLiteral("Russian");
-            qunsetenv("QUADRELL_HOME");
-        });
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         Editor e;
         if (language == u"English")
             e->ChooseLanguage(e->mnuLanguage[0]->data().toString() == u"English" ? 0 : 1);
@@ -452,16 +437,8 @@ private slots:
     // A language switch with a test open shows the test's own values in the new captions and
     // keeps the test's name in the window's title.
     void languageSwitchKeepsTheTestsValues() {
-        QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral("language")));
-        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
-                            home.filePath(QStringLiteral("language/English.dll"))));
-        qputenv("QUADRELL_HOME", home.path().toUtf8());
-        const auto restore = qScopeGuard([] {
-            mdlLanguage::FreeLanguageDll();
-            mdlLanguage::g_Language = QStringLiteral("Russian");
-            qunsetenv("QUADRELL_HOME");
-        });
+        qdtest::EnglishHome home;
+        QVERIFY(home.ready());
         Editor e;
         e.newTest();
         while (e->lvwQ->topLevelItemCount() < 3)
@@ -554,16 +531,8 @@ private slots:
     }
     void batchWindowShowsItsWholeTitle() {
         QFETCH(QString, language);
-        QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral("language")));
-        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
-                            home.filePath(QStringLiteral("language/English.dll"))));
-        qputenv("QUADRELL_HOME", home.path().toUtf8());
-        const auto restore = qScopeGuard([] {
-            mdlLanguage::FreeLanguageDll();
-            mdlLanguage::g_Language = QStringLiteral("Russian");
-            qunsetenv("QUADRELL_HOME");
-        });
+        qdtest::EnglishHome home;
+        QVERIFY(home.ready());
         QVERIFY(mdlLanguage::SwitchLanguage(language));
         editor::frmFormatText window;
         window.show();

@@ -7,6 +7,7 @@
 #include "editor/main/RichFormatBox.h"
 #include "platform/richtext/richtext.h"
 #include "support/editor_window.h"
+#include "support/english_home.h"
 #include "support/x11_session.h"
 
 #include <QAction>
@@ -82,22 +83,6 @@ void press(const QString &key) {
     }
 }
 
-// The English library in a program folder of the test's own while the guard lives.
-struct EnglishHome {
-    QTemporaryDir home;
-    EnglishHome() {
-        QDir().mkpath(home.filePath(QStringLiteral("language")));
-        QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL),
-                            home.filePath(QStringLiteral("language/English.dll"))));
-        qputenv("QUADRELL_HOME", home.path().toUtf8());
-    }
-    ~EnglishHome() {
-        mdlLanguage::FreeLanguageDll();
-        mdlLanguage::g_Language = QStringLiteral("Russian");
-        qunsetenv("QUADRELL_HOME");
-    }
-};
-
 void chooseEnglish(Editor &e) {
     for (int i = 0; i < int(e->mnuLanguage.size()); ++i) {
         if (e->mnuLanguage[std::size_t(i)]->data().toString() == u"English")
@@ -130,7 +115,8 @@ private slots:
     }
     void accessKeys() {
         QFETCH(bool, english);
-        EnglishHome home;
+        qdtest::EnglishHome home;
+        QVERIFY(home.ready());
         Editor e;
         if (english)
             chooseEnglish(e);

@@ -5,6 +5,7 @@
 #include "common/passwords.h"
 #include "common/testfile.h"
 #include "platform/settings/settings.h"
+#include "support/english_home.h"
 #include "support/files.h"
 #include "support/result_xml.h"
 #include "support/scripted_prompter.h"
@@ -416,11 +417,8 @@ void TestViewerWindow::cutHeadersTellTheirText_data() {
 }
 void TestViewerWindow::cutHeadersTellTheirText() {
     QFETCH(QString, language);
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("QUADRELL_HOME");
-    qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
-    QVERIFY(QDir(home.path()).mkdir("language"));
-    QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL), home.filePath("language/English.dll")));
+    qdtest::EnglishHome home;
+    QVERIFY(home.ready());
     QVERIFY(mdlLanguage::SwitchLanguage(language));
     // A window made after the switch has its headers in that language.
     delete m_window;
@@ -457,7 +455,6 @@ void TestViewerWindow::cutHeadersTellTheirText() {
     }
     QVERIFY(cut > 0);
     QVERIFY(mdlLanguage::SwitchLanguage(QStringLiteral("Russian")));
-    qputenv("QUADRELL_HOME", oldHome);
 }
 
 // The CSV dialog names the qualifier box for what it is, and its title is never cut.
@@ -468,11 +465,8 @@ void TestViewerWindow::csvDialogTexts_data() {
 }
 void TestViewerWindow::csvDialogTexts() {
     QFETCH(QString, language);
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("QUADRELL_HOME");
-    qputenv("QUADRELL_HOME", QFile::encodeName(home.path()));
-    QVERIFY(QDir(home.path()).mkdir("language"));
-    QVERIFY(QFile::copy(QStringLiteral(QD_ENGLISH_DLL), home.filePath("language/English.dll")));
+    qdtest::EnglishHome home;
+    QVERIFY(home.ready());
     QVERIFY(mdlLanguage::SwitchLanguage(language));
     {
         viewer::frmExportCSV dialog(m_window->model());
@@ -489,7 +483,6 @@ void TestViewerWindow::csvDialogTexts() {
             dialog.grab().save(QDir(folder).filePath("csv-dialog-" + language + ".png"));
     }
     QVERIFY(mdlLanguage::SwitchLanguage(QStringLiteral("Russian")));
-    qputenv("QUADRELL_HOME", oldHome);
 }
 
 QTEST_MAIN(TestViewerWindow)
