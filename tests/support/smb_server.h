@@ -89,20 +89,7 @@ public:
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         // smbd signals its whole process group when it stops: a group of its own.
         m_server.setChildProcessModifier([] { setsid(); });
-        m_server.start();
-        if (!m_server.waitForStarted(10000))
-            return QStringLiteral("smbd did not start");
-        // Ready once it accepts connections (bounded: 30 s).
-        for (int i = 0; i < 300; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-            if (probe.waitForConnected(100))
-                return {};
-            if (m_server.state() != QProcess::Running)
-                return QStringLiteral("smbd ended: ") + m_server.readAll();
-            QThread::msleep(100);
-        }
-        return QStringLiteral("smbd does not accept connections");
+        return launch(QString());
     }
 
     void stop() {
@@ -119,19 +106,7 @@ public:
     // were connected lose their connection, as when a file server restarts).
     QString restart() {
         stop();
-        m_server.start();
-        if (!m_server.waitForStarted(10000))
-            return QStringLiteral("smbd did not start again");
-        for (int i = 0; i < 300; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-            if (probe.waitForConnected(100))
-                return {};
-            if (m_server.state() != QProcess::Running)
-                return QStringLiteral("smbd ended: ") + m_server.readAll();
-            QThread::msleep(100);
-        }
-        return QStringLiteral("smbd does not accept connections again");
+        return launch(QStringLiteral(" again"));
     }
 
     quint16 port() const { return m_port; }
@@ -146,6 +121,24 @@ public:
     static QString account() { return QStringLiteral("%1@WORKGROUP").arg(QLatin1String(User)); }
 
 private:
+    // Starts the configured server and waits until it accepts connections (bounded: 30 s); the
+    // reason it did not, else empty. `again` ends the messages of a restart.
+    QString launch(const QString &again) {
+        m_server.start();
+        if (!m_server.waitForStarted(10000))
+            return QStringLiteral("smbd did not start") + again;
+        for (int i = 0; i < 300; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            if (probe.waitForConnected(100))
+                return {};
+            if (m_server.state() != QProcess::Running)
+                return QStringLiteral("smbd ended: ") + m_server.readAll();
+            QThread::msleep(100);
+        }
+        return QStringLiteral("smbd does not accept connections") + again;
+    }
+
     static quint16 freePort() {
         QTcpServer s;
         s.listen(QHostAddress::LocalHost, 0);
